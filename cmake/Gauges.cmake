@@ -1,0 +1,107 @@
+# add_gauge: one gauge module file, for whichever target this build is.
+#
+#   add_gauge(KSV80_PBrake
+#             SOURCES gear_brake/pbrake.cpp
+#             VERSION 1.0.0 DESCRIPTION "Flight Simulator 2000 Gauge"
+#             [GAUGE_NAME "KSV80_PBrake"]     # the gauge name, if not the file's
+#             [RESOURCES KSV80_PBrake]        # folder under resources/
+#             [SUBDIR lamps-only] [TARGET name] [DEFINES ...] [LIBRARIES ...])
+#
+# Windows: KSV80_<Module>.gau, a PE32 DLL exporting Linkage and ImportTable as
+# data, its bitmaps and version resource linked in. Native: KSV80_<Module>.so
+# with the same compiled .res beside it, for our host.
+#
+# Every module lands in ${KSV80_GAUGE_DIR}[/SUBDIR]; the list of modules is
+# written to ${CMAKE_BINARY_DIR}/gauges.txt for the tests and previews.
+
+set(KSV80_GAUGE_DIR ${CMAKE_BINARY_DIR}/gauges)
+set(KSV80_WINDRES i686-w64-mingw32-windres)
+set_property(GLOBAL PROPERTY KSV80_GAUGE_LIST "")
+
+function(add_gauge module)
+    cmake_parse_arguments(G "" "VERSION;DESCRIPTION;GAUGE_NAME;RESOURCES;SUBDIR;TARGET"
+                          "SOURCES;DEFINES;LIBRARIES" ${ARGN})
+    if(NOT G_TARGET)
+        set(G_TARGET ${module})
+    endif()
+    if(NOT G_RESOURCES)
+        set(G_RESOURCES ${module})
+    endif()
+    if(NOT G_GAUGE_NAME)
+        set(G_GAUGE_NAME ${module})
+    endif()
+    set(out ${KSV80_GAUGE_DIR})
+    if(G_SUBDIR)
+        set(out ${out}/${G_SUBDIR})
+    endif()
+
+    # One resource source, one resource compiler for both targets.
+    set(res_dir ${CMAKE_SOURCE_DIR}/resources/${G_RESOURCES})
+    string(REPLACE "." ";" v "${G_VERSION}")
+    list(GET v 0 V_MAJOR)
+    list(GET v 1 V_MINOR)
+    list(GET v 2 V_PATCH)
+    set(GAUGE_VERSION ${G_VERSION})
+    set(GAUGE_DESCRIPTION ${G_DESCRIPTION})
+    set(GAUGE_NAME ${G_GAUGE_NAME})
+    set(GAUGE_FILE ${module}.gau)
+    set(GAUGE_RESOURCES ${res_dir}/${G_RESOURCES}.rc)
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.rc)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+    file(GLOB res_inputs ${res_dir}/*)
+    set(res ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.res)
+    add_custom_command(OUTPUT ${res}
+        COMMAND ${KSV80_WINDRES} --include-dir ${res_dir} -O res -i ${rc} -o ${res}
+        DEPENDS ${rc} ${res_inputs}
+        COMMENT "Compiling the resources of ${G_TARGET}")
+
+    add_library(${G_TARGET} SHARED ${G_SOURCES} ${CMAKE_SOURCE_DIR}/frame/gauge_frame.cpp)
+    target_include_directories(${G_TARGET} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_definitions(${G_TARGET} PRIVATE ${G_DEFINES})
+    target_compile_options(${G_TARGET} PRIVATE -fno-exceptions -fno-rtti -Wall -Wextra)
+    target_link_libraries(${G_TARGET} PRIVATE ${G_LIBRARIES})
+    set_target_properties(${G_TARGET} PROPERTIES
+        PREFIX "" OUTPUT_NAME ${module}
+        LIBRARY_OUTPUT_DIRECTORY ${out} RUNTIME_OUTPUT_DIRECTORY ${out})
+
+    if(WIN32)
+        set(def ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.def)
+        file(WRITE ${def} "LIBRARY \"${module}.gau\"\nEXPORTS\n    Linkage DATA\n    ImportTable DATA\n")
+        set(res_obj ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.res.o)
+        add_custom_command(OUTPUT ${res_obj}
+            COMMAND ${KSV80_WINDRES} -J res -O coff -i ${res} -o ${res_obj}
+            DEPENDS ${res})
+        target_sources(${G_TARGET} PRIVATE ${def} ${res_obj})
+        target_compile_definitions(${G_TARGET} PRIVATE __USE_MINGW_ANSI_STDIO=1)
+        set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".gau")
+        target_link_options(${G_TARGET} PRIVATE
+            -static-libgcc -s -Wl,--no-insert-timestamp -Wl,--enable-stdcall-fixup)
+    else()
+        set(map ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.map)
+        file(WRITE ${map} "{ global: Linkage; ImportTable; local: *; };\n")
+        set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".so"
+            CXX_VISIBILITY_PRESET hidden LINK_DEPENDS ${map})
+        target_link_options(${G_TARGET} PRIVATE -Wl,-z,defs -Wl,--version-script=${map})
+        # The native module finds its resources beside it.
+        add_custom_command(TARGET ${G_TARGET} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E copy ${res} ${out}/${module}.res)
+        add_custom_target(${G_TARGET}_res DEPENDS ${res})
+        add_dependencies(${G_TARGET} ${G_TARGET}_res)
+    endif()
+    if(WIN32)
+        add_custom_target(${G_TARGET}_res DEPENDS ${res_obj})
+        add_dependencies(${G_TARGET} ${G_TARGET}_res)
+    endif()
+
+    set_property(GLOBAL APPEND PROPERTY KSV80_GAUGE_LIST
+        "${G_TARGET}|${module}|${G_SUBDIR}|${G_GAUGE_NAME}|${G_VERSION}|${G_DESCRIPTION}|${G_RESOURCES}")
+    set_property(GLOBAL APPEND PROPERTY KSV80_GAUGE_TARGETS ${G_TARGET})
+endfunction()
+
+# Writes gauges.txt: one line a module file, fields separated by '|':
+# target, module, subfolder, gauge name, version, description, resource folder.
+function(write_gauge_list)
+    get_property(list GLOBAL PROPERTY KSV80_GAUGE_LIST)
+    string(REPLACE ";" "\n" text "${list}")
+    file(WRITE ${CMAKE_BINARY_DIR}/gauges.txt "${text}\n")
+endfunction()

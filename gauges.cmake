@@ -1,0 +1,12 @@
+# The gauge modules of the set, written once for both targets.
+set(FS2000 "Flight Simulator 2000 Gauge")
+set(FS2002 "Flight Simulator 2002 Gauge")
+
+add_gauge(KSV80_Overhead_Display_Toggle SOURCES panel_helpers/overhead_display_toggle.cpp
+          VERSION 2.0.0 DESCRIPTION ${FS2002})
+add_gauge(KSV80_yoke_Toggle SOURCES panel_helpers/yoke_toggle.cpp
+          GAUGE_NAME KSV80_Yoke_Togglee VERSION 2.0.0 DESCRIPTION ${FS2002})
+add_gauge(KSV80_PLD SOURCES panel_helpers/panel_light_glow.cpp
+          GAUGE_NAME KSV80_PLG VERSION 1.0.0 DESCRIPTION ${FS2002})
+add_gauge(KSV80_PBrake SOURCES gear_brake/parking_brake.cpp
+          VERSION 1.0.0 DESCRIPTION ${FS2000})

@@ -1,0 +1,23 @@
+// KSV80_PBrake: the parking brake T-handle. It is all records: the handle's
+// picture follows token 323, and the host sends the brake event on a click.
+#include "frame/gauge_frame.h"
+
+static constinit ELEMENT_ICON parking_brake_handle = frame::icon_element({
+    .picture = 0x2000, .position = {0, 0}, .token = 323, .callback = nullptr,
+    .pictures = 2,  // 0x2000 level, 0x2003 turned
+    .image_flags = 0x3});
+
+static ELEMENT_HEADER* const parking_brake_children[] = {&parking_brake_handle.header, nullptr};
+
+static constinit ELEMENT_STATIC parking_brake_background = frame::static_element({
+    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1,
+    .children = parking_brake_children});
+
+static constinit MOUSERECT parking_brake_mouse[] = {
+    frame::parent_area({0, 0, 0, 0}, 0xAB51),
+    frame::child_event({0, 0, 100, 40}, CURSOR_HAND, MOUSE_LEFTSINGLE, 65752),
+    frame::parent_end(),
+    frame::list_end(),
+};
+
+KSV80_GAUGE("KSV80_PBrake", 90, parking_brake_background, parking_brake_mouse)

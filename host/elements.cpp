@@ -1,0 +1,347 @@
+// The element engine: install, update, plot and kill of a module's element
+// tree, in walk order (an element, then the subtrees of its children).
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "host.h"
+#include "needle.h"
+
+namespace host {
+namespace {
+
+const char* kind_name(uint32_t kind) {
+    switch (kind) {
+        case ELEMENT_TYPE_STATIC: return "static";
+        case ELEMENT_TYPE_NEEDLE: return "needle";
+        case ELEMENT_TYPE_STRING: return "string";
+        case ELEMENT_TYPE_SLIDER: return "slider";
+        case ELEMENT_TYPE_ICON: return "icon";
+    }
+    return "unknown";
+}
+
+int64_t address(const void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
+
+// The host fills a source token variable before the element's callback runs.
+void fill(MODULE_VAR& var, const Host& host) {
+    var.var_old = var.var_value;
+    var.var_value = var.id != 0 ? host.token(var.id) : 0.0;
+}
+
+uint32_t first_token(const ELEMENT_HEADER* e) {
+    switch (e->element_type) {
+        case ELEMENT_TYPE_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source.id;
+        case ELEMENT_TYPE_ICON: return reinterpret_cast<const ELEMENT_ICON*>(e)->source.id;
+        case ELEMENT_TYPE_STRING:
+            for (const MODULE_VAR& v : reinterpret_cast<const ELEMENT_STRING*>(e)->source)
+                if (v.id != 0) return v.id;
+            return 0;
+        case ELEMENT_TYPE_SLIDER: {
+            auto* s = reinterpret_cast<const ELEMENT_SLIDER*>(e);
+            return s->x.source.id != 0 ? s->x.source.id : s->y.source.id;
+        }
+    }
+    return 0;
+}
+
+// The index shown by an icon: the value truncated and limited to the
+// picture count; NaN shows the first picture.
+int icon_index(double value, uint32_t count) {
+    if (std::isnan(value) || value < 1.0 || count == 0) return 0;
+    if (value >= static_cast<double>(count - 1)) return static_cast<int>(count - 1);
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+std::string Host::element_name(const ELEMENT_HEADER* e) const {
+    auto it = element_index_.find(e);
+    char text[96];
+    std::snprintf(text, sizeof text, "element %d (%s at %d,%d)",
+                  it == element_index_.end() ? -1 : static_cast<int>(it->second),
+                  kind_name(e->element_type), e->position.x, e->position.y);
+    return text;
+}
+
+const ElementState* Host::element_state(const ELEMENT_HEADER* e) const {
+    auto it = element_index_.find(e);
+    return it == element_index_.end() ? nullptr : &elements_[it->second];
+}
+
+void Host::element_list_query(ELEMENT_HEADER* root) { log_call("element_list_query", {address(root)}); }
+
+void Host::element_list_initialize(ELEMENT_HEADER* root) {
+    log_call("element_list_initialize", {address(root)});
+}
+
+void Host::element_list_generate(ELEMENT_HEADER* root, uint32_t phase) {
+    log_call("element_list_generate", {address(root), phase});
+}
+
+const Picture* Host::load_picture(const ResourceSet& resources, const ELEMENT_HEADER* e,
+                                  RESOURCE_ID id, const char* record) {
+    for (const auto& p : pictures_)
+        if (p->id == id) return p.get();
+    auto missing = [&](const std::string& why) {
+        char text[64];
+        std::snprintf(text, sizeof text, "bitmap 0x%X", id);
+        fault(std::string(record) + ": " + text + " " + why);
+        pictures_.push_back(std::make_unique<Picture>());
+        pictures_.back()->id = id;
+        return pictures_.back().get();
+    };
+    std::optional<std::vector<uint8_t>> dib = resources.find(ResourceType::bitmap(), id);
+    if (!dib) return missing("is not in the module's resources");
+    try {
+        pictures_.push_back(std::make_unique<Picture>(decode_dib(*dib, id)));
+    } catch (const std::exception& error) {
+        return missing(std::string("cannot be read: ") + error.what());
+    }
+    return pictures_.back().get();
+}
+
+void Host::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources) {
+    if (element_index_.count(e)) {
+        fault(element_name(e) + ": appears twice in the element tree");
+        return;
+    }
+    element_index_[e] = elements_.size();
+    elements_.push_back(ElementState{});
+    size_t index = elements_.size() - 1;
+    std::string record = element_name(e);
+    {
+        ElementState& s = elements_[index];
+        s.element = e;
+        s.depth = depth;
+        s.first_token = first_token(e);
+        s.x = e->position.x;
+        s.y = e->position.y;
+    }
+    std::vector<const Picture*> pictures;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC:
+        case ELEMENT_TYPE_NEEDLE:
+        case ELEMENT_TYPE_SLIDER:
+            pictures.push_back(load_picture(resources, e, e->resource_id, record.c_str()));
+            break;
+        case ELEMENT_TYPE_ICON: {
+            auto* icon = reinterpret_cast<ELEMENT_ICON*>(e);
+            if (icon->picture_count < 1 || icon->picture_count > 4)
+                fault(record + ": an icon has " + std::to_string(icon->picture_count) +
+                      " pictures (1 to 4)");
+            for (uint32_t i = 0; i < icon->picture_count && i < 4; ++i)
+                pictures.push_back(
+                    load_picture(resources, e, e->resource_id + 3 * i, record.c_str()));
+            break;
+        }
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<ELEMENT_STRING*>(e);
+            ElementState& s = elements_[index];
+            s.text_buffer.assign(str->max_chars + 1 + kTextGuardSize, kTextGuardByte);
+            s.text_buffer[0] = '\0';
+            break;
+        }
+        default:
+            fault(record + ": unknown element kind " + std::to_string(e->element_type));
+    }
+    elements_[index].pictures = pictures;
+    if (e->children != nullptr)
+        for (ELEMENT_HEADER* const* child = e->children; *child != nullptr; ++child)
+            install_element(*child, depth + 1, resources);
+}
+
+void Host::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
+    log_call("element_list_install", {address(root), address(resource_handle)});
+    elements_.clear();
+    element_index_.clear();
+    if (!module_ || resource_handle != module_->resource_handle()) {
+        fault("element_list_install was given a resource handle that is not the module's");
+        return;
+    }
+    install_element(root, 0, module_->resources());
+
+    // The records point into the host's storage only now that it stays put.
+    for (ElementState& s : elements_) {
+        ELEMENT_HEADER* e = s.element;
+        e->host_element = &s;
+        const Picture* p = s.pictures.empty() ? nullptr : s.pictures[0];
+        s.image.size = p ? PIXSIZE{p->width, p->height} : PIXSIZE{0, 0};
+        s.image.host_image = const_cast<Picture*>(p);
+        IMAGE* image = p ? &s.image : nullptr;
+        switch (e->element_type) {
+            case ELEMENT_TYPE_STATIC: reinterpret_cast<ELEMENT_STATIC*>(e)->picture = &s.image; break;
+            case ELEMENT_TYPE_NEEDLE: {
+                auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(e);
+                n->picture = image;
+                s.angle = NeedleCalibration(e->position, n->nonlinearity, n->nonlinearity_entries)
+                              .angle_for(0.0);
+                break;
+            }
+            case ELEMENT_TYPE_SLIDER: reinterpret_cast<ELEMENT_SLIDER*>(e)->picture = image; break;
+            case ELEMENT_TYPE_ICON: reinterpret_cast<ELEMENT_ICON*>(e)->picture = image; break;
+            case ELEMENT_TYPE_STRING: {
+                auto* str = reinterpret_cast<ELEMENT_STRING*>(e);
+                str->text = s.text_buffer.data();
+                str->text_size = str->max_chars + 1;
+                break;
+            }
+        }
+    }
+    const ElementState& background = elements_.front();
+    gauge_width_ = background.image.size.x;
+    gauge_height_ = background.image.size.y;
+    if (root->element_type != ELEMENT_TYPE_STATIC)
+        fault(element_name(root) + ": the background element is not a static element");
+    framebuffer_.resize(gauge_width_, gauge_height_);
+}
+
+void Host::check_text_guard(ElementState& s) {
+    auto* str = reinterpret_cast<ELEMENT_STRING*>(s.element);
+    size_t size = str->max_chars + 1;
+    bool overrun = false;
+    for (size_t i = size; i < s.text_buffer.size(); ++i)
+        overrun |= s.text_buffer[i] != kTextGuardByte;
+    if (overrun) {
+        fault(element_name(s.element) + ": the callback wrote past its text buffer of " +
+              std::to_string(size) + " bytes");
+        std::fill(s.text_buffer.begin() + static_cast<std::ptrdiff_t>(size), s.text_buffer.end(),
+                  kTextGuardByte);
+    }
+    const char* text = s.text_buffer.data();
+    size_t length = strnlen(text, size);
+    if (length == size) {
+        fault(element_name(s.element) + ": the text in its buffer has no terminating zero");
+        length = size - 1;
+    }
+    s.text.assign(text, length);
+}
+
+void Host::update_element(ElementState& s) {
+    ELEMENT_HEADER* e = s.element;
+    s.updated = true;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC: break;
+        case ELEMENT_TYPE_NEEDLE: {
+            auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(e);
+            fill(n->source, *this);
+            s.value = n->callback ? n->callback(&n->source) : n->source.var_value;
+            n->value = s.value;
+            s.angle = NeedleCalibration(e->position, n->nonlinearity, n->nonlinearity_entries)
+                          .angle_for(s.value);
+            break;
+        }
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<ELEMENT_STRING*>(e);
+            for (MODULE_VAR& v : str->source) fill(v, *this);
+            double in = str->source[0].var_value;
+            s.value = str->callback ? str->callback(in) : in;
+            str->value = s.value;
+            check_text_guard(s);
+            break;
+        }
+        case ELEMENT_TYPE_SLIDER: {
+            auto* sl = reinterpret_cast<ELEMENT_SLIDER*>(e);
+            fill(sl->x.source, *this);
+            fill(sl->y.source, *this);
+            double vx = sl->x.callback ? sl->x.callback(&sl->x.source) : sl->x.source.var_value;
+            double vy = sl->y.callback ? sl->y.callback(&sl->y.source) : sl->y.source.var_value;
+            sl->value_x = vx;
+            sl->value_y = vy;
+            s.value = vy;
+            s.x = e->position.x + vx * sl->x.scale;
+            s.y = e->position.y + vy * sl->y.scale;
+            break;
+        }
+        case ELEMENT_TYPE_ICON: {
+            auto* icon = reinterpret_cast<ELEMENT_ICON*>(e);
+            fill(icon->source, *this);
+            s.value = icon->callback ? icon->callback(&icon->source) : icon->source.var_value;
+            icon->value = s.value;
+            s.picture_index = icon_index(s.value, static_cast<uint32_t>(s.pictures.size()));
+            if (!s.pictures.empty()) {
+                const Picture* p = s.pictures[static_cast<size_t>(s.picture_index)];
+                s.image.size = PIXSIZE{p->width, p->height};
+                s.image.host_image = const_cast<Picture*>(p);
+            }
+            break;
+        }
+    }
+}
+
+void Host::element_list_update(ELEMENT_HEADER* root) {
+    log_call("element_list_update", {address(root)});
+    if (elements_.empty() || elements_.front().element != root) {
+        fault("element_list_update of an element tree that is not installed");
+        return;
+    }
+    for (ElementState& s : elements_) update_element(s);
+}
+
+void Host::element_list_plot(ELEMENT_HEADER* root) {
+    log_call("element_list_plot", {address(root)});
+    if (elements_.empty() || elements_.front().element != root) {
+        fault("element_list_plot of an element tree that is not installed");
+        return;
+    }
+    framebuffer_.clear();
+    for (const ElementState& s : elements_) {
+        const ELEMENT_HEADER* e = s.element;
+        if (e->image_flags & IMAGE_HIDDEN) continue;
+        switch (e->element_type) {
+            case ELEMENT_TYPE_STATIC:
+                if (s.pictures[0]) blit(framebuffer_, *s.pictures[0], e->position.x, e->position.y);
+                break;
+            case ELEMENT_TYPE_NEEDLE: {
+                auto* n = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
+                const Picture* p = s.pictures[0];
+                double own = direction_degrees(e->pivot.x, e->pivot.y, n->needle_tip.x,
+                                               n->needle_tip.y);
+                blit_rotated(framebuffer_, *p, e->pivot.x, e->pivot.y, e->position.x,
+                             e->position.y, s.angle - own);
+                break;
+            }
+            case ELEMENT_TYPE_SLIDER:
+                blit(framebuffer_, *s.pictures[0], static_cast<int>(std::lround(s.x)),
+                     static_cast<int>(std::lround(s.y)));
+                break;
+            case ELEMENT_TYPE_ICON:
+                if (!s.pictures.empty())
+                    blit(framebuffer_, *s.pictures[static_cast<size_t>(s.picture_index)],
+                         e->position.x, e->position.y);
+                break;
+            case ELEMENT_TYPE_STRING: {
+                auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+                fill_rect(framebuffer_, e->position.x, e->position.y, str->box.x, str->box.y,
+                          from_colorref(str->background_color));
+                draw_segment_text(framebuffer_, e->position.x, e->position.y, str->box.x,
+                                  str->box.y, s.text, from_colorref(str->text_color));
+                break;
+            }
+        }
+    }
+}
+
+void Host::element_list_kill(ELEMENT_HEADER* root) {
+    log_call("element_list_kill", {address(root)});
+    for (ElementState& s : elements_) {
+        ELEMENT_HEADER* e = s.element;
+        e->host_element = nullptr;
+        switch (e->element_type) {
+            case ELEMENT_TYPE_STATIC: reinterpret_cast<ELEMENT_STATIC*>(e)->picture = nullptr; break;
+            case ELEMENT_TYPE_NEEDLE: reinterpret_cast<ELEMENT_NEEDLE*>(e)->picture = nullptr; break;
+            case ELEMENT_TYPE_SLIDER: reinterpret_cast<ELEMENT_SLIDER*>(e)->picture = nullptr; break;
+            case ELEMENT_TYPE_ICON: reinterpret_cast<ELEMENT_ICON*>(e)->picture = nullptr; break;
+            case ELEMENT_TYPE_STRING: {
+                auto* str = reinterpret_cast<ELEMENT_STRING*>(e);
+                str->text = nullptr;
+                str->text_size = 0;
+                break;
+            }
+        }
+    }
+    elements_.clear();
+    element_index_.clear();
+}
+
+}  // namespace host

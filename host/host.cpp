@@ -1,0 +1,114 @@
+// The host's lifecycle, tokens and logs.
+#include "host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace host {
+namespace {
+Host* active_host = nullptr;
+}
+
+Host::Host() {
+    if (active_host != nullptr) throw std::logic_error("only one host may be active at a time");
+    active_host = this;
+}
+
+Host::~Host() {
+    module_.reset();
+    active_host = nullptr;
+}
+
+Host& Host::current() {
+    if (active_host == nullptr) {
+        std::fprintf(stderr, "ksv80 host: a module called a service with no host active\n");
+        std::abort();
+    }
+    return *active_host;
+}
+
+LoadedModule& Host::module() {
+    if (!module_) throw std::logic_error("no module is loaded");
+    return *module_;
+}
+
+GAUGEHDR& Host::gauge() { return *module().gauge(); }
+
+void Host::load(const std::string& path) {
+    // The module loaded before goes without any of its routines being called.
+    module_.reset();
+    elements_.clear();
+    element_index_.clear();
+    pictures_.clear();
+    areas_.clear();
+    mouse_registered_ = false;
+    framebuffer_ = Image{};
+    clear_tokens();
+    clear_events();
+    clear_calls();
+    clear_faults();
+
+    module_ = std::make_unique<LoadedModule>(path);
+    GAUGESLINKAGE* linkage = module_->linkage();
+    if (linkage->gauge_list[0] == nullptr)
+        throw std::runtime_error(path + ": Linkage names no gauge");
+    module_->import_table()->panels = const_cast<PANELS*>(services());
+    linkage->module_init();
+}
+
+void Host::unload() {
+    if (!module_) return;
+    module_->linkage()->module_deinit();
+    module_.reset();
+}
+
+void Host::query() { gauge().query_routine(); }
+void Host::install() { gauge().install_routine(module().resource_handle()); }
+void Host::initialize() { gauge().initialize_routine(); }
+void Host::update() { gauge().update_routine(); }
+void Host::generate(uint32_t phase) { gauge().generate_routine(phase); }
+void Host::draw() { gauge().draw_routine(); }
+void Host::kill() { gauge().kill_routine(); }
+
+void Host::set_token(uint32_t id, double value) { tokens_[id] = value; }
+
+double Host::token(uint32_t id) const {
+    auto it = tokens_.find(id);
+    return it == tokens_.end() ? 0.0 : it->second;
+}
+
+void Host::clear_tokens() { tokens_.clear(); }
+
+int Host::call_count(const std::string& service) const {
+    int n = 0;
+    for (const ServiceCall& c : calls_) n += c.service == service;
+    return n;
+}
+
+void Host::fault(const std::string& message) {
+    std::string who = module_ ? module_->name() : std::string("host");
+    faults_.push_back(who + ": " + message);
+}
+
+void Host::log_call(const char* service, std::vector<int64_t> args) {
+    calls_.push_back(ServiceCall{service, std::move(args)});
+}
+
+void Host::trigger_key_event(uint32_t id, uint32_t value) {
+    log_call("trigger_key_event", {id, static_cast<int32_t>(value)});
+    events_.push_back(KeyEvent{id, static_cast<int32_t>(value)});
+}
+
+void Host::lookup_var(MODULE_VAR* var) {
+    log_call("lookup_var", {static_cast<int64_t>(reinterpret_cast<intptr_t>(var)),
+                            var ? var->id : 0});
+    if (var == nullptr) {
+        fault("lookup_var called with a null token variable");
+        return;
+    }
+    var->var_old = var->var_value;
+    var->var_value = token(var->id);
+}
+
+}  // namespace host

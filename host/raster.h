@@ -1,0 +1,55 @@
+// The raster: an RGBA image the host draws a gauge into, and the drawing
+// operations the element kinds need.
+#ifndef KSV80_HOST_RASTER_H
+#define KSV80_HOST_RASTER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Picture;
+
+// Straight (not premultiplied) RGBA, 0xAABBGGRR per pixel, top row first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    void resize(int w, int h) {
+        width = w;
+        height = h;
+        pixels.assign(static_cast<size_t>(w) * h, 0);
+    }
+    void clear() { pixels.assign(pixels.size(), 0); }
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+constexpr uint32_t rgba(int r, int g, int b, int a = 255) {
+    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 |
+           static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(a) << 24;
+}
+// A Windows colour value 0x00BBGGRR as an opaque pixel.
+constexpr uint32_t from_colorref(uint32_t c) { return (c & 0xFFFFFFu) | 0xFF000000u; }
+
+// Draws the picture with its top-left corner at (x, y), over what is there.
+void blit(Image& dst, const Picture& picture, int x, int y);
+// Draws the picture turned clockwise by `degrees` about its point (pivot_x,
+// pivot_y), which lands on (at_x, at_y) of the image; resampled bilinearly.
+void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y,
+                  double at_x, double at_y, double degrees);
+void fill_rect(Image& dst, int x, int y, int w, int h, uint32_t colour);
+// Draws text centred in the box in a seven-segment face.
+void draw_segment_text(Image& dst, int x, int y, int w, int h, const std::string& text,
+                       uint32_t colour);
+
+// Writes the image as a PNG file (RGBA, transparent where nothing was drawn).
+// Throws std::runtime_error if the file cannot be written.
+void write_png(const Image& image, const std::string& path);
+// Scales up by an integer factor, nearest neighbour (for looking at small gauges).
+Image scale_up(const Image& image, int factor);
+// The image laid over a solid colour (to look for see-through holes).
+Image over_colour(const Image& image, uint32_t colour);
+
+}  // namespace host
+
+#endif  // KSV80_HOST_RASTER_H

@@ -1,0 +1,228 @@
+// Compiled resource files (.res) and bitmap resources (DIBs).
+#include "resources.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace host {
+namespace {
+
+struct Reader {
+    const std::vector<uint8_t>& bytes;
+    size_t pos;
+    const std::string& origin;
+
+    [[noreturn]] void fail(const std::string& why) const {
+        throw std::runtime_error(origin + ": " + why + " at byte " + std::to_string(pos));
+    }
+    void need(size_t n) const {
+        if (pos > bytes.size() || bytes.size() - pos < n) fail("truncated resource file");
+    }
+    uint16_t u16() {
+        need(2);
+        uint16_t v = static_cast<uint16_t>(bytes[pos] | bytes[pos + 1] << 8);
+        pos += 2;
+        return v;
+    }
+    uint32_t u32() {
+        need(4);
+        uint32_t v = static_cast<uint32_t>(bytes[pos]) | static_cast<uint32_t>(bytes[pos + 1]) << 8 |
+                     static_cast<uint32_t>(bytes[pos + 2]) << 16 |
+                     static_cast<uint32_t>(bytes[pos + 3]) << 24;
+        pos += 4;
+        return v;
+    }
+    // A resource type or name: 0xFFFF and a number, or a zero-terminated
+    // UTF-16 string (kept as ASCII, upper case, as Windows compares names).
+    ResourceType name_or_id() {
+        uint16_t first = u16();
+        if (first == 0xFFFF) return ResourceType{u16(), {}};
+        std::string name;
+        for (uint16_t c = first; c != 0; c = u16())
+            name += static_cast<char>(c < 128 ? std::toupper(c) : '?');
+        return ResourceType::named(name);
+    }
+    void align4() { pos = (pos + 3) & ~size_t{3}; }
+};
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+bool same_type(const ResourceType& a, const ResourceType& b) {
+    if (a.name.empty() != b.name.empty()) return false;
+    if (a.name.empty()) return a.number == b.number;
+    if (a.name.size() != b.name.size()) return false;
+    for (size_t i = 0; i < a.name.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a.name[i])) !=
+            std::toupper(static_cast<unsigned char>(b.name[i])))
+            return false;
+    return true;
+}
+
+uint32_t pixel(uint8_t r, uint8_t g, uint8_t b) {
+    // Pure black is see-through.
+    uint32_t alpha = (r | g | b) == 0 ? 0u : 0xFF000000u;
+    return alpha | static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(g) << 8 | r;
+}
+
+}  // namespace
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) throw std::runtime_error(path + ": cannot be read");
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) throw std::runtime_error(path + ": cannot be read");
+    return bytes;
+}
+
+std::unique_ptr<ResourceFile> ResourceFile::parse(const std::vector<uint8_t>& bytes,
+                                                  const std::string& origin) {
+    auto file = std::make_unique<ResourceFile>();
+    Reader r{bytes, 0, origin};
+    while (r.pos < bytes.size()) {
+        size_t start = r.pos;
+        uint32_t data_size = r.u32();
+        uint32_t header_size = r.u32();
+        if (header_size < 24) r.fail("resource header too small");
+        ResourceEntry entry;
+        entry.type = r.name_or_id();
+        ResourceType name = r.name_or_id();
+        r.align4();
+        r.u32();  // data version
+        r.u16();  // memory flags
+        entry.language = r.u16();
+        r.u32();  // version
+        r.u32();  // characteristics
+        r.pos = start + header_size;
+        r.need(data_size);
+        entry.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(r.pos),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(r.pos + data_size));
+        r.pos += data_size;
+        r.align4();
+        // The file opens with an empty entry; named resources other than by
+        // number are kept with id 0.
+        entry.id = name.name.empty() ? name.number : 0;
+        bool empty_marker = data_size == 0 && entry.type.name.empty() && entry.type.number == 0;
+        if (!empty_marker) file->entries_.push_back(std::move(entry));
+    }
+    return file;
+}
+
+std::unique_ptr<ResourceFile> ResourceFile::read(const std::string& path) {
+    return parse(read_file(path), path);
+}
+
+std::optional<std::vector<uint8_t>> ResourceFile::find(const ResourceType& type,
+                                                       uint32_t id) const {
+    for (const ResourceEntry& e : entries_)
+        if (e.id == id && same_type(e.type, type)) return e.data;
+    return std::nullopt;
+}
+
+DibInfo read_dib_info(const std::vector<uint8_t>& dib) {
+    if (dib.size() < 40) throw std::runtime_error("bitmap header truncated");
+    uint32_t header = le32(dib, 0);
+    if (header < 40 || header > dib.size()) throw std::runtime_error("not a bitmap info header");
+    DibInfo info;
+    info.width = static_cast<int32_t>(le32(dib, 4));
+    info.height = static_cast<int32_t>(le32(dib, 8));
+    info.bits_per_pixel = le16(dib, 14);
+    info.compression = le32(dib, 16);
+    info.palette_colours = le32(dib, 32);
+    if (info.width <= 0 || info.width > 8192 || info.height == 0 || info.height > 8192 ||
+        info.height < -8192)
+        throw std::runtime_error("bitmap size out of range");
+    bool ok = (info.bits_per_pixel == 8 && (info.compression == 0 || info.compression == 1)) ||
+              (info.bits_per_pixel == 24 && info.compression == 0);
+    if (!ok)
+        throw std::runtime_error("unsupported bitmap format (" +
+                                 std::to_string(info.bits_per_pixel) + " bits, compression " +
+                                 std::to_string(info.compression) + ")");
+    if (info.bits_per_pixel == 8 && info.palette_colours == 0) info.palette_colours = 256;
+    if (info.palette_colours > 256) throw std::runtime_error("palette too large");
+    return info;
+}
+
+Picture decode_dib(const std::vector<uint8_t>& dib, uint32_t id) {
+    DibInfo info = read_dib_info(dib);
+    Picture p;
+    p.id = id;
+    p.width = info.width;
+    p.height = info.height < 0 ? -info.height : info.height;
+    p.bits_per_pixel = info.bits_per_pixel;
+    p.compression = info.compression;
+    p.rgba.assign(static_cast<size_t>(p.width) * p.height, 0);
+    bool bottom_up = info.height > 0;
+    auto put = [&](int x, int row, uint32_t v) {
+        if (x < 0 || x >= p.width || row < 0 || row >= p.height) return;
+        int y = bottom_up ? p.height - 1 - row : row;
+        p.rgba[static_cast<size_t>(y) * p.width + x] = v;
+    };
+
+    size_t at = le32(dib, 0);
+    std::vector<uint32_t> palette;
+    if (info.bits_per_pixel == 8) {
+        if (dib.size() < at + 4 * info.palette_colours) throw std::runtime_error("palette truncated");
+        for (uint32_t i = 0; i < info.palette_colours; ++i, at += 4)
+            palette.push_back(pixel(dib[at + 2], dib[at + 1], dib[at]));
+    }
+    auto colour = [&](uint8_t index) {
+        if (index >= palette.size()) throw std::runtime_error("pixel outside the palette");
+        return palette[index];
+    };
+
+    if (info.compression == 0) {
+        size_t row_bytes = (static_cast<size_t>(p.width) * info.bits_per_pixel / 8 + 3) & ~size_t{3};
+        if (dib.size() < at + row_bytes * p.height) throw std::runtime_error("pixels truncated");
+        for (int row = 0; row < p.height; ++row) {
+            const uint8_t* line = dib.data() + at + row_bytes * row;
+            for (int x = 0; x < p.width; ++x)
+                put(x, row, info.bits_per_pixel == 8
+                                ? colour(line[x])
+                                : pixel(line[3 * x + 2], line[3 * x + 1], line[3 * x]));
+        }
+        return p;
+    }
+
+    // RLE8: runs, and escapes for end of line, end of bitmap, delta and
+    // literal runs.
+    int x = 0, row = 0;
+    auto byte = [&]() {
+        if (at >= dib.size()) throw std::runtime_error("compressed pixels truncated");
+        return dib[at++];
+    };
+    for (;;) {
+        uint8_t count = byte();
+        uint8_t value = byte();
+        if (count > 0) {
+            for (int i = 0; i < count; ++i) put(x++, row, colour(value));
+        } else if (value == 0) {
+            x = 0;
+            ++row;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            x += byte();
+            row += byte();
+        } else {
+            for (int i = 0; i < value; ++i) put(x++, row, colour(byte()));
+            if (value & 1) byte();
+        }
+        if (row > p.height) throw std::runtime_error("compressed pixels run past the picture");
+    }
+    return p;
+}
+
+}  // namespace host

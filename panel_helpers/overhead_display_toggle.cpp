@@ -1,0 +1,15 @@
+// KSV80_Overhead_Display_Toggle: a button that shows or hides the overhead
+// panel's window. The host sends the event itself when the button is clicked.
+#include "frame/gauge_frame.h"
+
+static constinit ELEMENT_STATIC overhead_toggle_button = frame::static_element({
+    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1});
+
+static constinit MOUSERECT overhead_toggle_mouse[] = {
+    frame::parent_area({0, 0, 0, 0}, 39118),
+    frame::child_event({0, 0, 19, 19}, CURSOR_HAND, MOUSE_LEFTSINGLE, 65910),
+    frame::parent_end(),
+    frame::list_end(),
+};
+
+KSV80_GAUGE("KSV80_Overhead_Display_Toggle", 19, overhead_toggle_button, overhead_toggle_mouse)

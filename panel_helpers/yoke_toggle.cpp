@@ -1,0 +1,16 @@
+// KSV80_yoke_Toggle: a button that shows or hides the yoke. The host sends
+// the event itself when the button is clicked.
+#include "frame/gauge_frame.h"
+
+static constinit ELEMENT_STATIC yoke_toggle_button = frame::static_element({
+    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1});
+
+static constinit MOUSERECT yoke_toggle_mouse[] = {
+    frame::parent_area({0, 0, 0, 0}, 39116),
+    frame::child_event({0, 0, 19, 19}, CURSOR_HAND, MOUSE_LEFTSINGLE, 65908),
+    frame::parent_end(),
+    frame::list_end(),
+};
+
+// The gauge name differs from the module's: capital Y, doubled final e.
+KSV80_GAUGE("KSV80_Yoke_Togglee", 19, yoke_toggle_button, yoke_toggle_mouse)
