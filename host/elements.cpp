@@ -79,8 +79,8 @@ void Host::element_list_generate(ELEMENT_HEADER* root, uint32_t phase) {
     log_call("element_list_generate", {address(root), phase});
 }
 
-const Picture* Host::load_picture(const ResourceSet& resources, const ELEMENT_HEADER* e,
-                                  RESOURCE_ID id, const char* record) {
+const Picture* Host::load_picture(const ResourceSet& resources, RESOURCE_ID id,
+                                  const char* record) {
     for (const auto& p : pictures_)
         if (p->id == id) return p.get();
     auto missing = [&](const std::string& why) {
@@ -123,7 +123,7 @@ void Host::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& reso
         case ELEMENT_TYPE_STATIC:
         case ELEMENT_TYPE_NEEDLE:
         case ELEMENT_TYPE_SLIDER:
-            pictures.push_back(load_picture(resources, e, e->resource_id, record.c_str()));
+            pictures.push_back(load_picture(resources, e->resource_id, record.c_str()));
             break;
         case ELEMENT_TYPE_ICON: {
             auto* icon = reinterpret_cast<ELEMENT_ICON*>(e);
@@ -132,7 +132,7 @@ void Host::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& reso
                       " pictures (1 to 4)");
             for (uint32_t i = 0; i < icon->picture_count && i < 4; ++i)
                 pictures.push_back(
-                    load_picture(resources, e, e->resource_id + 3 * i, record.c_str()));
+                    load_picture(resources, e->resource_id + 3 * i, record.c_str()));
             break;
         }
         case ELEMENT_TYPE_STRING: {

@@ -36,7 +36,13 @@ LoadedModule& Host::module() {
 GAUGEHDR& Host::gauge() { return *module().gauge(); }
 
 void Host::load(const std::string& path) {
-    // The module loaded before goes without any of its routines being called.
+    forget_module();
+    load(std::make_unique<LoadedModule>(path));
+}
+
+// The module loaded before goes without any of its routines being called,
+// and with it everything the host kept of it.
+void Host::forget_module() {
     module_.reset();
     elements_.clear();
     element_index_.clear();
@@ -48,11 +54,17 @@ void Host::load(const std::string& path) {
     clear_events();
     clear_calls();
     clear_faults();
+}
 
-    module_ = std::make_unique<LoadedModule>(path);
+void Host::load(std::unique_ptr<LoadedModule> module) {
+    forget_module();
+    module_ = std::move(module);
     GAUGESLINKAGE* linkage = module_->linkage();
-    if (linkage->gauge_list[0] == nullptr)
+    if (linkage->gauge_list[0] == nullptr) {
+        std::string path = module_->path();
+        module_.reset();
         throw std::runtime_error(path + ": Linkage names no gauge");
+    }
     module_->import_table()->panels = const_cast<PANELS*>(services());
     linkage->module_init();
 }
@@ -60,7 +72,12 @@ void Host::load(const std::string& path) {
 void Host::unload() {
     if (!module_) return;
     module_->linkage()->module_deinit();
-    module_.reset();
+    std::vector<KeyEvent> events = std::move(events_);
+    std::vector<ServiceCall> calls = std::move(calls_);
+    forget_module();
+    // What the module did up to its unload can still be checked.
+    events_ = std::move(events);
+    calls_ = std::move(calls);
 }
 
 void Host::query() { gauge().query_routine(); }

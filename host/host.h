@@ -26,6 +26,9 @@ public:
     // Loads the module file (native shared object, or .gau under Windows) with
     // its resources. Throws std::runtime_error with a clear message on failure.
     explicit LoadedModule(const std::string& path);
+    // Records of this process (test fixtures), with their resources.
+    LoadedModule(std::string name, GAUGESLINKAGE* linkage, IMPORTTABLE* import_table,
+                 std::unique_ptr<ResourceSet> resources);
     ~LoadedModule();
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
@@ -115,6 +118,7 @@ public:
     // calling its routines, clears tokens and logs, loads the file, calls the
     // init routine and stores the service table in ImportTable.
     void load(const std::string& path);
+    void load(std::unique_ptr<LoadedModule> module);
     void unload();  // calls the deinit routine, then unloads
     bool loaded() const { return module_ != nullptr; }
     LoadedModule& module();
@@ -180,10 +184,11 @@ public:
     void lookup_var(MODULE_VAR* var);
 
 private:
+    void forget_module();
     void log_call(const char* service, std::vector<int64_t> args);
     void install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources);
-    const Picture* load_picture(const ResourceSet& resources, const ELEMENT_HEADER* e,
-                                RESOURCE_ID id, const char* record);
+    const Picture* load_picture(const ResourceSet& resources, RESOURCE_ID id,
+                                const char* record);
     void update_element(ElementState& s);
     void check_text_guard(ElementState& s);
     void act(const MouseArea& area, int x, int y);

@@ -111,6 +111,15 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     }
 }
 
+LoadedModule::LoadedModule(std::string name, GAUGESLINKAGE* linkage, IMPORTTABLE* import_table,
+                           std::unique_ptr<ResourceSet> resources)
+    : path_(std::move(name)),
+      linkage_(linkage),
+      import_table_(import_table),
+      resources_(std::move(resources)) {
+    resource_handle_ = resources_.get();
+}
+
 LoadedModule::~LoadedModule() { release(); }
 
 void LoadedModule::release() {

@@ -48,6 +48,7 @@ public:
     std::optional<std::vector<uint8_t>> find(const ResourceType& type,
                                              uint32_t id) const override;
     const std::vector<ResourceEntry>& entries() const { return entries_; }
+    void add(ResourceEntry entry) { entries_.push_back(std::move(entry)); }
 
 private:
     std::vector<ResourceEntry> entries_;

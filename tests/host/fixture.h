@@ -1,0 +1,39 @@
+// Small gauges of the tests' own, held in this process: records built with
+// the frame's builders, pictures made here, loaded into a host.
+#ifndef KSV80_TESTS_FIXTURE_H
+#define KSV80_TESTS_FIXTURE_H
+
+#include <functional>
+#include <memory>
+
+#include "host/host.h"
+
+namespace fixture {
+
+// A bitmap resource (8 bits, palette) whose pixel (x, y) has colour(x, y),
+// given as 0xRRGGBB.
+std::vector<uint8_t> dib8(int width, int height, const std::function<uint32_t(int, int)>& colour);
+std::vector<uint8_t> solid(int width, int height, uint32_t rgb);
+
+// Loads a gauge of this process into the host: its background element, its
+// bitmaps by id, and its mouse list (or none).
+class Gauge {
+public:
+    explicit Gauge(ELEMENT_HEADER* background, MOUSERECT* mouse = nullptr);
+    Gauge& bitmap(uint32_t id, std::vector<uint8_t> dib);
+    // Loads, then installs the elements (and the mouse list, registered).
+    void install(host::Host& host);
+    ELEMENT_HEADER* background() const { return elements_[0]; }
+
+private:
+    ELEMENT_HEADER* elements_[2];
+    MOUSERECT* mouse_;
+    GAUGEHDR header_{};
+    GAUGESLINKAGE linkage_{};
+    IMPORTTABLE import_table_{};
+    std::unique_ptr<host::ResourceFile> resources_ = std::make_unique<host::ResourceFile>();
+};
+
+}  // namespace fixture
+
+#endif

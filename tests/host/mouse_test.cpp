@@ -1,0 +1,163 @@
+// The mouse engine: the list's grammar, hit testing with nested parents and
+// negative coordinates, repeat while held, drags, tooltips and cursors.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace {
+
+using host::Host;
+
+std::vector<std::pair<int, int>> handled;  // points the handler was called with
+std::vector<FLAGS32> handled_flags;
+
+int32_t FSAPI record_click(PIXPOINT* p, FLAGS32 flags) {
+    handled.emplace_back(p->x, p->y);
+    handled_flags.push_back(flags);
+    return 0;
+}
+
+ELEMENT_STATIC panel = frame::static_element({.picture = 0x100, .position = {0, 0}, .image_flags = 0x1});
+
+// The outer area sits at (24, -14), so its children reach into negative
+// coordinates, as a lever's plate may.
+MOUSERECT areas[] = {
+    frame::parent_area({24, -14, 0, 0}, 0x10),
+    frame::child_event({-30, 20, 10, 10}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, 1001),  // (-6, 6)
+    frame::parent_area({40, 0, 30, 30}, 0x20),
+    frame::child_handler({5, 5, 10, 10}, CURSOR_HAND, MOUSE_LEFTSINGLE, record_click),  // (45, 5)
+    frame::child_event({5, 5, 20, 20}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, 1002),
+    frame::parent_end(),
+    frame::parent_area({0, 40, 20, 20}, 0),
+    frame::child_handler({0, 0, 20, 20}, CURSOR_RIGHTARROW, MOUSE_LEFTDRAG, record_click),  // (0, 40)
+    frame::parent_end(),
+    frame::parent_end(),
+    frame::list_end(),
+};
+
+class Mouse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        handled.clear();
+        handled_flags.clear();
+        gauge.bitmap(0x100, fixture::solid(80, 70, 0x505050));
+        gauge.install(h);
+        ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+    }
+    Host h;
+    fixture::Gauge gauge{&panel.header, areas};
+};
+
+TEST_F(Mouse, ChildBoxesAreRelativeToTheirParent) {
+    h.click(-6, 6);  // outside the gauge, inside the area
+    h.click(45, 5);
+    h.click(54, 14);
+    h.click(55, 15);  // only the repeat area, second in the list
+    h.click(-7, 6);   // in no area
+    EXPECT_EQ(h.events(), (std::vector<host::KeyEvent>{{1001, 0}, {1002, 0}}));
+    EXPECT_EQ(handled, (std::vector<std::pair<int, int>>{{0, 0}, {9, 9}}));
+    EXPECT_EQ(handled_flags[0], MOUSE_LEFTSINGLE);
+    // Events of child areas are the host's own, not calls of the module.
+    EXPECT_EQ(h.call_count("trigger_key_event"), 0);
+}
+
+TEST_F(Mouse, HoldRepeatsOnlyWhereTheAreaSaysSo) {
+    h.hold(60, 20, 4);
+    EXPECT_EQ(h.events().size(), 4u);
+    h.hold(46, 6, 4);
+    EXPECT_EQ(handled.size(), 1u);
+    h.hold(5, 45, 3);  // a drag area does not act on a press
+    EXPECT_EQ(handled.size(), 1u);
+}
+
+TEST_F(Mouse, DragCallsTheAreaUnderTheFirstPointForEveryPoint) {
+    h.drag({{5, 45}, {5, 50}, {30, -2}});
+    EXPECT_EQ(handled, (std::vector<std::pair<int, int>>{{5, 5}, {5, 10}, {30, -42}}));
+    EXPECT_EQ(handled_flags[0], MOUSE_LEFTDRAG);
+    handled.clear();
+    h.click(5, 45);
+    h.drag({{46, 6}, {47, 7}});  // a click area does not drag
+    EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(Mouse, TooltipsAndCursors) {
+    EXPECT_EQ(h.tooltip(50, 10), 0x20u);  // the inner area
+    EXPECT_EQ(h.tooltip(1, 1), 0x10u);    // the outer one covers the gauge
+    EXPECT_EQ(h.tooltip(10, 50), 0x10u);  // an inner area without help shows the outer's
+    EXPECT_EQ(h.tooltip(80, 10), 0u);     // past the gauge
+    EXPECT_EQ(h.cursor(45, 5), CURSOR_HAND);
+    EXPECT_EQ(h.cursor(60, 20), CURSOR_DOWNARROW);
+    EXPECT_EQ(h.cursor(-6, 6), CURSOR_UPARROW);
+    EXPECT_EQ(h.cursor(30, 30), -1);
+}
+
+TEST_F(Mouse, NothingActsWhileUnregistered) {
+    h.mouse_list_unregister(areas, nullptr);
+    h.click(45, 5);
+    h.click(-6, 6);
+    h.hold(60, 20, 3);
+    EXPECT_TRUE(handled.empty());
+    EXPECT_TRUE(h.events().empty());
+    EXPECT_EQ(h.cursor(45, 5), -1);
+}
+
+TEST(MouseGrammar, MalformedListsAreReportedAtInstall) {
+    using frame::child_event, frame::child_handler, frame::parent_area, frame::parent_end, frame::list_end;
+    MOUSERECT both = child_event({0, 0, 5, 5}, CURSOR_HAND, MOUSE_LEFTSINGLE, 7);
+    both.handler = record_click;
+    MOUSERECT neither = child_event({0, 0, 5, 5}, CURSOR_HAND, MOUSE_LEFTSINGLE, 0);
+    MOUSERECT parent_cursor = parent_area({0, 0, 0, 0}, 0);
+    parent_cursor.cursor = CURSOR_HAND;
+    MOUSERECT child_help = child_event({0, 0, 5, 5}, CURSOR_HAND, MOUSE_LEFTSINGLE, 7);
+    child_help.help_id = 3;
+    MOUSERECT dirty_end = parent_end();
+    dirty_end.box.width = 4;
+    MOUSERECT strange = list_end();
+    strange.rect_type = 9;
+    const MOUSERECT ok = child_event({0, 0, 5, 5}, CURSOR_HAND, MOUSE_LEFTSINGLE, 7);
+    const MOUSERECT outer = parent_area({0, 0, 0, 0}, 0);
+    const MOUSERECT inner = parent_area({0, 0, 9, 9}, 0);
+    const struct {
+        std::vector<MOUSERECT> list;
+        const char* problem;
+    } cases[] = {
+        {{ok, parent_end(), list_end()}, "record 0 (child area): the list must start with the outer parent area"},
+        {{outer, both, parent_end(), list_end()}, "record 1 (child area): a child area needs exactly one"},
+        {{outer, neither, parent_end(), list_end()}, "record 1 (child area): a child area needs exactly one"},
+        {{parent_cursor, parent_end(), list_end()}, "record 0 (parent area): a parent area has a cursor"},
+        {{outer, child_help, parent_end(), list_end()}, "record 1 (child area): a child area has a help id"},
+        {{outer, inner, inner, ok, parent_end(), parent_end(), parent_end(), list_end()},
+         "record 2 (parent area): parent areas nest deeper than outer and inner"},
+        {{outer, ok, list_end()}, "record 2 (list end): the list ends inside an open parent area"},
+        {{outer, parent_end(), ok, list_end()}, "record 2 (child area): only a list end may follow"},
+        {{outer, ok, dirty_end, list_end()}, "record 2 (parent end): a parent end must have box 0"},
+        {{outer, strange, parent_end(), list_end()}, "record 1 (record): unknown record kind 9"},
+    };
+    for (const auto& c : cases) {
+        std::vector<MOUSERECT> list = c.list;
+        Host h;
+        fixture::Gauge g(&panel.header, list.data());
+        g.bitmap(0x100, fixture::solid(10, 10, 0x505050));
+        g.install(h);
+        ASSERT_FALSE(h.faults().empty()) << c.problem;
+        EXPECT_NE(h.faults()[0].find(c.problem), std::string::npos) << h.faults()[0];
+        EXPECT_FALSE(h.mouse_registered());
+        h.click(1, 1);
+        EXPECT_TRUE(h.events().empty());
+    }
+}
+
+TEST(MouseGrammar, ATooltipOnlyListIsBoundAndRegistered) {
+    MOUSERECT tips[] = {frame::parent_area({0, 0, 0, 0}, 0), frame::parent_area({5, 5, 40, 40}, 0xAB39),
+                        frame::parent_end(), frame::parent_end(), frame::list_end()};
+    Host h;
+    fixture::Gauge g(&panel.header, tips);
+    g.bitmap(0x100, fixture::solid(94, 50, 0x505050));
+    g.install(h);
+    EXPECT_TRUE(h.faults().empty());
+    EXPECT_TRUE(h.mouse_registered());
+    EXPECT_EQ(h.tooltip(44, 44), 0xAB39u);
+    EXPECT_EQ(h.tooltip(45, 44), 0u);
+}
+
+}  // namespace
