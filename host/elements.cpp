@@ -174,8 +174,8 @@ void Host::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
             case ELEMENT_TYPE_NEEDLE: {
                 auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(e);
                 n->picture = image;
-                s.angle = NeedleCalibration(e->position, n->nonlinearity, n->nonlinearity_entries)
-                              .angle_for(0.0);
+                s.calibration = NeedleCalibration(e->position, n->nonlinearity, n->nonlinearity_entries);
+                s.angle = s.calibration.angle_for(0.0);
                 break;
             }
             case ELEMENT_TYPE_SLIDER: reinterpret_cast<ELEMENT_SLIDER*>(e)->picture = image; break;
@@ -227,8 +227,7 @@ void Host::update_element(ElementState& s) {
             fill(n->source, *this);
             s.value = n->callback ? n->callback(&n->source) : n->source.var_value;
             n->value = s.value;
-            s.angle = NeedleCalibration(e->position, n->nonlinearity, n->nonlinearity_entries)
-                          .angle_for(s.value);
+            s.angle = s.calibration.angle_for(s.value);
             break;
         }
         case ELEMENT_TYPE_STRING: {

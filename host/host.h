@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../frame/gauge_frame.h"
+#include "needle.h"
 #include "raster.h"
 #include "resources.h"
 
@@ -81,6 +82,7 @@ struct ElementState {
     bool updated = false;              // an update has computed value
     int picture_index = 0;             // icons: the state shown
     double angle = 0.0;                // needles: degrees clockwise from up
+    NeedleCalibration calibration;     // needles: from the element's table
     double x = 0.0, y = 0.0;           // where the picture's top-left is drawn
     std::string text;                  // strings: the text at the last update
     std::vector<char> text_buffer;     // strings: buffer + guard
