@@ -1,0 +1,38 @@
+// The parking brake handle: a yellow T-handle with a red strip and a screw
+// at its centre, on a metal stem, level when released and turned a few
+// degrees clockwise when set. Black around it is see-through.
+#include "modules.h"
+
+namespace paint {
+
+namespace {
+
+constexpr int width = 103, height = 42;
+constexpr Point handle_centre{51.5, 13.5};
+constexpr double handle_width = 88, handle_height = 16;
+constexpr double turned_degrees = 7;
+
+void handle(Canvas& c, double angle_degrees) {
+    // The stem comes out of its collar at the bottom and meets the bar behind its centre.
+    const double collar_top = height - 6.5;
+    metal_bar(c, {handle_centre.x, handle_centre.y}, {handle_centre.x, collar_top + 1}, 11);
+    metal_bar(c, {handle_centre.x, collar_top}, {handle_centre.x, height - 1.5}, 20, Rgb{110, 114, 120});
+    t_handle(c, handle_centre, handle_width, handle_height, angle_degrees);
+}
+
+}  // namespace
+
+void paint_KSV80_PBrake(PictureSet& pictures) {
+    Canvas background(width, height);  // entirely see-through: it gives the gauge its size
+    pictures.add(0x1000, "parking_brake_background.bmp", background);
+
+    Canvas level(width, height);
+    handle(level, 0);
+    pictures.add(0x2000, "parking_brake_handle_level.bmp", level);
+
+    Canvas turned(width, height);
+    handle(turned, turned_degrees);
+    pictures.add(0x2003, "parking_brake_handle_turned.bmp", turned);
+}
+
+}  // namespace paint

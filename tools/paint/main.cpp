@@ -1,0 +1,141 @@
+// ksv80-paint: draws the pictures of the gauge modules and writes them as the
+// BMP files that the modules' resource scripts link.
+#include <cairo.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bmp.h"
+#include "modules.h"
+
+namespace {
+
+constexpr const char* usage =
+    "usage: ksv80-paint [--png] MODULE OUTDIR     write MODULE's pictures into OUTDIR\n"
+    "       ksv80-paint [--png] --all RESOURCES    write every module's pictures into RESOURCES/<Module>/\n"
+    "       ksv80-paint --list MODULE              print MODULE's BITMAP lines for its .rc\n"
+    "       ksv80-paint --help\n"
+    "--png also writes <picture>.png and <picture>@4x.png (see-through shown in magenta) for looking at.\n";
+
+struct Failure {
+    std::string message;
+};
+
+// A picture as the file will hold it: 8-bit pictures through their palette.
+paint::RgbImage as_stored(const paint::Picture& p) {
+    if (p.format == paint::BmpFormat::rgb24) return p.image;
+    const paint::IndexedImage q = paint::quantise(p.image);
+    paint::RgbImage out(q.width, q.height);
+    for (int y = 0; y < q.height; ++y)
+        for (int x = 0; x < q.width; ++x) out.at(x, y) = q.colour_at(x, y);
+    return out;
+}
+
+void write_png(const paint::RgbImage& image, int scale, bool mark_see_through, const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width * scale, image.height * scale);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < image.height * scale; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < image.width * scale; ++x) {
+            paint::Rgb c = image.at(x / scale, y / scale);
+            if (mark_see_through && c == paint::see_through) c = {255, 0, 255};
+            row[x] = (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    const cairo_status_t status = cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw Failure{"cannot write " + path + ": " + cairo_status_to_string(status)};
+}
+
+std::vector<paint::Picture> draw(const paint::ModulePainter& painter) {
+    paint::PictureSet set;
+    painter.paint(set);
+    std::set<unsigned> ids;
+    std::set<std::string> files;
+    for (const auto& p : set.pictures()) {
+        if (!ids.insert(p.id).second || !files.insert(p.file).second)
+            throw Failure{std::string(painter.module) + ": picture " + p.file + " repeats an id or a file name"};
+    }
+    return set.pictures();
+}
+
+void write_module(const paint::ModulePainter& painter, const std::filesystem::path& dir, bool png) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) throw Failure{"cannot create " + dir.string() + ": " + ec.message()};
+    for (const paint::Picture& p : draw(painter)) {
+        const std::string path = (dir / p.file).string();
+        if (!paint::write_file(path, paint::encode_bmp(p.image, p.format)))
+            throw Failure{"cannot write " + path + ": " + std::strerror(errno)};
+        if (png) {
+            const paint::RgbImage stored = as_stored(p);
+            const std::string stem = (dir / std::filesystem::path(p.file).stem()).string();
+            write_png(stored, 1, false, stem + ".png");
+            write_png(stored, 4, true, stem + "@4x.png");
+        }
+    }
+}
+
+int bad_argument(const std::string& what) {
+    std::fprintf(stderr, "ksv80-paint: %s (see ksv80-paint --help)\n", what.c_str());
+    return 2;
+}
+
+const paint::ModulePainter* module_named(std::string_view name) {
+    return paint::find_module_painter(name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    bool png = false;
+    if (!args.empty() && args[0] == "--png") {
+        png = true;
+        args.erase(args.begin());
+    }
+    try {
+        if (args.size() == 2 && args[0] == "--list" && !png) {
+            const paint::ModulePainter* m = module_named(args[1]);
+            if (!m) return bad_argument("unknown module \"" + std::string(args[1]) + "\"");
+            for (const paint::Picture& p : draw(*m)) std::printf("0x%04X BITMAP \"%s\"\n", p.id, p.file.c_str());
+            return 0;
+        }
+        if (args.size() == 2 && args[0] == "--all") {
+            for (const paint::ModulePainter& m : paint::module_painters())
+                write_module(m, std::filesystem::path(args[1]) / std::string(m.module), png);
+            return 0;
+        }
+        if (args.size() == 2 && !args[0].starts_with("-") && !args[1].empty()) {
+            const paint::ModulePainter* m = module_named(args[0]);
+            if (!m) return bad_argument("unknown module \"" + std::string(args[0]) + "\"");
+            write_module(*m, std::filesystem::path(args[1]), png);
+            return 0;
+        }
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "ksv80-paint: %s\n", f.message.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ksv80-paint: %s\n", e.what());
+        return 1;
+    }
+    for (std::string_view a : args)
+        if (a.starts_with("-") && a != "--all" && a != "--list")
+            return bad_argument("unknown option \"" + std::string(a) + "\"");
+    return bad_argument(args.empty() ? "missing MODULE and OUTDIR" : "wrong arguments");
+}
