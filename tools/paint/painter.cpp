@@ -400,7 +400,7 @@ void lamp_lit(Canvas& c, Rect r, Rgb lit, std::string_view legend_text, double c
 void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, double shaft_width) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    const double nut = shaft_width * 1.35;
+    const double nut = shaft_width * 1.7;
     // The hexagon nut, lit from the top left.
     for (int i = 0; i < 6; ++i) {
         const Point p = on_radius(pivot, nut, 30 + 60 * i);
@@ -411,11 +411,18 @@ void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, d
     }
     cairo_close_path(cr);
     cairo_pattern_t* n = cairo_pattern_create_linear(pivot.x - nut, pivot.y - nut, pivot.x + nut, pivot.y + nut);
-    add_stop(n, 0.0, Rgb{170, 174, 180});
-    add_stop(n, 1.0, Rgb{70, 72, 78});
+    add_stop(n, 0.0, Rgb{176, 180, 186});
+    add_stop(n, 1.0, Rgb{62, 64, 70});
     cairo_set_source(cr, n);
-    cairo_fill(cr);
+    cairo_fill_preserve(cr);
     cairo_pattern_destroy(n);
+    cairo_set_line_width(cr, 0.6);
+    set_colour(cr, colour::plate_shadow);
+    cairo_stroke(cr);
+    // The bushing the shaft comes out of.
+    cairo_arc(cr, pivot.x, pivot.y, shaft_width * 0.8, 0, 2 * pi);
+    set_colour(cr, Rgb{46, 48, 52});
+    cairo_fill(cr);
     // The shaft, tapering towards the tip, metal across its width.
     cairo_translate(cr, pivot.x, pivot.y);
     cairo_rotate(cr, rad(angle_degrees));

@@ -78,7 +78,10 @@ private:
 };
 
 // Where a dial's needle stands for a value: degrees clockwise from straight
-// up. Dial painters pass the module's own needle calibration here.
+// up. Dial painters pass the module's own needle calibration here, e.g.
+// host::NeedleCalibration(pivot, table, n).angle_for built from the
+// module's own nonlinearity table, with marks centred on the dial's pivot
+// as it lies in the face picture.
 using AngleOf = std::function<double(double value)>;
 
 // The point at a distance from a centre in the direction of an angle.
@@ -120,6 +123,8 @@ void scale_labels(Canvas& c, Point centre, double radius, const AngleOf& angle_o
 
 // A coloured band from value `from` to value `to`, centred on `radius`,
 // following angle_of (sampled, so it bends with a nonlinear calibration).
+// Place it just inside the marks: radius = outer_radius - major_length -
+// width / 2 - 0.5, width 2 to 3.
 void arc(Canvas& c, Point centre, double radius, double width, const AngleOf& angle_of, double from,
          double to, Rgb colour);
 
@@ -147,7 +152,7 @@ void lamp_lit(Canvas& c, Rect r, Rgb lit, std::string_view legend_text, double c
 
 // A toggle lever seen from the front: a hexagon nut on the pivot and a metal
 // shaft with a ball tip, `length` pixels long at angle_degrees (0 up, 180 down).
-void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, double shaft_width = 3);
+void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, double shaft_width = 3.5);
 
 // A round knob: grey skirt, dark cap with a highlight, and a white pointer
 // line at pointer_degrees.
