@@ -1,0 +1,511 @@
+#include "scenario.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "numbers.h"
+
+namespace bench {
+namespace {
+
+using host::ElementState;
+using host::KeyEvent;
+
+const char* kind_name(uint32_t kind) {
+    switch (kind) {
+        case ELEMENT_TYPE_STATIC: return "static";
+        case ELEMENT_TYPE_NEEDLE: return "needle";
+        case ELEMENT_TYPE_STRING: return "string";
+        case ELEMENT_TYPE_SLIDER: return "slider";
+        case ELEMENT_TYPE_ICON: return "icon";
+    }
+    return "unknown";
+}
+
+std::string a_kind(uint32_t kind) {
+    std::string name = kind_name(kind);
+    return (kind == ELEMENT_TYPE_ICON ? "an " : "a ") + name + " element";
+}
+
+std::string join(const std::vector<std::string>& items) {
+    if (items.empty()) return "none";
+    std::string s;
+    for (const std::string& item : items) s += (s.empty() ? "" : " ") + item;
+    return s;
+}
+
+std::string event_text(const KeyEvent& e) {
+    return std::to_string(e.id) + ":" + std::to_string(e.value);
+}
+
+KeyEvent parse_event(const std::string& text) {
+    size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        auto id = parse_word32(std::string_view(text).substr(0, colon));
+        auto value = parse_word32(std::string_view(text).substr(colon + 1));
+        if (id && value) return KeyEvent{*id, static_cast<int32_t>(*value)};
+    }
+    throw LineError("a key event is written ID:VALUE, got '" + text + "'");
+}
+
+// Within TOL of the wanted value; NaN matches only NaN.
+bool near(double got, double want, double tol) {
+    if (std::isnan(want) || std::isnan(got)) return std::isnan(want) && std::isnan(got);
+    return got == want || std::fabs(got - want) <= tol;
+}
+
+// Angles a turn apart are the same direction.
+bool near_angle(double got, double want, double tol) {
+    if (std::isnan(want) || std::isnan(got)) return std::isnan(want) && std::isnan(got);
+    double d = std::fmod(std::fabs(got - want), 360.0);
+    return std::min(d, 360.0 - d) <= tol;
+}
+
+double tolerance(Args& a, double fallback) {
+    std::optional<double> tol = a.optional_value("tolerance");
+    if (tol && !(*tol >= 0.0)) throw LineError("a tolerance is a number from 0 up");
+    return tol.value_or(fallback);
+}
+
+std::string within(double tol, double fallback) {
+    return tol == fallback ? "" : " within " + format_value(tol);
+}
+
+// The services left out of `expect order`.
+bool is_quiet_service(std::string_view s) { return s == "lookup_var" || s == "trigger_key_event"; }
+
+std::string_view known_service(const std::string& name) {
+    for (std::string_view s : service_names())
+        if (s == name) return s;
+    throw LineError("unknown service '" + name + "'");
+}
+
+const Command* find_command(const std::vector<Word>& words, size_t& used) {
+    if (words[0].quoted) return nullptr;
+    if (words.size() > 1 && !words[1].quoted) {
+        std::string two = words[0].text + " " + words[1].text;
+        for (const Command& c : commands())
+            if (c.name == two) {
+                used = 2;
+                return &c;
+            }
+    }
+    for (const Command& c : commands())
+        if (c.name == words[0].text) {
+            used = 1;
+            return &c;
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& service_names() {
+    static const std::vector<std::string_view> names = {
+        "element_list_query",   "element_list_install", "element_list_initialize",
+        "element_list_update",  "element_list_generate", "element_list_plot",
+        "element_list_kill",    "mouse_list_install",   "mouse_list_register",
+        "mouse_list_unregister", "trigger_key_event",   "lookup_var",
+    };
+    return names;
+}
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"load", "NAME [BUILD]", &Runner::load},
+        {"install", "", &Runner::install},
+        {"initialize", "", &Runner::initialize},
+        {"query", "", &Runner::query},
+        {"update", "[N]", &Runner::update},
+        {"generate", "PHASE", &Runner::generate},
+        {"draw", "", &Runner::draw},
+        {"frame", "[N]", &Runner::frame},
+        {"kill", "", &Runner::kill},
+        {"unload", "", &Runner::unload},
+        {"set", "TOKEN VALUE [TOKEN VALUE ...]", &Runner::set},
+        {"click", "X Y", &Runner::click},
+        {"hold", "X Y N", &Runner::hold},
+        {"drag", "X Y [X Y ...]", &Runner::drag},
+        {"render", "FILE.png", &Runner::render},
+        {"expect tooltip", "X Y HELP", &Runner::expect_tooltip},
+        {"expect cursor", "X Y N", &Runner::expect_cursor},
+        {"expect events", "ID:VALUE ... | none", &Runner::expect_events},
+        {"expect calls", "SERVICE N [SERVICE N ...]", &Runner::expect_calls},
+        {"expect order", "SERVICE ... | none", &Runner::expect_order},
+        {"expect shown", "SEL", &Runner::expect_shown},
+        {"expect hidden", "SEL", &Runner::expect_hidden},
+        {"expect flags", "SEL FLAGS", &Runner::expect_flags},
+        {"expect value", "SEL VALUE [TOL]", &Runner::expect_value},
+        {"expect picture", "SEL ID", &Runner::expect_picture},
+        {"expect text", "SEL \"TEXT\"", &Runner::expect_text},
+        {"expect angle", "SEL DEG [TOL]", &Runner::expect_angle},
+        {"expect position", "SEL X Y [TOL]", &Runner::expect_position},
+    };
+    return table;
+}
+
+Runner::ModuleLoader folder_loader(std::vector<std::string> folders) {
+    return [folders](host::Host& h, const std::string& name, int build) {
+        std::optional<std::string> path = host::find_module(folders, name, build);
+        if (!path) {
+            std::string where;
+            for (const std::string& f : folders)
+                where += (where.empty() ? "" : ", ") + f + (build == 2 ? "/lamps-only" : "");
+            throw LineError("unknown module " + name + " (no " + name + host::module_extension() +
+                            " in " + (where.empty() ? "no folder" : where) + ")");
+        }
+        try {
+            h.load(*path);
+        } catch (const std::exception& e) {
+            throw LineError(std::string("cannot load ") + *path + ": " + e.what());
+        }
+    };
+}
+
+Runner::Runner(std::vector<std::string> module_folders, std::ostream& out)
+    : folders_(std::move(module_folders)), out_(out), loader_(folder_loader(folders_)) {}
+
+Runner::~Runner() = default;
+
+std::string Runner::summary() const {
+    return std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed";
+}
+
+Status Runner::run_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        out_ << path << ":0: the file cannot be read\n";
+        return kError;
+    }
+    return run_text(path, text.str());
+}
+
+Status Runner::run_text(const std::string& file, std::string_view text) {
+    host_.reset();  // one host at a time: the old one goes first
+    host_ = std::make_unique<host::Host>();
+    file_ = file;
+    Status status = kPassed;
+    line_ = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        ++line_;
+        Status s = run_line(line);
+        status = std::max(status, s);
+        if (s == kError || !host_->faults().empty()) {
+            report_faults();
+            break;
+        }
+    }
+    return status;
+}
+
+// kError for a line that cannot be understood or carried out, kFailed for a
+// failed expectation or a host fault.
+Status Runner::run_line(std::string_view line) {
+    int failed_before = failed_;
+    try {
+        std::vector<Word> words = split_words(line);
+        if (words.empty()) return kPassed;
+        size_t used = 0;
+        const Command* command = find_command(words, used);
+        if (command == nullptr) {
+            std::string name = words[0].text;
+            if (name == "expect" && words.size() > 1) name += " " + words[1].text;
+            throw LineError("unknown command '" + name + "'");
+        }
+        Args args(std::vector<Word>(words.begin() + static_cast<ptrdiff_t>(used), words.end()));
+        (this->*command->run)(args);
+    } catch (const std::exception& e) {
+        out_ << file_ << ":" << line_ << ": " << e.what() << "\n";
+        return kError;
+    }
+    return failed_ > failed_before || !host_->faults().empty() ? kFailed : kPassed;
+}
+
+void Runner::report_faults() {
+    if (host_->faults().empty()) return;
+    for (const std::string& f : host_->faults()) out_ << file_ << ":" << line_ << ": " << f << "\n";
+    ++failed_;
+    host_->clear_faults();
+}
+
+void Runner::check(bool held, const std::string& expected, const std::string& got) {
+    if (held) {
+        ++passed_;
+        return;
+    }
+    ++failed_;
+    out_ << file_ << ":" << line_ << ": expected " << expected << ", got " << got << "\n";
+}
+
+host::Host& Runner::host() {
+    if (!host_->loaded()) throw LineError("no module is loaded");
+    return *host_;
+}
+
+const ElementState* Runner::select(const Selector& s) {
+    const std::vector<ElementState>& elements = host_->elements();
+    const ElementState* found = nullptr;
+    int matched = 0;
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (s.matches(elements[i], i)) {
+            found = &elements[i];
+            ++matched;
+        }
+    if (matched == 1) return found;
+    check(false, "one element matching " + s.text, std::to_string(matched));
+    return nullptr;
+}
+
+// ---- Module and lifecycle ---------------------------------------------------
+
+void Runner::load(Args& a) {
+    std::string name = a.word("the module name");
+    int build = a.empty() ? 1 : static_cast<int>(a.integer("the build", 1, 2));
+    a.done();
+    loader_(*host_, name, build);
+}
+
+void Runner::install(Args& a) { a.done(); host().install(); }
+void Runner::initialize(Args& a) { a.done(); host().initialize(); }
+void Runner::query(Args& a) { a.done(); host().query(); }
+void Runner::draw(Args& a) { a.done(); host().draw(); }
+void Runner::kill(Args& a) { a.done(); host().kill(); }
+void Runner::unload(Args& a) { a.done(); host().unload(); }
+
+void Runner::update(Args& a) {
+    int n = a.empty() ? 1 : a.count("the number of updates");
+    a.done();
+    for (int i = 0; i < n; ++i) host().update();
+}
+
+void Runner::generate(Args& a) {
+    uint32_t phase = a.word32("the phase");
+    a.done();
+    host().generate(phase);
+}
+
+void Runner::frame(Args& a) {
+    int n = a.empty() ? 1 : a.count("the number of frames");
+    a.done();
+    for (int i = 0; i < n; ++i) {
+        host().update();
+        host().draw();
+    }
+}
+
+void Runner::set(Args& a) {
+    std::vector<std::pair<uint32_t, double>> tokens;
+    do {
+        uint32_t token = a.word32("the token");
+        tokens.emplace_back(token, a.value("the token's value"));
+    } while (!a.empty());
+    for (auto [token, value] : tokens) host_->set_token(token, value);
+}
+
+// ---- Mouse ------------------------------------------------------------------
+
+void Runner::click(Args& a) {
+    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
+    a.done();
+    host_->click(x, y);
+}
+
+void Runner::hold(Args& a) {
+    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
+    int ticks = a.count("the number of ticks");
+    a.done();
+    host_->hold(x, y, ticks);
+}
+
+void Runner::drag(Args& a) {
+    std::vector<std::pair<int, int>> points;
+    do {
+        int32_t x = a.coordinate("X");
+        points.emplace_back(x, a.coordinate("Y"));
+    } while (!a.empty());
+    host_->drag(points);
+}
+
+void Runner::expect_tooltip(Args& a) {
+    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
+    uint32_t help = a.word32("the help id");
+    a.done();
+    uint32_t got = host_->tooltip(x, y);
+    check(got == help, "tooltip " + std::to_string(help), std::to_string(got));
+}
+
+void Runner::expect_cursor(Args& a) {
+    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
+    int32_t cursor = a.coordinate("the cursor");
+    a.done();
+    int32_t got = host_->cursor(x, y);
+    check(got == cursor, "cursor " + std::to_string(cursor), std::to_string(got));
+}
+
+// ---- What the module sent ---------------------------------------------------
+
+void Runner::expect_events(Args& a) {
+    std::vector<KeyEvent> want;
+    if (a.peek() != nullptr && a.peek()->text == "none") {
+        a.word("none");
+        a.done();
+    } else {
+        do want.push_back(parse_event(a.word("a key event ID:VALUE"))); while (!a.empty());
+    }
+    std::vector<std::string> want_text, got_text;
+    for (const KeyEvent& e : want) want_text.push_back(event_text(e));
+    for (const KeyEvent& e : host_->events()) got_text.push_back(event_text(e));
+    check(host_->events() == want, "events " + join(want_text), join(got_text));
+    host_->clear_events();
+}
+
+void Runner::expect_calls(Args& a) {
+    std::vector<std::pair<std::string_view, int>> want;
+    do {
+        std::string_view service = known_service(a.word("the service"));
+        want.emplace_back(service, a.count("the number of calls"));
+    } while (!a.empty());
+    bool held = true;
+    std::vector<std::string> want_text, got_text;
+    for (auto [service, n] : want) {
+        int got = host_->call_count(std::string(service));
+        held = held && got == n;
+        want_text.push_back(std::string(service) + " " + std::to_string(n));
+        got_text.push_back(std::string(service) + " " + std::to_string(got));
+    }
+    check(held, "calls " + join(want_text), join(got_text));
+    host_->clear_calls();
+}
+
+void Runner::expect_order(Args& a) {
+    std::vector<std::string> want;
+    if (a.peek() != nullptr && a.peek()->text == "none") {
+        a.word("none");
+        a.done();
+    } else {
+        do {
+            std::string_view service = known_service(a.word("the service"));
+            if (is_quiet_service(service))
+                throw LineError("expect order leaves out lookup_var and trigger_key_event");
+            want.emplace_back(service);
+        } while (!a.empty());
+    }
+    std::vector<std::string> got;
+    for (const host::ServiceCall& c : host_->calls())
+        if (!is_quiet_service(c.service)) got.push_back(c.service);
+    check(got == want, "order " + join(want), join(got));
+    host_->clear_calls();
+}
+
+// ---- Elements ---------------------------------------------------------------
+
+void Runner::expect_hidden_bit(Args& a, bool hidden) {
+    Selector s = a.selector();
+    a.done();
+    const ElementState* e = select(s);
+    if (e == nullptr) return;
+    bool got = (e->element->image_flags & IMAGE_HIDDEN) != 0;
+    check(got == hidden, s.text + (hidden ? " hidden" : " shown"), got ? "hidden" : "shown");
+}
+
+void Runner::expect_shown(Args& a) { expect_hidden_bit(a, false); }
+void Runner::expect_hidden(Args& a) { expect_hidden_bit(a, true); }
+
+void Runner::expect_flags(Args& a) {
+    Selector s = a.selector();
+    uint32_t flags = a.word32("the image flags");
+    a.done();
+    const ElementState* e = select(s);
+    if (e == nullptr) return;
+    check(e->element->image_flags == flags, s.text + " flags " + format_hex(flags),
+          format_hex(e->element->image_flags));
+}
+
+void Runner::expect_value(Args& a) {
+    Selector s = a.selector();
+    double want = a.value("the value");
+    double tol = tolerance(a, 1e-9);
+    a.done();
+    const ElementState* e = select(s);
+    if (e == nullptr) return;
+    check(near(e->value, want, tol), s.text + " value " + format_value(want) + within(tol, 1e-9),
+          format_value(e->value));
+}
+
+void Runner::expect_picture(Args& a) {
+    Selector s = a.selector();
+    uint32_t want = a.word32("the picture id");
+    a.done();
+    const ElementState* e = select(s);
+    if (e == nullptr) return;
+    uint32_t got = e->element->resource_id;
+    if (e->element->element_type == ELEMENT_TYPE_ICON)
+        got += 3u * static_cast<uint32_t>(e->picture_index);
+    auto hex = [](uint32_t id) {
+        std::ostringstream o;
+        o << "0x" << std::hex << std::uppercase << id;
+        return o.str();
+    };
+    check(got == want, s.text + " picture " + hex(want), hex(got));
+}
+
+void Runner::expect_text(Args& a) {
+    Selector s = a.selector();
+    std::string want = a.quoted("the text");
+    a.done();
+    const ElementState* e = select(s);
+    if (e == nullptr) return;
+    if (e->element->element_type != ELEMENT_TYPE_STRING) {
+        check(false, s.text + " a string element", a_kind(e->element->element_type));
+        return;
+    }
+    check(e->text == want, s.text + " text \"" + want + "\"", "\"" + e->text + "\"");
+}
+
+void Runner::expect_angle(Args& a) {
+    Selector s = a.selector();
+    double want = a.value("the angle");
+    double tol = tolerance(a, 0.5);
+    a.done();
+    const ElementState* e = select(s);
+    if (e == nullptr) return;
+    if (e->element->element_type != ELEMENT_TYPE_NEEDLE) {
+        check(false, s.text + " a needle element", a_kind(e->element->element_type));
+        return;
+    }
+    check(near_angle(e->angle, want, tol), s.text + " angle " + format_value(want) + within(tol, 0.5),
+          format_value(e->angle));
+}
+
+void Runner::expect_position(Args& a) {
+    Selector s = a.selector();
+    double x = a.value("X");
+    double y = a.value("Y");
+    double tol = tolerance(a, 0.01);
+    a.done();
+    const ElementState* e = select(s);
+    if (e == nullptr) return;
+    check(near(e->x, x, tol) && near(e->y, y, tol),
+          s.text + " position " + format_value(x) + " " + format_value(y) + within(tol, 0.01),
+          format_value(e->x) + " " + format_value(e->y));
+}
+
+void Runner::render(Args& a) {
+    std::string path = a.word("the PNG file");
+    a.done();
+    const host::Image& picture = host_->framebuffer();
+    if (picture.width == 0 || picture.height == 0)
+        throw LineError("nothing has been drawn yet (render needs a draw or a frame first)");
+    host::write_png(picture, path);
+}
+
+}  // namespace bench

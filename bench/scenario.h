@@ -1,0 +1,114 @@
+// The scenario runner: reads scenario files line by line and carries out each
+// command on a fresh host per file, counting the expectations that held and
+// those that failed.
+#ifndef KSV80_BENCH_SCENARIO_H
+#define KSV80_BENCH_SCENARIO_H
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "line.h"
+
+namespace bench {
+
+// Exit statuses, worst last: a file's status is the worst of its lines, a
+// run's the worst of its files.
+enum Status : int { kPassed = 0, kFailed = 1, kError = 2 };
+
+class Runner;
+
+// One command of the scenario language.
+struct Command {
+    std::string_view name;   // "load", "expect value", ...
+    std::string_view usage;  // its arguments, for --help
+    void (Runner::*run)(Args& args);
+};
+
+// Every command, in the order --help lists them.
+const std::vector<Command>& commands();
+
+class Runner {
+public:
+    // Loads module NAME in build BUILD into the host (the default looks it up
+    // in the module folders). Throws LineError when it cannot.
+    using ModuleLoader =
+        std::function<void(host::Host& host, const std::string& name, int build)>;
+
+    Runner(std::vector<std::string> module_folders, std::ostream& out);
+    ~Runner();
+    void set_loader(ModuleLoader loader) { loader_ = std::move(loader); }
+
+    Status run_file(const std::string& path);
+    // Runs the lines of TEXT, naming them FILE in messages.
+    Status run_text(const std::string& file, std::string_view text);
+
+    int passed() const { return passed_; }
+    int failed() const { return failed_; }
+    // "N passed, M failed"
+    std::string summary() const;
+
+    // ---- The commands (see commands()).
+    void load(Args& a);
+    void install(Args& a);
+    void initialize(Args& a);
+    void query(Args& a);
+    void draw(Args& a);
+    void kill(Args& a);
+    void update(Args& a);
+    void generate(Args& a);
+    void frame(Args& a);
+    void unload(Args& a);
+    void set(Args& a);
+    void click(Args& a);
+    void hold(Args& a);
+    void drag(Args& a);
+    void render(Args& a);
+    void expect_tooltip(Args& a);
+    void expect_cursor(Args& a);
+    void expect_events(Args& a);
+    void expect_calls(Args& a);
+    void expect_order(Args& a);
+    void expect_shown(Args& a);
+    void expect_hidden(Args& a);
+    void expect_flags(Args& a);
+    void expect_value(Args& a);
+    void expect_picture(Args& a);
+    void expect_text(Args& a);
+    void expect_angle(Args& a);
+    void expect_position(Args& a);
+
+private:
+    Status run_line(std::string_view line);
+    void report_faults();
+    // An expectation: counts it, and prints "expected ..., got ..." if it failed.
+    void check(bool held, const std::string& expected, const std::string& got);
+    // The one element the selector names, or nothing (then the line has failed).
+    const host::ElementState* select(const Selector& s);
+    void expect_hidden_bit(Args& a, bool hidden);
+    host::Host& host();
+
+    std::vector<std::string> folders_;
+    std::ostream& out_;
+    ModuleLoader loader_;
+    std::unique_ptr<host::Host> host_;
+    std::string file_;
+    int line_ = 0;
+    int passed_ = 0;
+    int failed_ = 0;
+};
+
+// The default module loader: host::find_module in the folders, then load.
+Runner::ModuleLoader folder_loader(std::vector<std::string> folders);
+
+// The services a module may call, as the host logs them.
+const std::vector<std::string_view>& service_names();
+
+}  // namespace bench
+
+#endif
