@@ -27,7 +27,11 @@ extern "C" {
 typedef uint32_t FLAGS32;
 typedef uint32_t RESOURCE_ID;
 
+// The host's records are packed to 32-bit words on the 32-bit target; other
+// builds keep natural alignment.
+#if KSV80_FRAME_32BIT
 #pragma pack(push, 4)
+#endif
 
 struct PIXPOINT {
     int32_t x;
@@ -261,7 +265,9 @@ struct IMPORTTABLE {
     uint32_t end[2];
 };
 
+#if KSV80_FRAME_32BIT
 #pragma pack(pop)
+#endif
 
 #if KSV80_FRAME_32BIT
 static_assert(sizeof(PIXPOINT) == 2 * 4);
