@@ -1,0 +1,131 @@
+// A reader of 32-bit Windows DLLs (PE32), enough to check a built .gau: the
+// headers, the sections, the export and import directories, the resource
+// tree, the version resource and the headers of bitmap resources. Every read
+// is bounds-checked: a damaged file gives a PeError, never a crash.
+#ifndef KSV80_GAUCHECK_PE_H
+#define KSV80_GAUCHECK_PE_H
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace gaucheck {
+
+struct PeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr uint16_t kMachineI386 = 0x14C;
+constexpr uint16_t kCharacteristicDll = 0x2000;
+constexpr uint16_t kOptionalMagicPe32 = 0x10B;
+constexpr uint32_t kSectionCode = 0x00000020;
+constexpr uint32_t kSectionExecute = 0x20000000;
+constexpr uint32_t kResourceBitmap = 2;
+constexpr uint32_t kResourceVersion = 16;
+
+struct Section {
+    std::string name;
+    uint32_t virtual_address = 0, virtual_size = 0;
+    uint32_t raw_offset = 0, raw_size = 0;
+    uint32_t characteristics = 0;
+    bool executable() const {
+        return (characteristics & (kSectionCode | kSectionExecute)) != 0;
+    }
+};
+
+struct Export {
+    std::string name;  // empty for an export by ordinal only
+    uint32_t ordinal = 0;
+    uint32_t rva = 0;
+};
+
+struct ImportedLibrary {
+    std::string dll;
+    std::vector<std::string> names;
+    std::vector<uint32_t> ordinals;
+};
+
+// A resource type or name: a number, or a string when `name` is set.
+struct ResourceKey {
+    uint32_t number = 0;
+    std::optional<std::string> name;
+    std::string text() const;  // the name, or the number in hex ("0x7000")
+    bool operator<(const ResourceKey& o) const {
+        return std::tie(name, number) < std::tie(o.name, o.number);
+    }
+};
+
+struct Resource {
+    ResourceKey type;
+    ResourceKey id;
+    uint32_t language = 0;
+    std::vector<uint8_t> data;
+};
+
+struct PeFile {
+    uint16_t machine = 0;
+    uint16_t characteristics = 0;
+    uint32_t timestamp = 0;
+    uint32_t image_base = 0;
+    std::vector<Section> sections;
+
+    bool has_exports = false;
+    std::string export_dll_name;
+    uint32_t export_timestamp = 0;
+    std::vector<Export> exports;  // every non-empty slot of the address table
+
+    std::vector<ImportedLibrary> imports;
+    std::vector<Resource> resources;
+
+    const Section* section_of(uint32_t rva) const;
+    // Bytes of the image at rva, from the file; throws PeError when they are
+    // not all in the file.
+    std::vector<uint8_t> read(uint32_t rva, uint32_t size) const;
+    uint32_t read_u32(uint32_t rva) const;
+    std::string read_string(uint32_t rva, size_t max_length = 256) const;
+
+    std::vector<uint8_t> bytes;  // the whole file
+};
+
+// Parses a PE32 file. Throws PeError with a message that names what is wrong.
+PeFile read_pe(std::vector<uint8_t> bytes);
+
+// A node of a version resource: key, value and children.
+struct VersionNode {
+    std::string key;
+    uint16_t type = 0;  // 0 binary, 1 text
+    std::vector<uint8_t> value;
+    std::vector<VersionNode> children;
+};
+
+struct VersionInfo {
+    uint16_t file_version[4] = {};
+    uint16_t product_version[4] = {};
+    std::map<std::string, std::string> strings;  // of every string table
+};
+
+// Parses VS_VERSIONINFO. Throws PeError when it is malformed.
+VersionInfo read_version_info(const std::vector<uint8_t>& data);
+
+// The header of a bitmap resource (a DIB without its file header).
+struct DibHeader {
+    int32_t width = 0, height = 0;
+    uint16_t bits_per_pixel = 0;
+    uint32_t compression = 0;  // 0 none, 1 RLE8
+    uint32_t palette_colours = 0;
+};
+constexpr uint32_t kCompressionNone = 0;
+constexpr uint32_t kCompressionRle8 = 1;
+
+// Reads a bitmap resource's header and checks that the data behind it holds
+// what the header promises (palette, pixel rows, or a run-length stream
+// that stays inside the picture). Throws PeError when it does not.
+DibHeader read_dib(const std::vector<uint8_t>& dib);
+
+}  // namespace gaucheck
+
+#endif  // KSV80_GAUCHECK_PE_H
