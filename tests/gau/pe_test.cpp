@@ -189,9 +189,9 @@ TEST(GauCheck, DamagedBytesNeverCrash) {
     Expectation expect = parse_expectation(kExpect, "fixture.expect");
     // Everything up to the resource tree's first 512 bytes; pixel data is
     // covered by the bitmap header tests.
-    const Section& rsrc = read_pe(whole).sections.back();
+    const uint32_t tree_end = read_pe(whole).sections.back().raw_offset + 512;
     int refused = 0;
-    for (size_t at = 0; at < rsrc.raw_offset + 512; ++at) {
+    for (size_t at = 0; at < tree_end; ++at) {
         for (uint8_t value : {uint8_t{0xFF}, uint8_t{0x80}}) {
             if (whole[at] == value) continue;
             std::vector<uint8_t> bytes = whole;
