@@ -72,10 +72,14 @@ function(add_gauge module)
             COMMAND ${KSV80_WINDRES} -J res -O coff -i ${res} -o ${res_obj}
             DEPENDS ${res})
         target_sources(${G_TARGET} PRIVATE ${def} ${res_obj})
+        # mingw's own standard-conforming printf, linked into the module, so that
+        # readouts round exactly as in the native build (msvcrt's rounds halves
+        # away from zero).
         target_compile_definitions(${G_TARGET} PRIVATE __USE_MINGW_ANSI_STDIO=1)
+        target_compile_options(${G_TARGET} PRIVATE -Os -ffunction-sections -fdata-sections)
         set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".gau")
         target_link_options(${G_TARGET} PRIVATE
-            -static-libgcc -s -Wl,--no-insert-timestamp -Wl,--enable-stdcall-fixup)
+            -static-libgcc -s -Wl,--no-insert-timestamp -Wl,--gc-sections)
     else()
         set(map ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.map)
         file(WRITE ${map} "{ global: Linkage; ImportTable; local: *; };\n")
