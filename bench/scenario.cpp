@@ -189,6 +189,7 @@ Status Runner::run_text(const std::string& file, std::string_view text) {
     host_.reset();  // one host at a time: the old one goes first
     host_ = std::make_unique<host::Host>();
     file_ = file;
+    drawn_ = false;
     Status status = kPassed;
     line_ = 0;
     while (!text.empty()) {
@@ -271,13 +272,18 @@ void Runner::load(Args& a) {
     std::string name = a.word("the module name");
     int build = a.empty() ? 1 : static_cast<int>(a.integer("the build", 1, 2));
     a.done();
+    drawn_ = false;
     loader_(*host_, name, build);
 }
 
 void Runner::install(Args& a) { a.done(); host().install(); }
 void Runner::initialize(Args& a) { a.done(); host().initialize(); }
 void Runner::query(Args& a) { a.done(); host().query(); }
-void Runner::draw(Args& a) { a.done(); host().draw(); }
+void Runner::draw(Args& a) {
+    a.done();
+    host().draw();
+    drawn_ = true;
+}
 void Runner::kill(Args& a) { a.done(); host().kill(); }
 void Runner::unload(Args& a) { a.done(); host().unload(); }
 
@@ -299,6 +305,7 @@ void Runner::frame(Args& a) {
     for (int i = 0; i < n; ++i) {
         host().update();
         host().draw();
+        drawn_ = true;
     }
 }
 
@@ -503,7 +510,7 @@ void Runner::render(Args& a) {
     std::string path = a.word("the PNG file");
     a.done();
     const host::Image& picture = host_->framebuffer();
-    if (picture.width == 0 || picture.height == 0)
+    if (!drawn_ || picture.width == 0 || picture.height == 0)
         throw LineError("nothing has been drawn yet (render needs a draw or a frame first)");
     host::write_png(picture, path);
 }

@@ -99,6 +99,7 @@ private:
     std::unique_ptr<host::Host> host_;
     std::string file_;
     int line_ = 0;
+    bool drawn_ = false;  // a draw since the last load
     int passed_ = 0;
     int failed_ = 0;
 };

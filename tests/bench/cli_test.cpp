@@ -1,0 +1,96 @@
+// The command line: verbs, options, help and exit statuses, and the render
+// verb on a module the build made.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "bench/cli.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result bench_main(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int status = bench::bench_main(args, KSV80_GAUGE_DIR, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(CommandLine, HelpOnTheCommandAndEachVerb) {
+    Result top = bench_main({"--help"});
+    EXPECT_EQ(top.status, 0);
+    EXPECT_NE(top.out.find("ksv80-bench run"), std::string::npos);
+    EXPECT_NE(top.out.find("ksv80-bench render"), std::string::npos);
+    Result run = bench_main({"run", "--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* command : {"load", "expect position", "expect events", "render"})
+        EXPECT_NE(run.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+    Result render = bench_main({"render", "--help"});
+    EXPECT_EQ(render.status, 0);
+    EXPECT_NE(render.out.find("--scale K"), std::string::npos);
+}
+
+TEST(CommandLine, UsageErrorsExitWith2) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, "usage: ksv80-bench run"},
+        {{"walk"}, "unknown verb 'walk'"},
+        {{"run"}, "run wants at least one scenario file"},
+        {{"run", "--modules"}, "--modules wants a value"},
+        {{"run", "--fast", "a.scn"}, "unknown option '--fast'"},
+        {{"render", "-o", "x.png"}, "render wants a module NAME"},
+        {{"render", "KSV80_PBrake"}, "render wants -o FILE.png"},
+        {{"render", "KSV80_PBrake", "--set", "323", "-o", "x.png"},
+         "--set wants TOKEN=VALUE (an integer token, a number), got '323'"},
+        {{"render", "KSV80_PBrake", "--set", "x=1", "-o", "x.png"}, "got 'x=1'"},
+        {{"render", "KSV80_PBrake", "--set", "323=one", "-o", "x.png"}, "got '323=one'"},
+        {{"render", "KSV80_PBrake", "--frames", "0", "-o", "x.png"},
+         "--frames wants an integer from 1 to 1000000, got '0'"},
+        {{"render", "KSV80_PBrake", "--scale", "2.5", "-o", "x.png"}, "--scale wants an integer"},
+        {{"render", "KSV80_PBrake", "--build", "3", "-o", "x.png"}, "--build wants an integer"},
+        {{"render", "KSV80_PBrake", "KSV80_Gear", "-o", "x.png"}, "one too many"},
+        {{"render", "KSV80_Nothing", "-o", "x.png"}, "unknown module KSV80_Nothing"},
+    };
+    for (const Case& c : cases) {
+        Result r = bench_main(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(CommandLine, RunPrintsTheSummaryLast) {
+    const std::string dir = testing::TempDir();
+    std::ofstream(dir + "bench-pass.scn") << "load KSV80_PBrake\ninstall\nset 323 1\nframe\n"
+                                             "expect picture kind=icon 0x2003\n";
+    Result r = bench_main({"run", "--modules", KSV80_GAUGE_DIR, dir + "bench-pass.scn",
+                           dir + "bench-missing.scn"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, dir + "bench-missing.scn:0: the file cannot be read\n1 passed, 0 failed\n");
+}
+
+uint32_t big_endian(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+    return v;
+}
+
+TEST(CommandLine, RenderScalesTheGauge) {
+    const std::string path = testing::TempDir() + "bench-pbrake.png";
+    Result r = bench_main({"render", "KSV80_PBrake", "--set", "323=1", "10=0.5", "--frames", "2",
+                           "--scale", "3", "-o", path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 24u);
+    EXPECT_EQ(big_endian(bytes, 16), 3u * 103);
+    EXPECT_EQ(big_endian(bytes, 20), 3u * 42);
+}
+
+}  // namespace
