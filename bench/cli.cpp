@@ -1,6 +1,5 @@
 #include "cli.h"
 
-#include <iomanip>
 #include <optional>
 #include <ostream>
 
@@ -100,8 +99,12 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
         const std::string& arg = a.take();
         if (is_help(arg)) {
             out << kRunHelp;
-            for (const Command& c : commands())
-                out << "  " << std::left << std::setw(16) << c.name << c.usage << "\n";
+            for (const Command& c : commands()) {
+                out << "  " << c.name;
+                if (!c.usage.empty())
+                    out << std::string(c.name.size() < 16 ? 16 - c.name.size() : 1, ' ') << c.usage;
+                out << "\n";
+            }
             return kPassed;
         }
         if (arg == "--modules") {
