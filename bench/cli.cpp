@@ -92,8 +92,9 @@ std::pair<uint32_t, double> token_setting(const std::string& text) {
 
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
+// Everything a run prints goes to OUT, in order, the summary last.
 int run_verb(const std::vector<std::string>& args, const std::string& default_modules,
-             std::ostream& out, std::ostream& err) {
+             std::ostream& out) {
     std::vector<std::string> folders, files;
     for (ArgList a(args); !a.empty();) {
         const std::string& arg = a.take();
@@ -116,7 +117,6 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
         }
     }
     if (files.empty()) throw UsageError("run wants at least one scenario file");
-    (void)err;
     if (folders.empty()) folders.push_back(default_modules);
     Runner runner(folders, out);
     Status worst = kPassed;
@@ -216,7 +216,7 @@ int bench_main(const std::vector<std::string>& args, const std::string& default_
             out << kHelp << "\n" << kUsage;
             return kPassed;
         }
-        if (verb == "run") return run_verb(args, default_modules, out, err);
+        if (verb == "run") return run_verb(args, default_modules, out);
         if (verb == "render") return render_verb(args, default_modules, out, err);
         throw UsageError("unknown verb '" + verb + "'");
     } catch (const UsageError& e) {
