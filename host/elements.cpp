@@ -115,8 +115,9 @@ void Host::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& reso
         s.element = e;
         s.depth = depth;
         s.first_token = first_token(e);
-        s.x = e->position.x;
-        s.y = e->position.y;
+        // A needle's picture is placed with its pivot on the needle's position.
+        s.x = e->position.x - e->pivot.x;
+        s.y = e->position.y - e->pivot.y;
     }
     std::vector<const Picture*> pictures;
     switch (e->element_type) {
