@@ -10,3 +10,9 @@ add_gauge(KSV80_PLD SOURCES panel_helpers/panel_light_glow.cpp
           GAUGE_NAME KSV80_PLG VERSION 1.0.0 DESCRIPTION ${FS2002})
 add_gauge(KSV80_PBrake SOURCES gear_brake/parking_brake.cpp
           VERSION 1.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Thrust SOURCES thrust/thrust_levers.cpp
+          VERSION 1.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_TAT SOURCES readouts/tat_tas.cpp
+          VERSION 1.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Gross_Weight SOURCES readouts/gross_weight.cpp
+          VERSION 3.0.0 DESCRIPTION ${FS2000})
