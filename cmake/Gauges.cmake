@@ -76,7 +76,10 @@ function(add_gauge module)
         # readouts round exactly as in the native build (msvcrt's rounds halves
         # away from zero).
         target_compile_definitions(${G_TARGET} PRIVATE __USE_MINGW_ANSI_STDIO=1)
-        target_compile_options(${G_TARGET} PRIVATE -Os -ffunction-sections -fdata-sections)
+        # Doubles computed in SSE2 registers round as they do natively; the
+        # x87 unit's wider registers would move results at exact limits.
+        target_compile_options(${G_TARGET} PRIVATE -Os -ffunction-sections -fdata-sections
+                               -msse2 -mfpmath=sse)
         set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".gau")
         target_link_options(${G_TARGET} PRIVATE
             -static-libgcc -s -Wl,--no-insert-timestamp -Wl,--gc-sections)
