@@ -58,6 +58,7 @@ void Host::forget_module() {
 
 void Host::load(std::unique_ptr<LoadedModule> module) {
     forget_module();
+    sound_.forget_module();
     module_ = std::move(module);
     GAUGESLINKAGE* linkage = module_->linkage();
     if (linkage->gauge_list[0] == nullptr) {

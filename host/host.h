@@ -18,6 +18,7 @@
 #include "needle.h"
 #include "raster.h"
 #include "resources.h"
+#include "sound.h"
 
 namespace host {
 
@@ -145,6 +146,8 @@ public:
     const std::vector<ServiceCall>& calls() const { return calls_; }
     void clear_calls() { calls_.clear(); }
     int call_count(const std::string& service) const;
+    // The sound library's calls and forced results (the FSSound stand-in).
+    SoundLibrary& sound() { return sound_; }
 
     // ---- Faults: what the host found wrong with the module (a malformed mouse
     // list, a missing bitmap, a write past a text buffer). Each names the
@@ -202,6 +205,7 @@ private:
     std::vector<KeyEvent> events_;
     std::vector<ServiceCall> calls_;
     std::vector<std::string> faults_;
+    SoundLibrary sound_;
     std::vector<ElementState> elements_;
     std::map<const ELEMENT_HEADER*, size_t> element_index_;
     std::vector<std::unique_ptr<Picture>> pictures_;

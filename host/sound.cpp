@@ -1,0 +1,91 @@
+// The sound log and forced results, and the service the FSSound stand-in
+// finds in the host's executable.
+#include "sound.h"
+
+#include <cstdio>
+
+#include "host.h"
+
+namespace host {
+
+std::string SoundCall::text() const {
+    const char* name = operation == KSV80_SOUND_LOAD   ? "load"
+                       : operation == KSV80_SOUND_PLAY ? "play"
+                                                       : "release";
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%X", resource_id);
+    return std::string(name) + ":" + id;
+}
+
+void SoundLibrary::Results::force(int32_t result, std::optional<uint32_t> resource) {
+    if (resource) {
+        single[*resource] = result;
+    } else {
+        all = result;
+        single.clear();
+    }
+}
+
+int32_t SoundLibrary::Results::of(uint32_t resource) const {
+    auto it = single.find(resource);
+    return it == single.end() ? all : it->second;
+}
+
+void SoundLibrary::force_load_result(int32_t result, std::optional<uint32_t> resource) {
+    load_.force(result, resource);
+}
+void SoundLibrary::force_play_result(int32_t result, std::optional<uint32_t> resource) {
+    play_.force(result, resource);
+}
+int32_t SoundLibrary::load_result(uint32_t resource) const { return load_.of(resource); }
+int32_t SoundLibrary::play_result(uint32_t resource) const { return play_.of(resource); }
+
+const std::vector<uint8_t>& SoundLibrary::keep(uint32_t resource, std::vector<uint8_t> data) {
+    return data_[resource] = std::move(data);
+}
+
+void SoundLibrary::forget_module() {
+    log_.clear();
+    data_.clear();
+}
+
+namespace {
+
+void log_call(uint32_t operation, uint32_t resource_id) {
+    Host::current().sound().record(
+        SoundCall{static_cast<KSV80_SOUND_OPERATION>(operation), resource_id});
+}
+
+int32_t load_result(uint32_t resource_id) {
+    return Host::current().sound().load_result(resource_id);
+}
+
+int32_t play_result(uint32_t resource_id) {
+    return Host::current().sound().play_result(resource_id);
+}
+
+// Only the loaded module's own resource handle finds anything.
+const uint8_t* find_sound(void* module_handle, uint32_t resource_id, uint32_t* size) {
+    Host& host = Host::current();
+    if (!host.loaded() || module_handle != host.module().resource_handle()) return nullptr;
+    std::optional<std::vector<uint8_t>> data =
+        host.module().resources().find(ResourceType::named("SOUND"), resource_id);
+    if (!data) return nullptr;
+    const std::vector<uint8_t>& kept = host.sound().keep(resource_id, std::move(*data));
+    if (size != nullptr) *size = static_cast<uint32_t>(kept.size());
+    return kept.data();
+}
+
+const KSV80_SOUND_SERVICE kSoundService = {1, log_call, load_result, play_result, find_sound};
+
+}  // namespace
+}  // namespace host
+
+// The one entry point the host's executable exports for the stand-in.
+#if defined(_WIN32)
+extern "C" __declspec(dllexport) const KSV80_SOUND_SERVICE* ksv80_sound_service() {
+#else
+extern "C" __attribute__((visibility("default"))) const KSV80_SOUND_SERVICE* ksv80_sound_service() {
+#endif
+    return &host::kSoundService;
+}
