@@ -16,3 +16,12 @@ add_gauge(KSV80_TAT SOURCES readouts/tat_tas.cpp
           VERSION 1.0.0 DESCRIPTION ${FS2000})
 add_gauge(KSV80_Gross_Weight SOURCES readouts/gross_weight.cpp
           VERSION 3.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Annunciator SOURCES annunciator/annunciator.cpp
+          VERSION 3.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Annunciator SOURCES annunciator/annunciator.cpp
+          TARGET KSV80_Annunciator_2 SUBDIR lamps-only RESOURCES KSV80_Annunciator_2
+          DEFINES KSV80_LAMPS_ONLY=1 VERSION 3.1.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Flaps SOURCES flaps_trim/flaps.cpp
+          VERSION 1.1.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Flap_Control SOURCES flaps_trim/flap_control.cpp
+          VERSION 1.0.0 DESCRIPTION ${FS2000})

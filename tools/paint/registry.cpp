@@ -13,6 +13,10 @@ void paint_KSV80_Overhead(PictureSet&);
 void paint_KSV80_Thrust(PictureSet&);
 void paint_KSV80_TAT(PictureSet&);
 void paint_KSV80_Gross_Weight(PictureSet&);
+void paint_KSV80_Annunciator(PictureSet&);
+void paint_KSV80_Annunciator_2(PictureSet&);
+void paint_KSV80_Flaps(PictureSet&);
+void paint_KSV80_Flap_Control(PictureSet&);
 
 namespace {
 
@@ -25,6 +29,10 @@ constexpr std::array painters{
     ModulePainter{"KSV80_Thrust", paint_KSV80_Thrust},
     ModulePainter{"KSV80_TAT", paint_KSV80_TAT},
     ModulePainter{"KSV80_Gross_Weight", paint_KSV80_Gross_Weight},
+    ModulePainter{"KSV80_Annunciator", paint_KSV80_Annunciator},
+    ModulePainter{"KSV80_Annunciator_2", paint_KSV80_Annunciator_2},  // the lamps-only build
+    ModulePainter{"KSV80_Flaps", paint_KSV80_Flaps},
+    ModulePainter{"KSV80_Flap_Control", paint_KSV80_Flap_Control},
 };
 
 }  // namespace

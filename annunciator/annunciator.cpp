@@ -1,0 +1,175 @@
+// KSV80_Annunciator: the warning-light panel, a grid of 13 rows by 3 lamps of
+// which thirteen are driven. Every update reads 22 tokens and shows or hides
+// each driven lamp's lit picture; nothing is sent to the simulator.
+//
+// One source, two builds. The first build is the whole panel, with the TEST
+// button and its lamp test. The second (KSV80_LAMPS_ONLY) has a black
+// background that only carries the lit lamps, no mouse areas, no lamp test,
+// and an update that leaves the element list alone.
+#include "frame/gauge_frame.h"
+
+#ifndef KSV80_LAMPS_ONLY
+#define KSV80_LAMPS_ONLY 0
+#endif
+
+// Oil pressure in the token's pounds per square foot (22.9 psi) below which
+// an OIL lamp lights.
+static constinit uint32_t low_oil_pressure_limit = 3300;
+
+#if !KSV80_LAMPS_ONLY
+static constinit uint8_t lamp_test_countdown = 0;
+#endif
+
+static constexpr double pounds_per_gallon = 6.6016;
+
+// ---- Token variables read by the update, in the order they are read.
+static constinit MODULE_VAR takeoff_60_var = frame::token(60);
+static constinit MODULE_VAR takeoff_103_var = frame::token(103);
+static constinit MODULE_VAR air_brake_var = frame::token(326);
+static constinit MODULE_VAR flap_position_var = frame::token(329);
+static constinit MODULE_VAR throttle_middle_var = frame::token(128);
+static constinit MODULE_VAR throttle_left_var = frame::token(163);
+static constinit MODULE_VAR throttle_right_var = frame::token(198);
+static constinit MODULE_VAR generator_2_volts_var = frame::token(761);
+static constinit MODULE_VAR generator_1_volts_var = frame::token(763);
+static constinit MODULE_VAR generator_3_volts_var = frame::token(765);
+static constinit MODULE_VAR battery_volts_var = frame::token(753);
+static constinit MODULE_VAR bus_tie_var = frame::token(804);
+static constinit MODULE_VAR oil_pressure_2_var = frame::token(562);
+static constinit MODULE_VAR oil_pressure_1_var = frame::token(572);
+static constinit MODULE_VAR oil_pressure_3_var = frame::token(582);
+static constinit MODULE_VAR fuel_switch_2_var = frame::token(394);
+static constinit MODULE_VAR fuel_tank_2_var = frame::token(305);
+static constinit MODULE_VAR fuel_switch_1_var = frame::token(433);
+static constinit MODULE_VAR fuel_tank_1_var = frame::token(304);
+static constinit MODULE_VAR fuel_switch_3_var = frame::token(472);
+static constinit MODULE_VAR fuel_tank_3_var = frame::token(303);
+static constinit MODULE_VAR total_fuel_var = frame::token(386);
+
+// ---- Elements, leaves first.
+static const FAILURE_RECORD lamp_failures[] = {{20, 3}, {0, 0}};
+
+// Declares one lit lamp: a one-picture icon, lit by clearing its hidden bit.
+#define ANNUNCIATOR_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                   \
+    static constinit ELEMENT_ICON NAME = frame::icon_element(                             \
+        {.picture = PICTURE, .position = {X, Y}, .token = 0, .callback = nullptr,         \
+         .pictures = 1, .image_flags = 0x7, .children = CHILDREN, .failures = lamp_failures})
+
+#if !KSV80_LAMPS_ONLY
+// Every cell lit, over the whole grid and under the lamps that follow T/O.
+static constinit ELEMENT_ICON lamp_test_overlay = frame::icon_element(
+    {.picture = 0x1100, .position = {2, 28}, .token = 0, .callback = nullptr, .pictures = 1,
+     .image_flags = 0x6, .failures = lamp_failures});
+static ELEMENT_HEADER* const takeoff_lamp_children[] = {&lamp_test_overlay.header, nullptr};
+#define TAKEOFF_LAMP_CHILDREN takeoff_lamp_children
+#else
+#define TAKEOFF_LAMP_CHILDREN nullptr
+#endif
+
+ANNUNCIATOR_LAMP(takeoff_lamp, 0x2410, 4, 56, TAKEOFF_LAMP_CHILDREN);
+ANNUNCIATOR_LAMP(gen_1_lamp, 0x2710, 4, 82, nullptr);
+ANNUNCIATOR_LAMP(gen_2_lamp, 0x2720, 30, 82, nullptr);
+ANNUNCIATOR_LAMP(gen_3_lamp, 0x2730, 56, 82, nullptr);
+ANNUNCIATOR_LAMP(bat_1_lamp, 0x2810, 4, 92, nullptr);
+ANNUNCIATOR_LAMP(bus_tied_lamp, 0x2820, 30, 92, nullptr);
+ANNUNCIATOR_LAMP(oil_1_lamp, 0x2910, 4, 109, nullptr);
+ANNUNCIATOR_LAMP(oil_2_lamp, 0x2920, 30, 109, nullptr);
+ANNUNCIATOR_LAMP(oil_3_lamp, 0x2930, 56, 109, nullptr);
+ANNUNCIATOR_LAMP(fuel_1_lamp, 0x2A10, 4, 127, nullptr);
+ANNUNCIATOR_LAMP(fuel_2_lamp, 0x2A20, 30, 127, nullptr);
+ANNUNCIATOR_LAMP(fuel_3_lamp, 0x2A30, 56, 127, nullptr);
+ANNUNCIATOR_LAMP(low_fuel_lamp, 0x2B10, 4, 135, nullptr);
+
+static ELEMENT_HEADER* const annunciator_lamps[] = {
+    &takeoff_lamp.header,  &gen_1_lamp.header,  &gen_2_lamp.header,    &gen_3_lamp.header,
+    &bat_1_lamp.header,    &bus_tied_lamp.header, &oil_1_lamp.header,  &oil_2_lamp.header,
+    &oil_3_lamp.header,    &fuel_1_lamp.header, &fuel_2_lamp.header,   &fuel_3_lamp.header,
+    &low_fuel_lamp.header, nullptr};
+
+static constinit ELEMENT_STATIC annunciator_background = frame::static_element(
+    {.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1, .children = annunciator_lamps});
+
+// ---- The lamps' conditions.
+
+// Wrong configuration for take-off: only with token 60 at exactly 1 and a
+// thrust lever at the very top of its travel.
+static bool takeoff_warning() {
+    const double armed = frame::read_token(takeoff_60_var);
+    const double fault_103 = frame::read_token(takeoff_103_var);
+    const double air_brake = frame::read_token(air_brake_var);
+    const double flaps = frame::read_token(flap_position_var);
+    const double middle = frame::read_token(throttle_middle_var);
+    const double left = frame::read_token(throttle_left_var);
+    const double right = frame::read_token(throttle_right_var);
+    const bool full_thrust = middle > 16383 || left > 16383 || right > 16383;
+    const bool fault = fault_103 == 1 || air_brake > 0 || flaps == 0 || flaps > 16300;
+    return armed == 1 && full_thrust && fault;
+}
+
+static void set_lamp(ELEMENT_ICON& lamp, bool lit) { frame::set_shown(lamp.header, lit); }
+
+// A column's fuel lamp: its switch off or its tank empty. Both tokens are
+// read on every update.
+static bool fuel_warning(MODULE_VAR& column_switch, MODULE_VAR& tank) {
+    const double switch_position = frame::read_token(column_switch);
+    const double quantity = frame::read_token(tank);
+    return switch_position == 0 || quantity == 0;
+}
+
+static void set_driven_lamps() {
+    const double oil_limit = static_cast<double>(low_oil_pressure_limit);
+    set_lamp(takeoff_lamp, takeoff_warning());
+    set_lamp(gen_2_lamp, frame::read_token(generator_2_volts_var) < 28);
+    set_lamp(gen_1_lamp, frame::read_token(generator_1_volts_var) < 28);
+    set_lamp(gen_3_lamp, frame::read_token(generator_3_volts_var) < 28);
+    set_lamp(bat_1_lamp, frame::read_token(battery_volts_var) < 24);
+    set_lamp(bus_tied_lamp, frame::read_token(bus_tie_var) > 0);
+    set_lamp(oil_2_lamp, frame::read_token(oil_pressure_2_var) < oil_limit);
+    set_lamp(oil_1_lamp, frame::read_token(oil_pressure_1_var) < oil_limit);
+    set_lamp(oil_3_lamp, frame::read_token(oil_pressure_3_var) < oil_limit);
+    set_lamp(fuel_2_lamp, fuel_warning(fuel_switch_2_var, fuel_tank_2_var));
+    set_lamp(fuel_1_lamp, fuel_warning(fuel_switch_1_var, fuel_tank_1_var));
+    set_lamp(fuel_3_lamp, fuel_warning(fuel_switch_3_var, fuel_tank_3_var));
+    set_lamp(low_fuel_lamp, frame::read_token(total_fuel_var) * pounds_per_gallon < 300);
+}
+
+#if !KSV80_LAMPS_ONLY
+
+// The TEST button: every cell looks lit for the next 50 updates.
+static int32_t FSAPI lamp_test_click(PIXPOINT*, FLAGS32) {
+    lamp_test_countdown = 50;
+    return 0;
+}
+
+static void FSAPI annunciator_update() {
+    frame::standard_update();
+    if (lamp_test_countdown > 0) {
+        frame::show(lamp_test_overlay.header);
+        --lamp_test_countdown;
+    } else {
+        frame::hide(lamp_test_overlay.header);
+    }
+    set_driven_lamps();
+}
+
+static constinit MOUSERECT annunciator_mouse[] = {
+    frame::parent_area({0, 0, 0, 0}, 0),
+        frame::parent_area({16, 4, 18, 18}, 0xAA39),  // TEST
+            frame::child_handler({0, 0, 18, 18}, CURSOR_HAND, MOUSE_LEFTSINGLE, lamp_test_click),
+        frame::parent_end(),
+    frame::parent_end(),
+    frame::list_end(),
+};
+
+KSV80_GAUGE("KSV80_Annunciator", 85, annunciator_background, annunciator_mouse,
+            .update = annunciator_update)
+
+#else
+
+// The lamps only: the element list is not updated.
+static void FSAPI annunciator_update() { set_driven_lamps(); }
+
+KSV80_GAUGE("KSV80_Annunciator", 85, annunciator_background, nullptr,
+            .update = annunciator_update)
+
+#endif
