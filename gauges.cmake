@@ -25,3 +25,9 @@ add_gauge(KSV80_Flaps SOURCES flaps_trim/flaps.cpp
           VERSION 1.1.0 DESCRIPTION ${FS2000})
 add_gauge(KSV80_Flap_Control SOURCES flaps_trim/flap_control.cpp
           VERSION 1.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Trim SOURCES flaps_trim/trim.cpp
+          VERSION 1.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Trim_Controls SOURCES flaps_trim/trim_controls.cpp
+          VERSION 1.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Gear SOURCES gear_brake/gear.cpp
+          VERSION 2.0.0 DESCRIPTION ${FS2000})

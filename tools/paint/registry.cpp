@@ -13,6 +13,9 @@ void paint_KSV80_Overhead(PictureSet&);
 void paint_KSV80_Thrust(PictureSet&);
 void paint_KSV80_TAT(PictureSet&);
 void paint_KSV80_Gross_Weight(PictureSet&);
+void paint_KSV80_Trim(PictureSet&);
+void paint_KSV80_Trim_Controls(PictureSet&);
+void paint_KSV80_Gear(PictureSet&);
 void paint_KSV80_Annunciator(PictureSet&);
 void paint_KSV80_Annunciator_2(PictureSet&);
 void paint_KSV80_Flaps(PictureSet&);
@@ -29,6 +32,9 @@ constexpr std::array painters{
     ModulePainter{"KSV80_Thrust", paint_KSV80_Thrust},
     ModulePainter{"KSV80_TAT", paint_KSV80_TAT},
     ModulePainter{"KSV80_Gross_Weight", paint_KSV80_Gross_Weight},
+    ModulePainter{"KSV80_Trim", paint_KSV80_Trim},
+    ModulePainter{"KSV80_Trim_Controls", paint_KSV80_Trim_Controls},
+    ModulePainter{"KSV80_Gear", paint_KSV80_Gear},
     ModulePainter{"KSV80_Annunciator", paint_KSV80_Annunciator},
     ModulePainter{"KSV80_Annunciator_2", paint_KSV80_Annunciator_2},  // the lamps-only build
     ModulePainter{"KSV80_Flaps", paint_KSV80_Flaps},
