@@ -31,3 +31,5 @@ add_gauge(KSV80_Trim_Controls SOURCES flaps_trim/trim_controls.cpp
           VERSION 1.0.0 DESCRIPTION ${FS2000})
 add_gauge(KSV80_Gear SOURCES gear_brake/gear.cpp
           VERSION 2.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Engine SOURCES engine/engine_instruments.cpp
+          VERSION 2.0.0 DESCRIPTION ${FS2000})

@@ -20,6 +20,7 @@ void paint_KSV80_Annunciator(PictureSet&);
 void paint_KSV80_Annunciator_2(PictureSet&);
 void paint_KSV80_Flaps(PictureSet&);
 void paint_KSV80_Flap_Control(PictureSet&);
+void paint_KSV80_Engine(PictureSet&);
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr std::array painters{
     ModulePainter{"KSV80_Annunciator_2", paint_KSV80_Annunciator_2},  // the lamps-only build
     ModulePainter{"KSV80_Flaps", paint_KSV80_Flaps},
     ModulePainter{"KSV80_Flap_Control", paint_KSV80_Flap_Control},
+    ModulePainter{"KSV80_Engine", paint_KSV80_Engine},
 };
 
 }  // namespace
