@@ -169,8 +169,8 @@ void lock(PictureSet& pictures) {
 void emergency_handle(PictureSet& pictures, unsigned id, const char* file, double swing_degrees) {
     Canvas c(70, 180);
     cairo_t* cr = c.cr();
-    const Point pivot{24, 13};
-    constexpr double bar_width = 31, length = 146;
+    const Point pivot{25, 13};
+    constexpr double bar_width = 34, length = 146;
     cairo_save(cr);
     cairo_translate(cr, pivot.x, pivot.y);
     cairo_rotate(cr, -swing_degrees * M_PI / 180);
@@ -208,7 +208,7 @@ void paint_KSV80_Gear(PictureSet& pictures) {
     lever_down(pictures);
     lever_up(pictures);
     emergency_handle(pictures, 0x4000, "emergency_gear_stowed.bmp", 0);
-    emergency_handle(pictures, 0x4003, "emergency_gear_pulled.bmp", 11);
+    emergency_handle(pictures, 0x4003, "emergency_gear_pulled.bmp", 10);
 }
 
 }  // namespace paint
