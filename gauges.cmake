@@ -33,3 +33,12 @@ add_gauge(KSV80_Gear SOURCES gear_brake/gear.cpp
           VERSION 2.0.0 DESCRIPTION ${FS2000})
 add_gauge(KSV80_Engine SOURCES engine/engine_instruments.cpp
           VERSION 2.0.0 DESCRIPTION ${FS2000})
+# The overhead plays its click and chime through FSSound (our stand-in).
+add_subdirectory(fssound)
+add_gauge(KSV80_Overhead
+          SOURCES overhead/overhead_layout.cpp overhead/overhead_logic.cpp
+                  overhead/overhead_switches.cpp overhead/overhead_sound.cpp
+          LIBRARIES fssound VERSION 3.2.0 DESCRIPTION ${FS2000})
+if(NOT WIN32)
+    set_property(TARGET KSV80_Overhead APPEND PROPERTY BUILD_RPATH "$ORIGIN")
+endif()
