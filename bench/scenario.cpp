@@ -101,6 +101,22 @@ const Command* find_command(const std::vector<Word>& words, size_t& used) {
     return nullptr;
 }
 
+// A sound-library call as written: load:RES, play:RES or release:RES.
+host::SoundCall parse_sound_call(const std::string& text) {
+    size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        std::string_view op = std::string_view(text).substr(0, colon);
+        auto id = parse_word32(std::string_view(text).substr(colon + 1));
+        KSV80_SOUND_OPERATION operation = op == "load"      ? KSV80_SOUND_LOAD
+                                          : op == "play"    ? KSV80_SOUND_PLAY
+                                          : op == "release" ? KSV80_SOUND_RELEASE
+                                                            : KSV80_SOUND_OPERATION{};
+        if (id && operation != KSV80_SOUND_OPERATION{}) return host::SoundCall{operation, *id};
+    }
+    throw LineError("a sound call is written load:RES, play:RES or release:RES, got '" + text +
+                    "'");
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& service_names() {
@@ -143,6 +159,9 @@ const std::vector<Command>& commands() {
         {"expect text", "SEL \"TEXT\"", &Runner::expect_text},
         {"expect angle", "SEL DEG [TOL]", &Runner::expect_angle},
         {"expect position", "SEL X Y [TOL]", &Runner::expect_position},
+        {"sound load-result", "R [RES]", &Runner::sound_load_result},
+        {"sound play-result", "R [RES]", &Runner::sound_play_result},
+        {"expect sounds", "OP:RES ... | none", &Runner::expect_sounds},
     };
     return table;
 }
@@ -411,6 +430,39 @@ void Runner::expect_order(Args& a) {
         if (!is_quiet_service(c.service)) got.push_back(c.service);
     check(got == want, "order " + join(want), join(got));
     host_->clear_calls();
+}
+
+// ---- The sound library ------------------------------------------------------
+
+void Runner::sound_load_result(Args& a) {
+    int32_t result = static_cast<int32_t>(a.word32("the result"));
+    std::optional<uint32_t> resource;
+    if (!a.empty()) resource = a.word32("the wave resource id");
+    a.done();
+    host_->sound().force_load_result(result, resource);
+}
+
+void Runner::sound_play_result(Args& a) {
+    int32_t result = static_cast<int32_t>(a.word32("the result"));
+    std::optional<uint32_t> resource;
+    if (!a.empty()) resource = a.word32("the wave resource id");
+    a.done();
+    host_->sound().force_play_result(result, resource);
+}
+
+void Runner::expect_sounds(Args& a) {
+    std::vector<host::SoundCall> want;
+    if (a.peek() != nullptr && a.peek()->text == "none") {
+        a.word("none");
+        a.done();
+    } else {
+        do want.push_back(parse_sound_call(a.word("a sound call OP:RES"))); while (!a.empty());
+    }
+    std::vector<std::string> want_text, got_text;
+    for (const host::SoundCall& c : want) want_text.push_back(c.text());
+    for (const host::SoundCall& c : host_->sound().log()) got_text.push_back(c.text());
+    check(host_->sound().log() == want, "sounds " + join(want_text), join(got_text));
+    host_->sound().clear_log();
 }
 
 // ---- Elements ---------------------------------------------------------------

@@ -82,6 +82,9 @@ public:
     void expect_text(Args& a);
     void expect_angle(Args& a);
     void expect_position(Args& a);
+    void sound_load_result(Args& a);
+    void sound_play_result(Args& a);
+    void expect_sounds(Args& a);
 
 private:
     Status run_line(std::string_view line);
