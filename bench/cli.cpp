@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: ksv80-bench run [--modules DIR]... FILE.scn [FILE.scn ...]\n"
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
     "       ksv80-bench VERB --help\n";
 
 constexpr const char* kHelp =
@@ -41,12 +41,13 @@ constexpr const char* kRunHelp =
 
 constexpr const char* kRenderHelp =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
     "\n"
-    "Loads module NAME, installs and initializes it, sets the tokens, runs N\n"
-    "frames (update, then draw; default 1) and writes the gauge as drawn to\n"
-    "FILE.png, scaled up K times (default 1). --build 2 picks the second build\n"
-    "of a module (lamps-only/). Black is transparent in the picture.\n"
+    "Loads module NAME, installs and initializes it, sets the tokens, clicks at\n"
+    "each point given (gauge pixels, in order), runs N frames (update, then\n"
+    "draw; default 1) and writes the gauge as drawn to FILE.png, scaled up K\n"
+    "times (default 1). --build 2 picks the second build of a module\n"
+    "(lamps-only/). Black is transparent in the picture.\n"
     "Exit status: 0 written, 1 the host found a fault in the module (the\n"
     "picture is still written), 2 a bad argument or a module that cannot be loaded.\n";
 
@@ -90,6 +91,18 @@ std::pair<uint32_t, double> token_setting(const std::string& text) {
     throw UsageError("--set wants TOKEN=VALUE (an integer token, a number), got '" + text + "'");
 }
 
+// X,Y: a point of the gauge, integers as scenarios write them.
+std::pair<int, int> click_point(const std::string& text) {
+    size_t comma = text.find(',');
+    if (comma != std::string::npos) {
+        std::optional<int64_t> x = parse_integer(std::string_view(text).substr(0, comma));
+        std::optional<int64_t> y = parse_integer(std::string_view(text).substr(comma + 1));
+        auto fits = [](int64_t v) { return v >= -100000 && v <= 100000; };
+        if (x && y && fits(*x) && fits(*y)) return {static_cast<int>(*x), static_cast<int>(*y)};
+    }
+    throw UsageError("--click wants X,Y (two integers), got '" + text + "'");
+}
+
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 // Everything a run prints goes to OUT, in order, the summary last.
@@ -130,6 +143,7 @@ struct RenderOptions {
     std::vector<std::string> folders;
     int build = 1;
     std::vector<std::pair<uint32_t, double>> tokens;
+    std::vector<std::pair<int, int>> clicks;
     int frames = 1;
     int scale = 1;
     std::string output;
@@ -148,6 +162,10 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             // More settings may follow the same --set.
             while (!a.empty() && a.peek().find('=') != std::string::npos && a.peek()[0] != '-')
                 o.tokens.push_back(token_setting(a.take()));
+        } else if (arg == "--click") {
+            o.clicks.push_back(click_point(a.value_of(arg)));
+            while (!a.empty() && a.peek().find(',') != std::string::npos && a.peek()[0] != '-')
+                o.clicks.push_back(click_point(a.take()));
         } else if (arg == "--frames") {
             o.frames = integer_option(arg, a.value_of(arg), 1, 1000000);
         } else if (arg == "--scale") {
@@ -188,6 +206,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         h.install();
         h.initialize();
         for (auto [token, value] : o.tokens) h.set_token(token, value);
+        for (auto [x, y] : o.clicks) h.click(x, y);
         for (int i = 0; i < o.frames; ++i) {
             h.update();
             h.draw();

@@ -57,6 +57,8 @@ TEST(CommandLine, UsageErrorsExitWith2) {
         {{"render", "KSV80_PBrake", "--build", "3", "-o", "x.png"}, "--build wants an integer"},
         {{"render", "KSV80_PBrake", "KSV80_Gear", "-o", "x.png"}, "one too many"},
         {{"render", "KSV80_Nothing", "-o", "x.png"}, "unknown module KSV80_Nothing"},
+        {{"render", "KSV80_PBrake", "--click", "5", "-o", "x.png"}, "--click wants X,Y"},
+        {{"render", "KSV80_PBrake", "--click", "5,y", "-o", "x.png"}, "got '5,y'"},
     };
     for (const Case& c : cases) {
         Result r = bench_main(c.args);
@@ -91,6 +93,24 @@ TEST(CommandLine, RenderScalesTheGauge) {
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(big_endian(bytes, 16), 3u * 103);
     EXPECT_EQ(big_endian(bytes, 20), 3u * 42);
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(CommandLine, RenderClicksBeforeTheFrames) {
+    // The left half of the gross weight knob takes the load down by 100.
+    const std::string plain = testing::TempDir() + "bench-weight.png";
+    const std::string clicked = testing::TempDir() + "bench-weight-clicked.png";
+    ASSERT_EQ(bench_main({"render", "KSV80_Gross_Weight", "-o", plain}).status, 0);
+    Result r = bench_main({"render", "KSV80_Gross_Weight", "--click", "40,70", "-o", clicked});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(file_bytes(plain), file_bytes(clicked));
+    r = bench_main({"render", "KSV80_Gross_Weight", "--click", "40,70", "200,200", "-o", plain});
+    ASSERT_EQ(r.status, 0) << r.err;  // a point in no area does nothing
+    EXPECT_EQ(file_bytes(plain), file_bytes(clicked));
 }
 
 }  // namespace
