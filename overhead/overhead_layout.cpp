@@ -17,6 +17,8 @@ constinit ELEMENT_STATIC overhead_background = frame::static_element({
     .children = overhead_background_children});
 
 static ELEMENT_HEADER* const system_diagram_children[] = {&right_knob_icon.header, nullptr};
+// The only child of the background; the whole panel hangs below it, and
+// hiding it hides the diagram alone.
 constinit ELEMENT_ICON system_diagram = frame::icon_element({
     .picture = 0x1000, .position = {0, 0}, .token = 0, .callback = nullptr, .pictures = 1,
     .image_flags = 0x4003, .children = system_diagram_children});
@@ -108,6 +110,7 @@ constinit ELEMENT_ICON ign_lamp_1 = frame::icon_element({
 static ELEMENT_HEADER* const middle_knob_left_icon_children[] = {
     &middle_lower_switch_1_icon.header, &middle_lower_switch_2_icon.header,
     &middle_lower_switch_3_icon.header, nullptr};
+// Names token 307 as its source, but shows only what its callback returns.
 constinit ELEMENT_ICON middle_knob_left_icon = frame::icon_element({
     .picture = 0x5200, .position = {152, 285}, .token = 307, .callback = middle_knob_left_cb,
     .pictures = 2, .image_flags = 0x3, .children = middle_knob_left_icon_children});
@@ -236,6 +239,7 @@ constinit ELEMENT_ICON guarded_switch_2_lamp = frame::icon_element({
     .picture = 0x4200, .position = {97, 55}, .token = 0, .callback = nullptr, .pictures = 1,
     .image_flags = 0x7, .failures = overhead_lamp_failures});
 
+// No failure list, like guarded_switch_4_lamp.
 constinit ELEMENT_ICON guarded_switch_5_lamp = frame::icon_element({
     .picture = 0x4200, .position = {212, 55}, .token = 0, .callback = nullptr, .pictures = 1,
     .image_flags = 0x7});
@@ -296,6 +300,7 @@ constinit ELEMENT_ICON middle_lower_switch_3_icon = frame::icon_element({
     .picture = 0x1200, .position = {274, 234}, .token = 472, .callback = nullptr, .pictures = 2,
     .image_flags = 0x3});
 
+// Names token 307 as its source, but shows only what its callback returns.
 constinit ELEMENT_ICON middle_knob_right_icon = frame::icon_element({
     .picture = 0x5200, .position = {228, 285}, .token = 307, .callback = middle_knob_right_cb,
     .pictures = 2, .image_flags = 0x3});
@@ -336,6 +341,7 @@ constinit ELEMENT_ICON wings_switch_icon = frame::icon_element({
     .picture = 0x1300, .position = {357, 351}, .token = 141, .callback = nullptr, .pictures = 2,
     .image_flags = 0x3});
 
+// Flags 0x3, where its neighbours carry 0x7.
 constinit ELEMENT_ICON eng_2_lamp = frame::icon_element({
     .picture = 0x3500, .position = {347, 284}, .token = 0, .callback = nullptr, .pictures = 1,
     .image_flags = 0x3, .failures = overhead_lamp_failures});
@@ -344,6 +350,7 @@ constinit ELEMENT_ICON eng_3_lamp = frame::icon_element({
     .picture = 0x3600, .position = {383, 284}, .token = 0, .callback = nullptr, .pictures = 1,
     .image_flags = 0x7, .failures = overhead_lamp_failures});
 
+// One picture over token 141: only its visibility changes.
 constinit ELEMENT_ICON wings_lamp = frame::icon_element({
     .picture = 0x3700, .position = {345, 330}, .token = 141, .callback = nullptr, .pictures = 1,
     .image_flags = 0x7, .failures = overhead_lamp_failures});
