@@ -168,7 +168,9 @@ void itt_dial(Canvas& c, const Dial& d) {
     scale(c, d, s, marks(0, 1000, 50, 100));
     limit_line(c, d, 920, s.outer + 0.5, s.arc_radius() - 2, colour::red);
     labels(c, d, 27, numbered(100, 900, 100, 100));
-    legend(c, on_radius(d.centre, 22.5, d.angle(0)), "OFF", label_cap, d.ink(colour::marking));
+    // OFF sits just below the 0 mark, where the resting needle leaves it readable.
+    legend(c, offset(on_radius(d.centre, 23, d.angle(0)), 0, 7), "OFF", label_cap,
+           d.ink(colour::marking));
     legend(c, offset(d.centre, 0, -14), "ITT", label_cap, d.ink(colour::legend));
     legend(c, offset(d.centre, -2, 24), "\u00B0C X100", label_cap, d.ink(colour::legend));
 }
