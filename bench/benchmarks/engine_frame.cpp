@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "host/host.h"
 
 namespace {
@@ -77,6 +79,9 @@ BENCHMARK(framebuffer_memcpy)->Unit(benchmark::kMicrosecond);
 // median when repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // In colour on a terminal only.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
