@@ -48,7 +48,7 @@ function(add_gauge module)
     set(GAUGE_RESOURCES ${res_dir}/${G_RESOURCES}.rc)
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.rc)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
-    file(GLOB res_inputs ${res_dir}/*)
+    file(GLOB res_inputs CONFIGURE_DEPENDS ${res_dir}/*)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.res)
     add_custom_command(OUTPUT ${res}
         COMMAND ${KSV80_WINDRES} --include-dir ${res_dir} -O res -i ${rc} -o ${res}
@@ -89,14 +89,12 @@ function(add_gauge module)
         set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".so"
             CXX_VISIBILITY_PRESET hidden LINK_DEPENDS ${map})
         target_link_options(${G_TARGET} PRIVATE -Wl,-z,defs -Wl,--version-script=${map})
-        # The native module finds its resources beside it.
-        add_custom_command(TARGET ${G_TARGET} POST_BUILD
-            COMMAND ${CMAKE_COMMAND} -E copy ${res} ${out}/${module}.res)
-        add_custom_target(${G_TARGET}_res DEPENDS ${res})
-        add_dependencies(${G_TARGET} ${G_TARGET}_res)
-    endif()
-    if(WIN32)
-        add_custom_target(${G_TARGET}_res DEPENDS ${res_obj})
+        # The native module finds its resources beside it, copied whenever
+        # they are compiled anew.
+        add_custom_command(OUTPUT ${out}/${module}.res
+            COMMAND ${CMAKE_COMMAND} -E copy ${res} ${out}/${module}.res
+            DEPENDS ${res})
+        add_custom_target(${G_TARGET}_res DEPENDS ${out}/${module}.res)
         add_dependencies(${G_TARGET} ${G_TARGET}_res)
     endif()
 

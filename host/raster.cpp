@@ -97,9 +97,19 @@ void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double piv
     double t = degrees * kPi / 180.0, c = std::cos(t), s = std::sin(t);
     // Pivots name pixels; their centres are the turning points.
     double px = pivot_x + 0.5, py = pivot_y + 0.5, ax = at_x + 0.5, ay = at_y + 0.5;
-    double reach = std::hypot(std::max(px, picture.width - px), std::max(py, picture.height - py)) + 2;
-    int x0 = static_cast<int>(std::floor(ax - reach)), x1 = static_cast<int>(std::ceil(ax + reach));
-    int y0 = static_cast<int>(std::floor(ay - reach)), y1 = static_cast<int>(std::ceil(ay + reach));
+    // Only the box around the turned picture's corners can change.
+    double min_x = ax, max_x = ax, min_y = ay, max_y = ay;
+    for (double cx : {0.0, static_cast<double>(picture.width)})
+        for (double cy : {0.0, static_cast<double>(picture.height)}) {
+            double dx = cx - px, dy = cy - py;
+            double x = ax + dx * c - dy * s, y = ay + dx * s + dy * c;
+            min_x = std::min(min_x, x);
+            max_x = std::max(max_x, x);
+            min_y = std::min(min_y, y);
+            max_y = std::max(max_y, y);
+        }
+    int x0 = static_cast<int>(std::floor(min_x)) - 1, x1 = static_cast<int>(std::ceil(max_x)) + 1;
+    int y0 = static_cast<int>(std::floor(min_y)) - 1, y1 = static_cast<int>(std::ceil(max_y)) + 1;
     for (int y = std::max(y0, 0); y <= std::min(y1, dst.height - 1); ++y)
         for (int x = std::max(x0, 0); x <= std::min(x1, dst.width - 1); ++x) {
             double vx = x + 0.5 - ax, vy = y + 0.5 - ay;
