@@ -99,17 +99,9 @@ void lever(Canvas& c, double detent_on_plate) {
     // The grip: a wide rounded bar with a lighter top.
     cairo_save(cr);
     const Rect grip{x - 12, knob_y - 6, 24, 12};
-    auto rounded = [cr](Rect r, double radius) {
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, r.x + r.w - radius, r.y + radius, radius, -1.5707963, 0);
-        cairo_arc(cr, r.x + r.w - radius, r.y + r.h - radius, radius, 0, 1.5707963);
-        cairo_arc(cr, r.x + radius, r.y + r.h - radius, radius, 1.5707963, 3.1415927);
-        cairo_arc(cr, r.x + radius, r.y + radius, radius, 3.1415927, 4.712389);
-        cairo_close_path(cr);
-    };
-    rounded(grip, 4);
+    rounded_rect(cr, grip, 4);
     fill_with(cr, Rgb{44, 46, 50});
-    rounded({grip.x + 0.7, grip.y + 0.7, grip.w - 1.4, grip.h - 1.4}, 3.4);
+    rounded_rect(cr, {grip.x + 0.7, grip.y + 0.7, grip.w - 1.4, grip.h - 1.4}, 3.4);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, grip.y, 0, grip.y + grip.h);
     cairo_pattern_add_color_stop_rgb(p, 0.0, 200 / 255.0, 203 / 255.0, 208 / 255.0);
     cairo_pattern_add_color_stop_rgb(p, 0.35, 160 / 255.0, 164 / 255.0, 170 / 255.0);

@@ -21,18 +21,8 @@ constexpr double lever_x = 23, lever_y = -5, lever_width = 42;
 constexpr double slot_centre_x = lever_x + lever_width / 2;
 constexpr double slot_top = 10, slot_bottom = 186;
 
-void rounded(cairo_t* cr, Rect r, double radius) {
-    const double rr = std::min(radius, std::min(r.w, r.h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.x + r.w - rr, r.y + rr, rr, -M_PI / 2, 0);
-    cairo_arc(cr, r.x + r.w - rr, r.y + r.h - rr, rr, 0, M_PI / 2);
-    cairo_arc(cr, r.x + rr, r.y + r.h - rr, rr, M_PI / 2, M_PI);
-    cairo_arc(cr, r.x + rr, r.y + rr, rr, M_PI, 1.5 * M_PI);
-    cairo_close_path(cr);
-}
-
 void fill(cairo_t* cr, Rect r, double radius, Rgb colour) {
-    rounded(cr, r, radius);
+    rounded_rect(cr, r, radius);
     set_colour(cr, colour);
     cairo_fill(cr);
 }
@@ -77,7 +67,7 @@ void background(PictureSet& pictures) {
     cairo_pattern_destroy(b);
     // The latch housing at the left edge, where the lock slides in.
     fill(cr, {0, 78, 17, 24}, 2, colour::plate_shadow);
-    rounded(cr, {0, 79, 16, 22}, 2);
+    rounded_rect(cr, {0, 79, 16, 22}, 2);
     gradient(cr, 0, 79, 0, 101, Rgb{124, 128, 134}, Rgb{60, 62, 66});
     fill(cr, {1, 87, 14, 6}, 1, Rgb{22, 22, 24});
     cairo_restore(cr);
@@ -92,7 +82,7 @@ void knob(Canvas& c, Point centre) {
     cairo_save(cr);
     const Rect outer{centre.x - 18, centre.y - 12, 36, 24};
     fill(cr, {outer.x + 0.8, outer.y + 1, outer.w, outer.h}, 8, Rgb{30, 10, 10});
-    rounded(cr, outer, 8);
+    rounded_rect(cr, outer, 8);
     cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - 3, centre.y - 3, 1, centre.x, centre.y, 18);
     cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.82, 0.76);
     cairo_pattern_add_color_stop_rgb(p, 0.3, 1.0, 0.36, 0.28);
@@ -102,7 +92,7 @@ void knob(Canvas& c, Point centre) {
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     // The rim of the wheel, and its ribs.
-    rounded(cr, {outer.x + 0.5, outer.y + 0.5, outer.w - 1, outer.h - 1}, 7.5);
+    rounded_rect(cr, {outer.x + 0.5, outer.y + 0.5, outer.w - 1, outer.h - 1}, 7.5);
     cairo_set_line_width(cr, 1);
     set_colour(cr, Rgb{150, 24, 20});
     cairo_stroke(cr);
@@ -143,12 +133,12 @@ void lock(PictureSet& pictures) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     fill(cr, {10, 11, 48, 14}, 2, colour::plate_shadow);
-    rounded(cr, {10, 11.5, 48, 12.5}, 2);
+    rounded_rect(cr, {10, 11.5, 48, 12.5}, 2);
     gradient(cr, 0, 11.5, 0, 24, Rgb{196, 198, 202}, Rgb{92, 95, 100});
     for (const double x0 : {1.0, 47.0}) {
         const Rect grip{x0, 4, 20, 28};
         fill(cr, {grip.x + 0.6, grip.y + 0.8, grip.w, grip.h}, 3, Rgb{30, 10, 10});
-        rounded(cr, grip, 3);
+        rounded_rect(cr, grip, 3);
         gradient(cr, grip.x, 0, grip.x + grip.w, 0, Rgb{236, 70, 58}, Rgb{132, 20, 16});
         for (int i = 0; i < 5; ++i) {
             const double x = grip.x + 3 + 3.5 * i;
@@ -176,7 +166,7 @@ void emergency_handle(PictureSet& pictures, unsigned id, const char* file, doubl
     cairo_rotate(cr, -swing_degrees * M_PI / 180);
     const Rect bar{-bar_width / 2, -8, bar_width, length + 8};
     fill(cr, {bar.x + 0.8, bar.y + 1, bar.w, bar.h}, 6, Rgb{30, 10, 10});
-    rounded(cr, bar, 6);
+    rounded_rect(cr, bar, 6);
     gradient(cr, bar.x, 0, bar.x + bar.w, 0, Rgb{240, 72, 60}, Rgb{140, 22, 18});
     // The pull loop at the end of the bar.
     fill(cr, {-7, length - 24, 14, 14}, 4, Rgb{22, 8, 8});

@@ -18,14 +18,7 @@ void grip(Canvas& c) {
     cairo_save(cr);
     const double r = 4;
     auto outline = [&](double inset) {
-        const double x0 = inset, y0 = inset, x1 = grip_size - inset, y1 = grip_size - inset;
-        const double rr = r - inset;
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, x1 - rr, y0 + rr, rr, -M_PI / 2, 0);
-        cairo_arc(cr, x1 - rr, y1 - rr, rr, 0, M_PI / 2);
-        cairo_arc(cr, x0 + rr, y1 - rr, rr, M_PI / 2, M_PI);
-        cairo_arc(cr, x0 + rr, y0 + rr, rr, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
+        rounded_rect(cr, {inset, inset, grip_size - 2 * inset, grip_size - 2 * inset}, r - inset);
     };
     // A dark rim, then the face: light at the top, darker downwards.
     outline(0);

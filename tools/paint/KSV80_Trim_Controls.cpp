@@ -19,18 +19,8 @@ constexpr int width = 200, height = 165;
 constexpr double lever_x = 130, lever_y = -17;
 constexpr double slot_centre_x = lever_x + 24, slot_top = 38, slot_bottom = 130;
 
-void rounded(cairo_t* cr, Rect r, double radius) {
-    const double rr = std::min(radius, std::min(r.w, r.h) / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.x + r.w - rr, r.y + rr, rr, -M_PI / 2, 0);
-    cairo_arc(cr, r.x + r.w - rr, r.y + r.h - rr, rr, 0, M_PI / 2);
-    cairo_arc(cr, r.x + rr, r.y + r.h - rr, rr, M_PI / 2, M_PI);
-    cairo_arc(cr, r.x + rr, r.y + rr, rr, M_PI, 1.5 * M_PI);
-    cairo_close_path(cr);
-}
-
 void fill(cairo_t* cr, Rect r, double radius, Rgb colour) {
-    rounded(cr, r, radius);
+    rounded_rect(cr, r, radius);
     set_colour(cr, colour);
     cairo_fill(cr);
 }
@@ -74,14 +64,14 @@ void background(PictureSet& pictures) {
     legend(c, {114, 13}, "TAILPLANE", 6);
     legend(c, {119.5, 32}, "DOWN", 6);
     cairo_save(cr);
-    rounded(cr, {104.5, 39.5, 30, 69}, 3);
+    rounded_rect(cr, {104.5, 39.5, 30, 69}, 3);
     set_colour(cr, Rgb{44, 46, 50});
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 1);
     set_colour(cr, Rgb{112, 116, 122});
     cairo_stroke(cr);
     for (const double x : {106.5, 128.5}) {
-        rounded(cr, {x, 42, 4.5, 64}, 2);
+        rounded_rect(cr, {x, 42, 4.5, 64}, 2);
         cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + 4.5, 0);
         cairo_pattern_add_color_stop_rgb(p, 0, 236 / 255.0, 80 / 255.0, 66 / 255.0);
         cairo_pattern_add_color_stop_rgb(p, 1, 130 / 255.0, 22 / 255.0, 18 / 255.0);
@@ -129,7 +119,7 @@ void rocker(PictureSet& pictures, unsigned id, const char* file, int pressed) {
         const bool down = pressed == side, up = pressed == -side;
         const Rect half = side < 0 ? Rect{3, 3, mid - 3.5, h - 6} : Rect{mid + 0.5, 3, mid - 3.5, h - 6};
         const double light = down ? 0.62 : up ? 1.12 : 1.0;
-        rounded(cr, half, 2.5);
+        rounded_rect(cr, half, 2.5);
         cairo_pattern_t* p = cairo_pattern_create_linear(half.x, half.y, half.x, half.y + half.h);
         const Rgb top = shade(Rgb{214, 216, 218}, light), bottom = shade(Rgb{160, 163, 168}, light);
         cairo_pattern_add_color_stop_rgb(p, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0);
@@ -178,7 +168,7 @@ void rudder_switch(PictureSet& pictures, unsigned id, const char* file, double a
     cairo_t* cr = c.cr();
     cairo_save(cr);
     fill(cr, {3, 14, 33, 20}, 3, Rgb{36, 37, 40});
-    rounded(cr, {3.5, 14.5, 32, 19}, 3);
+    rounded_rect(cr, {3.5, 14.5, 32, 19}, 3);
     cairo_set_line_width(cr, 1);
     set_colour(cr, Rgb{108, 112, 118});
     cairo_stroke(cr);
@@ -223,7 +213,7 @@ void lever_up(PictureSet& pictures) {
     cairo_save(cr);
     const Rect grip{slot_x - 13, 21, 26, 22};
     fill(cr, grip, 4, Rgb{52, 54, 58});
-    rounded(cr, {grip.x + 1, grip.y + 1, grip.w - 2, grip.h - 2}, 3);
+    rounded_rect(cr, {grip.x + 1, grip.y + 1, grip.w - 2, grip.h - 2}, 3);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, grip.y, 0, grip.y + grip.h);
     cairo_pattern_add_color_stop_rgb(p, 0, 206 / 255.0, 208 / 255.0, 212 / 255.0);
     cairo_pattern_add_color_stop_rgb(p, 1, 104 / 255.0, 107 / 255.0, 112 / 255.0);

@@ -33,20 +33,6 @@ inline constexpr Rgb lamp_pale_yellow{255, 238, 150};
 
 double rad(double degrees) { return degrees * pi / 180.0; }
 
-void add_stop(cairo_pattern_t* p, double offset, Rgb c) {
-    cairo_pattern_add_color_stop_rgb(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0);
-}
-
-void rounded_rect(cairo_t* cr, Rect r, double radius) {
-    radius = std::min({radius, r.w / 2, r.h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.x + r.w - radius, r.y + radius, radius, -pi / 2, 0);
-    cairo_arc(cr, r.x + r.w - radius, r.y + r.h - radius, radius, 0, pi / 2);
-    cairo_arc(cr, r.x + radius, r.y + r.h - radius, radius, pi / 2, pi);
-    cairo_arc(cr, r.x + radius, r.y + radius, radius, pi, 3 * pi / 2);
-    cairo_close_path(cr);
-}
-
 // A two-state picture pair: base id for state 0, base + 3 for state 1.
 template <typename Draw>
 void pair(PictureSet& pictures, unsigned base, int w, int h, std::string_view name, std::string_view state0,

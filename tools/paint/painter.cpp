@@ -25,24 +25,6 @@ constexpr int darkest_paint = 8;
 
 double rad(double degrees) { return degrees * pi / 180.0; }
 
-void add_stop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0) {
-    cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
-}
-
-void rounded_rect(cairo_t* cr, Rect r, double radius) {
-    radius = std::min({radius, r.w / 2, r.h / 2});
-    if (radius <= 0) {
-        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-        return;
-    }
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.x + r.w - radius, r.y + radius, radius, -pi / 2, 0);
-    cairo_arc(cr, r.x + r.w - radius, r.y + r.h - radius, radius, 0, pi / 2);
-    cairo_arc(cr, r.x + radius, r.y + r.h - radius, radius, pi / 2, pi);
-    cairo_arc(cr, r.x + radius, r.y + radius, radius, pi, 3 * pi / 2);
-    cairo_close_path(cr);
-}
-
 // The legend face, loaded once from the font file itself (no font lookup, so
 // the pictures do not depend on the machine's font configuration).
 cairo_font_face_t* legend_face() {
@@ -94,6 +76,25 @@ cairo_pattern_t* metal_across(Point p0, Point p1, Rgb base) {
 }
 
 }  // namespace
+
+void add_stop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
+    cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
+}
+
+void rounded_rect(cairo_t* cr, Rect r, double radius) {
+    radius = std::min({radius, r.w / 2, r.h / 2});
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.x + r.w - radius, r.y + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, r.x + r.w - radius, r.y + r.h - radius, radius, 0, pi / 2);
+    cairo_arc(cr, r.x + radius, r.y + r.h - radius, radius, pi / 2, pi);
+    cairo_arc(cr, r.x + radius, r.y + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
 
 // ---------------------------------------------------------------- canvas
 

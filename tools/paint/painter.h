@@ -90,6 +90,11 @@ Point on_radius(Point centre, double radius, double angle_degrees);
 // Cairo colour helpers: 0..255 channels, optionally scaled towards black
 // (factor < 1) or white (factor > 1).
 void set_colour(cairo_t* cr, Rgb c, double alpha = 1.0);
+// A colour stop of a Cairo gradient.
+void add_stop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
+// The path of a rectangle with rounded corners (radius limited to the
+// rectangle; 0 gives square corners).
+void rounded_rect(cairo_t* cr, Rect r, double radius);
 Rgb shade(Rgb c, double factor);
 
 // A grey panel plate lit from the top left, with a lit upper/left edge and a
