@@ -13,17 +13,7 @@ namespace {
 
 using host::ElementState;
 using host::KeyEvent;
-
-const char* kind_name(uint32_t kind) {
-    switch (kind) {
-        case ELEMENT_TYPE_STATIC: return "static";
-        case ELEMENT_TYPE_NEEDLE: return "needle";
-        case ELEMENT_TYPE_STRING: return "string";
-        case ELEMENT_TYPE_SLIDER: return "slider";
-        case ELEMENT_TYPE_ICON: return "icon";
-    }
-    return "unknown";
-}
+using host::kind_name;
 
 std::string a_kind(uint32_t kind) {
     std::string name = kind_name(kind);

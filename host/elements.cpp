@@ -8,7 +8,6 @@
 #include "needle.h"
 
 namespace host {
-namespace {
 
 const char* kind_name(uint32_t kind) {
     switch (kind) {
@@ -20,6 +19,8 @@ const char* kind_name(uint32_t kind) {
     }
     return "unknown";
 }
+
+namespace {
 
 int64_t address(const void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
 

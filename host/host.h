@@ -61,6 +61,10 @@ std::optional<std::string> find_module(const std::vector<std::string>& folders,
                                        const std::string& name, int build);
 const char* module_extension();  // ".so" natively, ".gau" under Windows
 
+// The name of an element kind as scenarios and messages write it: "static",
+// "needle", "string", "slider", "icon".
+const char* kind_name(uint32_t kind);
+
 // One call of the module into the host.
 struct ServiceCall {
     std::string service;  // as named in the service table: "lookup_var", ...
