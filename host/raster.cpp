@@ -38,13 +38,21 @@ Premultiplied sample(const Picture& p, double x, double y) {
     double fx = x - 0.5, fy = y - 0.5;
     int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
     double tx = fx - x0, ty = fy - y0;
-    Premultiplied out;
+    uint32_t near[2][2] = {{0, 0}, {0, 0}};
+    uint32_t any = 0;
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 2; ++i) {
             int sx = x0 + i, sy = y0 + j;
             if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
+            near[j][i] = p.at(sx, sy);
+            any |= near[j][i] >> 24;
+        }
+    Premultiplied out;
+    if (any == 0) return out;  // all four see-through
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
             double w = (i ? tx : 1 - tx) * (j ? ty : 1 - ty);
-            Premultiplied c = premultiply(p.at(sx, sy));
+            Premultiplied c = premultiply(near[j][i]);
             out.r += c.r * w;
             out.g += c.g * w;
             out.b += c.b * w;
@@ -82,14 +90,14 @@ uint8_t segments(char c) {
 }  // namespace
 
 void blit(Image& dst, const Picture& picture, int x, int y) {
-    for (int py = 0; py < picture.height; ++py)
-        for (int px = 0; px < picture.width; ++px) {
-            uint32_t c = picture.at(px, py);
-            if ((c >> 24) == 0) continue;
-            int dx = x + px, dy = y + py;
-            if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height) continue;
-            dst.pixels[static_cast<size_t>(dy) * dst.width + dx] = c;
-        }
+    for (const Picture::Run& run : picture.runs) {
+        int dy = y + run.y;
+        if (dy < 0 || dy >= dst.height) continue;
+        int from = std::max(run.x, -x), to = std::min(run.x + run.length, dst.width - x);
+        if (from >= to) continue;
+        const uint32_t* source = &picture.rgba[static_cast<size_t>(run.y) * picture.width + from];
+        std::copy(source, source + (to - from), &dst.pixels[static_cast<size_t>(dy) * dst.width + x + from]);
+    }
 }
 
 void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y,
@@ -116,6 +124,8 @@ void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double piv
             // Turning the picture clockwise by t: undo it for the source point.
             double sx = px + vx * c + vy * s;
             double sy = py - vx * s + vy * c;
+            if (sx <= -0.5 || sy <= -0.5 || sx >= picture.width + 0.5 || sy >= picture.height + 0.5)
+                continue;  // beyond the picture's edge: nothing to sample
             composite(dst, x, y, sample(picture, sx, sy));
         }
 }

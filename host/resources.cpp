@@ -155,7 +155,9 @@ DibInfo read_dib_info(const std::vector<uint8_t>& dib) {
     return info;
 }
 
-Picture decode_dib(const std::vector<uint8_t>& dib, uint32_t id) {
+namespace {
+
+Picture decode_pixels(const std::vector<uint8_t>& dib, uint32_t id) {
     DibInfo info = read_dib_info(dib);
     Picture p;
     p.id = id;
@@ -222,6 +224,23 @@ Picture decode_dib(const std::vector<uint8_t>& dib, uint32_t id) {
         }
         if (row > p.height) throw std::runtime_error("compressed pixels run past the picture");
     }
+    return p;
+}
+
+}  // namespace
+
+Picture decode_dib(const std::vector<uint8_t>& dib, uint32_t id) {
+    Picture p = decode_pixels(dib, id);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width;) {
+            if ((p.at(x, y) >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < p.width && (p.at(x, y) >> 24) != 0) ++x;
+            p.runs.push_back({y, start, x - start});
+        }
     return p;
 }
 

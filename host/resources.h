@@ -62,6 +62,12 @@ struct Picture {
     int bits_per_pixel = 0;
     uint32_t compression = 0;  // 0 none, 1 RLE8
     std::vector<uint32_t> rgba;  // row-major from the top, 0xAABBGGRR
+    // The picture's drawn pixels as runs along its rows (the see-through ones
+    // left out), so that drawing it copies whole runs.
+    struct Run {
+        int y, x, length;
+    };
+    std::vector<Run> runs;
     uint32_t at(int x, int y) const { return rgba[static_cast<size_t>(y) * width + x]; }
 };
 
