@@ -48,9 +48,13 @@ double NeedleCalibration::angle_for(double value) const {
         double t = a.value == b.value ? 0.0 : (value - a.value) / (b.value - a.value);
         return wrap(a.angle + t * a.step);
     }
-    // Beyond the ends: the end nearer in value.
-    return std::fabs(value - first.value) <= std::fabs(value - last.value) ? first.angle
-                                                                          : last.angle;
+    // Beyond the ends: above every entry the end with the higher value, below
+    // every entry the end with the lower one (by sign, not by distance, which
+    // ties for infinite and very large values).
+    if (first.value == last.value) return first.angle;
+    bool above = value > first.value;
+    bool first_is_higher = first.value > last.value;
+    return above == first_is_higher ? first.angle : last.angle;
 }
 
 }  // namespace host

@@ -55,6 +55,15 @@ TEST(NeedleCalibration, AnglesFromTablesRunningEitherWay) {
         {"rudder", {0, 0}, rudder, 315, 198.58},
         {"rudder", {0, 0}, rudder, -315, 164.68},
         {"rudder", {0, 0}, rudder, -700, 147.58},
+        // Far beyond the ends, where the distances to both ends are the same
+        // double: still the end on the value's side.
+        {"n1", {53, 51}, n1, 1e300, 121.43},
+        {"n1", {53, 51}, n1, INFINITY, 121.43},
+        {"n1", {53, 51}, n1, -INFINITY, 239.53},
+        {"oil pressure", {55, 580}, oil_pressure, 1e20, 12.68},
+        {"oil pressure", {55, 580}, oil_pressure, -INFINITY, 167.32},
+        {"rudder", {0, 0}, rudder, 1e24, 215.39},
+        {"rudder", {0, 0}, rudder, -INFINITY, 147.58},
     };
     for (const NeedleCase& c : cases) {
         host::NeedleCalibration cal(c.pivot, c.entries.data(), static_cast<uint32_t>(c.entries.size()));
