@@ -107,7 +107,7 @@ struct MouseArea {
     int parent_area = -1;  // index into the areas of the enclosing parent, -1 for the outer
     bool covers_gauge = false;  // a parent with zero width and height
     bool contains(int px, int py) const {
-        return px >= x && px < x + width && py >= y && py < y + height;
+        return px >= x && px < int64_t{x} + width && py >= y && py < int64_t{y} + height;
     }
 };
 

@@ -155,7 +155,9 @@ const MouseArea* Host::child_at(int x, int y, FLAGS32 action) const {
 
 void Host::act(const MouseArea& area, int x, int y) {
     if (area.handler != nullptr) {
-        PIXPOINT point{x - area.x, y - area.y};
+        // Points far outside the box wrap as 32-bit differences do.
+        PIXPOINT point{static_cast<int32_t>(static_cast<int64_t>(x) - area.x),
+                       static_cast<int32_t>(static_cast<int64_t>(y) - area.y)};
         area.handler(&point, area.flags);
     } else {
         // The host sends a child area's event by itself: not a call of the module.

@@ -74,6 +74,11 @@ TEST_F(Mouse, DragCallsTheAreaUnderTheFirstPointForEveryPoint) {
     h.drag({{5, 45}, {5, 50}, {30, -2}});
     EXPECT_EQ(handled, (std::vector<std::pair<int, int>>{{5, 5}, {5, 10}, {30, -42}}));
     EXPECT_EQ(handled_flags[0], MOUSE_LEFTDRAG);
+    // Points at the ends of the 32-bit range: the differences wrap.
+    handled.clear();
+    h.drag({{5, 45}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}});
+    EXPECT_EQ(handled, (std::vector<std::pair<int, int>>{
+                           {5, 5}, {INT32_MIN, INT32_MAX - 39}, {INT32_MAX, INT32_MAX - 40}}));
     handled.clear();
     h.click(5, 45);
     h.drag({{46, 6}, {47, 7}});  // a click area does not drag
