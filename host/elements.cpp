@@ -22,6 +22,9 @@ const char* kind_name(uint32_t kind) {
 
 namespace {
 
+// Beyond this many pixels from the gauge's corner nothing can be seen.
+constexpr double kFarOff = 1 << 30;
+
 int64_t address(const void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
 
 // The host fills a source token variable before the element's callback runs.
@@ -303,8 +306,12 @@ void Host::element_list_plot(ELEMENT_HEADER* root) {
                 break;
             }
             case ELEMENT_TYPE_SLIDER:
-                blit(framebuffer_, *s.pictures[0], static_cast<int>(std::lround(s.x)),
-                     static_cast<int>(std::lround(s.y)));
+                // A slider moved far off the gauge (or to no number at all) is
+                // not drawn: its rounded position would not fit the raster's
+                // integer coordinates.
+                if (std::fabs(s.x) < kFarOff && std::fabs(s.y) < kFarOff)
+                    blit(framebuffer_, *s.pictures[0], static_cast<int>(std::lround(s.x)),
+                         static_cast<int>(std::lround(s.y)));
                 break;
             case ELEMENT_TYPE_ICON:
                 if (!s.pictures.empty())

@@ -187,6 +187,15 @@ TEST(ElementEngine, SlidersMoveByValueTimesScale) {
     EXPECT_EQ(s->value, 16384.0);
     h.element_list_plot(&controls.header);
     EXPECT_EQ(rgb_at(h, 1, 1), kWhite);  // drawn at the rounded position (1, 1.22)
+    // Moved far off the gauge, or to no number: not drawn, and no overflow on
+    // the way (the first puts the picture's top row at the end of the int range).
+    for (double value : {-842150432941.0, 1e300, -HUGE_VAL, std::nan("")}) {
+        h.set_token(163, value);
+        h.element_list_update(&controls.header);
+        h.element_list_plot(&controls.header);
+        EXPECT_EQ(rgb_at(h, 2, 2), kRed) << value;
+        EXPECT_EQ(rgb_at(h, 2, 43), kRed) << value;
+    }
 }
 
 // ---- Strings ----------------------------------------------------------------
