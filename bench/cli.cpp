@@ -130,7 +130,8 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
         }
     }
     if (files.empty()) throw UsageError("run wants at least one scenario file");
-    if (folders.empty()) folders.push_back(default_modules);
+    // The build's own folder comes after every folder given.
+    folders.push_back(default_modules);
     Runner runner(folders, out);
     Status worst = kPassed;
     for (const std::string& file : files) worst = std::max(worst, runner.run_file(file));
@@ -193,7 +194,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
             return kPassed;
         }
     RenderOptions o = render_options(args);
-    if (o.folders.empty()) o.folders.push_back(default_modules);
+    o.folders.push_back(default_modules);
     std::optional<std::string> path = host::find_module(o.folders, o.name, o.build);
     if (!path) {
         err << "ksv80-bench render: unknown module " << o.name << " (no " << o.name

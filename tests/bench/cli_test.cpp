@@ -2,6 +2,7 @@
 // verb on a module the build made.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,6 +76,27 @@ TEST(CommandLine, RunPrintsTheSummaryLast) {
                            dir + "bench-missing.scn"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, dir + "bench-missing.scn:0: the file cannot be read\n1 passed, 0 failed\n");
+}
+
+TEST(CommandLine, ModulesAreFoundInTheFoldersInOrderThenInTheBuildsOwn) {
+    // Folder A holds the panel light glow under the parking brake's name;
+    // folder B is empty. The trim indicator is only in the build's folder.
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "bench-folders";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "A");
+    fs::create_directories(dir / "B");
+    for (const char* ext : {".so", ".res"})
+        fs::copy_file(fs::path(KSV80_GAUGE_DIR) / (std::string("KSV80_PLD") + ext),
+                      dir / "A" / (std::string("KSV80_PBrake") + ext));
+    const std::string scn = (dir / "folders.scn").string();
+    std::ofstream(scn) << "load KSV80_PBrake\ninstall\nexpect order element_list_install\n"
+                          "load KSV80_Trim\ninstall\n"
+                          "expect order element_list_install mouse_list_install mouse_list_register\n";
+    Result r = bench_main({"run", "--modules", (dir / "B").string(), "--modules",
+                           (dir / "A").string(), scn});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "2 passed, 0 failed\n");
 }
 
 uint32_t big_endian(const std::string& b, size_t at) {
