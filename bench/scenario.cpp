@@ -185,13 +185,17 @@ std::string Runner::summary() const {
 
 Status Runner::run_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    // Read by hand: a read error (a folder opens, but does not read) then
+    // marks the stream bad instead of passing for an empty file.
+    std::string text;
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (in.bad() || !in.eof()) {
         out_ << path << ":0: the file cannot be read\n";
         return kError;
     }
-    return run_text(path, text.str());
+    return run_text(path, text);
 }
 
 Status Runner::run_text(const std::string& file, std::string_view text) {

@@ -275,6 +275,11 @@ TEST(Scenario, AFileThatCannotBeRead) {
     bench::Runner runner({}, out);
     EXPECT_EQ(runner.run_file("/nonexistent/x.scn"), bench::kError);
     EXPECT_EQ(out.str(), "/nonexistent/x.scn:0: the file cannot be read\n");
+    // A folder opens natively, but it is no scenario file either.
+    const std::string folder = testing::TempDir();
+    out.str("");
+    EXPECT_EQ(runner.run_file(folder), bench::kError);
+    EXPECT_EQ(out.str(), folder + ":0: the file cannot be read\n");
 }
 
 }  // namespace
