@@ -170,7 +170,8 @@ void Host::click(int x, int y) {
 }
 
 void Host::hold(int x, int y, int ticks) {
-    const MouseArea* a = child_at(x, y, MOUSE_LEFTSINGLE);
+    // A hold is a press (the left-click bit) and its ticks (the repeat bit).
+    const MouseArea* a = child_at(x, y, MOUSE_LEFTSINGLE | MOUSE_REPEAT);
     if (a == nullptr) return;
     int times = (a->flags & MOUSE_REPEAT) ? ticks : 1;
     for (int i = 0; i < times; ++i) act(*a, x, y);

@@ -106,6 +106,27 @@ TEST_F(Mouse, NothingActsWhileUnregistered) {
     EXPECT_EQ(h.cursor(45, 5), -1);
 }
 
+TEST(MouseFlags, AnAreaActsOnTheActionsItsFlagsName) {
+    // A repeat-only area acts on each tick of a hold, and not on a click.
+    MOUSERECT list[] = {
+        frame::parent_area({0, 0, 0, 0}, 0),
+        frame::child_event({0, 0, 5, 5}, CURSOR_UPARROW, MOUSE_REPEAT, 2001),
+        frame::child_event({5, 0, 5, 5}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, 2002),
+        frame::parent_end(),
+        frame::list_end(),
+    };
+    Host h;
+    fixture::Gauge g(&panel.header, list);
+    g.bitmap(0x100, fixture::solid(10, 10, 0x505050));
+    g.install(h);
+    ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+    h.click(1, 1);
+    EXPECT_TRUE(h.events().empty());
+    h.hold(1, 1, 3);
+    h.hold(6, 1, 3);
+    EXPECT_EQ(h.events(), (std::vector<host::KeyEvent>{{2001, 0}, {2001, 0}, {2001, 0}, {2002, 0}}));
+}
+
 TEST(MouseGrammar, MalformedListsAreReportedAtInstall) {
     using frame::child_event, frame::child_handler, frame::parent_area, frame::parent_end, frame::list_end;
     MOUSERECT both = child_event({0, 0, 5, 5}, CURSOR_HAND, MOUSE_LEFTSINGLE, 7);
