@@ -35,7 +35,7 @@ NeedleCalibration::NeedleCalibration(PIXPOINT pivot, const NONLINEARITY* table,
 
 double NeedleCalibration::angle_for(double value) const {
     // Without a calibration the value is the angle itself.
-    if (entries_.empty()) return std::isnan(value) ? 0.0 : wrap(value);
+    if (entries_.empty()) return std::isfinite(value) ? wrap(value) : 0.0;
     const Entry& first = entries_.front();
     const Entry& last = entries_.back();
     if (std::isnan(value)) return first.angle;

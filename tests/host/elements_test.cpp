@@ -77,6 +77,11 @@ TEST(NeedleCalibration, NotANumberStandsAtTheFirstEntry) {
     const NONLINEARITY t[] = {entry(0, -10, 0), entry(10, 0, 10)};
     host::NeedleCalibration cal({0, 0}, t, 2);
     EXPECT_DOUBLE_EQ(cal.angle_for(NAN), 0.0);
+    // Without a table the value is the angle; one that is no number or
+    // infinite stands straight up rather than at a NaN angle.
+    host::NeedleCalibration bare({0, 0}, nullptr, 0);
+    EXPECT_DOUBLE_EQ(bare.angle_for(-90), 270.0);
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_DOUBLE_EQ(bare.angle_for(v), 0.0) << v;
 }
 
 // ---- The tree --------------------------------------------------------------
