@@ -257,3 +257,60 @@ TEST(GaugeSize, WidthFromTheEntryOrTheHeaderAndHeightFromThePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+Layout our_layout(const char* name) {
+    return cockpit::read_layout(std::filesystem::path(KSV80_SOURCE_DIR) / "cockpit" / name);
+}
+
+// The windows others rely on: the model toggles OVERHEAD and YOKE, the art
+// paints each window's picture at its size.
+TEST(OurLayouts, MainPanelShownOverheadAndYokeHidden) {
+    for (const char* name : {"panel.cfg", "panel-lamps-only.cfg"}) {
+        SCOPED_TRACE(name);
+        Layout layout = our_layout(name);
+        EXPECT_EQ(layout.warnings, std::vector<std::string>{});
+        ASSERT_EQ(layout.windows.size(), 3u);
+        struct Expected {
+            const char *ident, *file;
+            bool visible;
+            size_t gauges;
+        } expected[] = {
+            {"MAIN_PANEL", "main_panel.bmp", true, 15},
+            {"OVERHEAD", "overhead_panel.bmp", false, 1},
+            {"YOKE", "yoke.bmp", false, 0},
+        };
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            const cockpit::Window& w = layout.windows[i];
+            EXPECT_EQ(w.ident, expected[i].ident);
+            EXPECT_EQ(w.file, expected[i].file);
+            EXPECT_EQ(w.visible, expected[i].visible);
+            EXPECT_EQ(w.gauges.size(), expected[i].gauges);
+        }
+    }
+}
+
+TEST(OurLayouts, TheLampsOnlyLayoutDiffersOnlyInItsAnnunciator) {
+    Layout with_test = our_layout("panel.cfg"), lamps_only = our_layout("panel-lamps-only.cfg");
+    ASSERT_EQ(with_test.windows.size(), lamps_only.windows.size());
+    int annunciators = 0;
+    for (size_t i = 0; i < with_test.windows.size(); ++i) {
+        ASSERT_EQ(with_test.windows[i].gauges.size(), lamps_only.windows[i].gauges.size());
+        for (size_t j = 0; j < with_test.windows[i].gauges.size(); ++j) {
+            const GaugeEntry &a = with_test.windows[i].gauges[j], &b = lamps_only.windows[i].gauges[j];
+            if (a.gauge == "KSV80_Annunciator") {
+                ++annunciators;
+                EXPECT_EQ(a.module, "KSV80_Annunciator");
+                EXPECT_EQ(b.module, "lamps-only/KSV80_Annunciator");
+            } else {
+                EXPECT_EQ(a.module, b.module);
+            }
+            EXPECT_EQ(a.gauge, b.gauge);
+            EXPECT_EQ(std::tie(a.x, a.y, a.w, a.h), std::tie(b.x, b.y, b.w, b.h));
+        }
+    }
+    EXPECT_EQ(annunciators, 1);
+}
+
+}  // namespace
