@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "host/host.h"
+#include "host/panel.h"
 #include "line.h"
 #include "list.h"
 #include "numbers.h"
@@ -16,6 +17,8 @@ constexpr const char* kUsage =
     "usage: ksv80-bench run [--modules DIR]... FILE.scn [FILE.scn ...]\n"
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
+    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
     "       ksv80-bench VERB --help\n";
 
 constexpr const char* kHelp =
@@ -23,7 +26,8 @@ constexpr const char* kHelp =
     "host and runs scenarios against it, or renders it to a picture.\n"
     "\n"
     "  run      run scenario files and check what the modules do\n"
-    "  render   draw one gauge with given token values to a PNG\n"
+    "  render   draw one gauge with given token values, or a whole panel layout,\n"
+    "           to a PNG\n"
     "\n"
     "Modules are looked for in each --modules folder in turn, else in the build's\n"
     "own gauges/ folder beside bin/.\n";
@@ -43,14 +47,25 @@ constexpr const char* kRunHelp =
 constexpr const char* kRenderHelp =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
+    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
     "\n"
     "Loads module NAME, installs and initializes it, sets the tokens, clicks at\n"
     "each point given (gauge pixels, in order), runs N frames (update, then\n"
     "draw; default 1) and writes the gauge as drawn to FILE.png, scaled up K\n"
     "times (default 1). --build 2 picks the second build of a module\n"
     "(lamps-only/). Black is transparent in the picture.\n"
-    "Exit status: 0 written, 1 the host found a fault in the module (the\n"
-    "picture is still written), 2 a bad argument or a module that cannot be loaded.\n";
+    "\n"
+    "With --panel, loads every gauge of the layout FILE.cfg with the systems model\n"
+    "in state NAME (cold, cruise or none; default cold), runs N frames (default\n"
+    "1) and draws every visible window side by side: its picture (the layout's\n"
+    "file=, beside the layout; plain panel grey with a warning where it is\n"
+    "missing) with every gauge at its place. --window N draws window N alone,\n"
+    "shown for the run whether or not the layout shows it.\n"
+    "Exit status: 0 written, 1 the host found a fault in a module (the\n"
+    "picture is still written), 2 a bad argument, a layout with an error\n"
+    "(FILE:LINE: what is wrong; nothing is drawn) or a module that cannot be\n"
+    "loaded.\n";
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -142,6 +157,9 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
 
 struct RenderOptions {
     std::string name;
+    std::string panel;                 // a layout file, for a whole panel
+    std::string state = "cold";
+    std::optional<int> window;
     std::vector<std::string> folders;
     int build = 1;
     std::vector<std::pair<uint32_t, double>> tokens;
@@ -168,6 +186,12 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             o.clicks.push_back(click_point(a.value_of(arg)));
             while (!a.empty() && a.peek().find(',') != std::string::npos && a.peek()[0] != '-')
                 o.clicks.push_back(click_point(a.take()));
+        } else if (arg == "--panel") {
+            o.panel = a.value_of(arg);
+        } else if (arg == "--state") {
+            o.state = a.value_of(arg);
+        } else if (arg == "--window") {
+            o.window = integer_option(arg, a.value_of(arg), 0, 99);
         } else if (arg == "--frames") {
             o.frames = integer_option(arg, a.value_of(arg), 1, 1000000);
         } else if (arg == "--scale") {
@@ -182,9 +206,49 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             throw UsageError("render draws one module; '" + arg + "' is one too many");
         }
     }
-    if (o.name.empty()) throw UsageError("render wants a module NAME");
     if (o.output.empty()) throw UsageError("render wants -o FILE.png");
+    if (!o.panel.empty()) {
+        if (!o.name.empty())
+            throw UsageError("render draws a module NAME or a --panel, not both");
+        if (o.build != 1 || !o.tokens.empty() || !o.clicks.empty())
+            throw UsageError("--build, --set and --click are for one module, not a --panel");
+        if (!model::parse_state(o.state))
+            throw UsageError("--state wants cold, cruise or none, got '" + o.state + "'");
+        return o;
+    }
+    if (o.name.empty()) throw UsageError("render wants a module NAME or a --panel");
+    if (o.window || o.state != "cold") throw UsageError("--state and --window are for a --panel");
     return o;
+}
+
+// A whole panel: nothing is drawn when the layout has an error.
+int render_panel(const RenderOptions& o, std::ostream& err) {
+    host::Host h;
+    std::unique_ptr<host::Panel> panel;
+    try {
+        panel = host::open_panel(h, o.panel, o.folders, *model::parse_state(o.state));
+    } catch (const std::exception& e) {
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kError;
+    }
+    for (const std::string& w : panel->layout().warnings) err << w << "\n";
+    try {
+        if (o.window) {
+            if (*o.window >= panel->window_count())
+                throw std::runtime_error("the layout has no window " + std::to_string(*o.window) +
+                                         " (it has " + std::to_string(panel->window_count()) + ")");
+            panel->set_visible(*o.window, true);
+        }
+        for (int i = 0; i < o.frames && h.faults().empty(); ++i) panel->frame();
+        host::Image picture = o.window ? panel->draw_window(*o.window) : panel->draw_visible();
+        for (const std::string& w : panel->warnings()) err << w << "\n";
+        host::write_png(host::scale_up(picture, o.scale), o.output);
+    } catch (const std::exception& e) {
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kError;
+    }
+    for (const std::string& f : h.faults()) err << "ksv80-bench render: " << f << "\n";
+    return h.faults().empty() ? kPassed : kFailed;
 }
 
 int render_verb(const std::vector<std::string>& args, const std::string& default_modules,
@@ -196,6 +260,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         }
     RenderOptions o = render_options(args);
     o.folders.push_back(default_modules);
+    if (!o.panel.empty()) return render_panel(o, err);
     std::optional<std::string> path = host::find_module(o.folders, o.name, o.build);
     if (!path) {
         err << "ksv80-bench render: unknown module " << o.name << " (no " << o.name

@@ -198,6 +198,12 @@ Image Panel::background(const cockpit::Window& window, int width, int height) {
     std::filesystem::path file =
         std::filesystem::path(layout_file_).parent_path() / window.file;
     Image picture;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        warn(layout_file_ + ":" + std::to_string(window.line) + ": warning: window picture " +
+             file.string() + " is missing; drawn in plain panel grey");
+        return filled(width, height, kPanelGrey);
+    }
     try {
         picture = read_bmp(file.string());
     } catch (const std::exception& e) {
