@@ -70,9 +70,9 @@ inline constexpr uint32_t fuel_switch_middle = 394;
 inline constexpr uint32_t fuel_switch_right = 472;
 // Host's choice: the middle upper switches of overhead columns 1, 2, 3 (the
 // middle lamps, lit with the switch off or the tank under 10 gallons).
-inline constexpr uint32_t fuel_pump_switch_left = 801;
-inline constexpr uint32_t fuel_pump_switch_middle = 802;
-inline constexpr uint32_t fuel_pump_switch_right = 803;
+inline constexpr uint32_t middle_upper_switch_1 = 801;
+inline constexpr uint32_t middle_upper_switch_2 = 802;
+inline constexpr uint32_t middle_upper_switch_3 = 803;
 // Host's choice: named as the source of the two middle knobs, whose pictures
 // ignore it.
 inline constexpr uint32_t middle_knobs = 307;
@@ -170,9 +170,9 @@ inline constexpr uint32_t bottom_switch_4_toggle = 66240;   // 0x102C0
 // ---- Overhead: switches set to the event's value (8000 on, 0 off).
 inline constexpr uint32_t bus_tie_set = 66352;             // 0x10330
 inline constexpr uint32_t guarded_switch_4_set = 66092;    // 0x1022C
-inline constexpr uint32_t fuel_pump_switch_left_set = 66349;    // 0x1032D
-inline constexpr uint32_t fuel_pump_switch_middle_set = 66350;  // 0x1032E
-inline constexpr uint32_t fuel_pump_switch_right_set = 66351;   // 0x1032F
+inline constexpr uint32_t middle_upper_switch_1_set = 66349;  // 0x1032D
+inline constexpr uint32_t middle_upper_switch_2_set = 66350;  // 0x1032E
+inline constexpr uint32_t middle_upper_switch_3_set = 66351;  // 0x1032F
 inline constexpr uint32_t ign_switch_left_set = 66083;     // 0x10223
 inline constexpr uint32_t ign_switch_middle_set = 66086;   // 0x10226
 inline constexpr uint32_t ign_switch_right_set = 66089;    // 0x10229

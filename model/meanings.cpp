@@ -68,9 +68,9 @@ constexpr TokenMeaning tokens[] = {
     {t::fuel_switch_left, "fuel_switch_left", "0 off, 1 on", 0, 1, 0, 1, "fuel_switch_left_on, _off"},
     {t::fuel_switch_middle, "fuel_switch_middle", "0 off, 1 on", 0, 1, 0, 1, "fuel_switch_middle_on, _off"},
     {t::fuel_switch_right, "fuel_switch_right", "0 off, 1 on", 0, 1, 0, 1, "fuel_switch_right_on, _off"},
-    {t::fuel_pump_switch_left, "fuel_pump_switch_left", "0 off, else on", 0, lever_top, 0, 8000, "fuel_pump_switch_left_set"},
-    {t::fuel_pump_switch_middle, "fuel_pump_switch_middle", "0 off, else on", 0, lever_top, 0, 8000, "fuel_pump_switch_middle_set"},
-    {t::fuel_pump_switch_right, "fuel_pump_switch_right", "0 off, else on", 0, lever_top, 0, 8000, "fuel_pump_switch_right_set"},
+    {t::middle_upper_switch_1, "middle_upper_switch_1", "0 off, else on", 0, lever_top, 0, 8000, "middle_upper_switch_1_set"},
+    {t::middle_upper_switch_2, "middle_upper_switch_2", "0 off, else on", 0, lever_top, 0, 8000, "middle_upper_switch_2_set"},
+    {t::middle_upper_switch_3, "middle_upper_switch_3", "0 off, else on", 0, lever_top, 0, 8000, "middle_upper_switch_3_set"},
     {t::middle_knobs, "middle_knobs", "crossfeed: 0 closed, 1 left, 2 right engine from the middle tank", 0, 2, 0, 0, "crossfeed_closed, _left, _right"},
 
     // ---- Electrics
@@ -152,9 +152,9 @@ constexpr EventMeaning events[] = {
 
     {e::bus_tie_set, "bus_tie_set", Effect::set_limited, t::bus_tie, 0, Engine::none, "", "bus_tie = value, limited to 0..16384"},
     {e::guarded_switch_4_set, "guarded_switch_4_set", Effect::set_limited, t::guarded_switch_4, 0, Engine::none, "", "guarded_switch_4 = value, limited to 0..16384"},
-    {e::fuel_pump_switch_left_set, "fuel_pump_switch_left_set", Effect::set_limited, t::fuel_pump_switch_left, 0, Engine::none, "", "fuel_pump_switch_left = value, limited to 0..16384"},
-    {e::fuel_pump_switch_middle_set, "fuel_pump_switch_middle_set", Effect::set_limited, t::fuel_pump_switch_middle, 0, Engine::none, "", "fuel_pump_switch_middle = value, limited to 0..16384"},
-    {e::fuel_pump_switch_right_set, "fuel_pump_switch_right_set", Effect::set_limited, t::fuel_pump_switch_right, 0, Engine::none, "", "fuel_pump_switch_right = value, limited to 0..16384"},
+    {e::middle_upper_switch_1_set, "middle_upper_switch_1_set", Effect::set_limited, t::middle_upper_switch_1, 0, Engine::none, "", "middle_upper_switch_1 = value, limited to 0..16384"},
+    {e::middle_upper_switch_2_set, "middle_upper_switch_2_set", Effect::set_limited, t::middle_upper_switch_2, 0, Engine::none, "", "middle_upper_switch_2 = value, limited to 0..16384"},
+    {e::middle_upper_switch_3_set, "middle_upper_switch_3_set", Effect::set_limited, t::middle_upper_switch_3, 0, Engine::none, "", "middle_upper_switch_3 = value, limited to 0..16384"},
     {e::ign_switch_left_set, "ign_switch_left_set", Effect::set_limited, t::ign_switch_left, 0, Engine::none, "", "ign_switch_left = value, limited to 0..16384"},
     {e::ign_switch_middle_set, "ign_switch_middle_set", Effect::set_limited, t::ign_switch_middle, 0, Engine::none, "", "ign_switch_middle = value, limited to 0..16384"},
     {e::ign_switch_right_set, "ign_switch_right_set", Effect::set_limited, t::ign_switch_right, 0, Engine::none, "", "ign_switch_right = value, limited to 0..16384"},
@@ -203,9 +203,10 @@ constexpr EngineTokens engines[3] = {
      t::ign_switch_right, t::fuel_tank_right, t::generator_volts_right, t::guarded_switch_5},
 };
 
-// The flap lever's detents: CLEAN, SLATS, 20 and 48 degrees. Each is a
-// position the flap needle and slat symbol show at their marks.
-constexpr double detents[] = {0, 5460, 8280, 16380};
+// The flap lever's detents: CLEAN, SLATS, 20 and 48 degrees. Each position is
+// one the flap needle and the slat symbol show at their marks; the lever's
+// picture changes detent above 100, 5465 and 11000.
+constexpr Detent detents[] = {{0, 0}, {5460, 100}, {8280, 5465}, {16380, 11000}};
 
 }  // namespace
 
@@ -213,7 +214,14 @@ std::span<const TokenMeaning> token_meanings() { return tokens; }
 std::span<const EventMeaning> event_meanings() { return events; }
 std::span<const TravelMeaning> travel_meanings() { return travels; }
 std::span<const EngineTokens, 3> engine_tokens() { return engines; }
-std::span<const double> flap_detents() { return detents; }
+std::span<const Detent> flap_detents() { return detents; }
+
+size_t shown_detent(double position) {
+    size_t shown = 0;
+    for (size_t i = 1; i < std::size(detents); ++i)
+        if (position > detents[i].shown_above) shown = i;
+    return shown;
+}
 
 const TokenMeaning* find_token(uint32_t id) {
     auto it = std::find_if(std::begin(tokens), std::end(tokens),

@@ -4,6 +4,7 @@
 #ifndef KSV80_MODEL_MEANINGS_H
 #define KSV80_MODEL_MEANINGS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,8 +15,8 @@ namespace model {
 // What a key event does to its token.
 enum class Effect {
     set_limited,   // the token takes the event's value, limited to the token's range
-    detent_up,     // the token moves to the next detent below it
-    detent_down,   // the token moves to the next detent above it
+    detent_up,     // the token moves to the detent above the one it shows (lower values)
+    detent_down,   // the token moves to the detent below the one it shows (higher values)
     reverse,       // the token goes to the other end of its range (0 goes to the top)
     toggle,        // 0 becomes 1, anything else 0
     set_constant,  // the token takes the row's amount
@@ -75,7 +76,15 @@ std::span<const TokenMeaning> token_meanings();
 std::span<const EventMeaning> event_meanings();
 std::span<const TravelMeaning> travel_meanings();
 std::span<const EngineTokens, 3> engine_tokens();  // left, middle, right
-std::span<const double> flap_detents();            // flap lever positions, ascending
+// A detent of the flap lever: its position, and the value above which the
+// lever's picture shows it (the lowest detent is shown at anything else).
+struct Detent {
+    double position;
+    double shown_above;
+};
+std::span<const Detent> flap_detents();  // CLEAN first
+// The index of the detent a lever position shows.
+size_t shown_detent(double position);
 
 // nullptr for ids the table does not hold.
 const TokenMeaning* find_token(uint32_t id);

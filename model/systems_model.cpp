@@ -141,19 +141,13 @@ void SystemsModel::apply(const EventMeaning& m, int32_t value, Tokens& tokens) {
         tokens.set(m.token, limited(value, token));
         break;
     case Effect::detent_up: {
-        const double now = tokens.get(m.token);
-        double next = flap_detents().front();
-        for (double d : flap_detents())
-            if (d < now) next = d;
-        tokens.set(m.token, next);
+        const size_t shown = shown_detent(tokens.get(m.token));
+        tokens.set(m.token, flap_detents()[shown == 0 ? 0 : shown - 1].position);
         break;
     }
     case Effect::detent_down: {
-        const double now = tokens.get(m.token);
-        double next = flap_detents().back();
-        for (auto d = flap_detents().rbegin(); d != flap_detents().rend(); ++d)
-            if (*d > now) next = *d;
-        tokens.set(m.token, next);
+        const size_t shown = shown_detent(tokens.get(m.token));
+        tokens.set(m.token, flap_detents()[std::min(shown + 1, flap_detents().size() - 1)].position);
         break;
     }
     case Effect::reverse:

@@ -123,16 +123,23 @@ TEST(SystemsModel, FlapLeverStepsBetweenDetentsAndTheFlapsTravelForSeconds) {
     EXPECT_EQ(c[t::flap_position], 8280);
 }
 
-TEST(SystemsModel, FlapLeverOffADetentGoesToTheNeighbouringDetents) {
-    Cockpit c(State::cold);
-    c.tokens.set(t::flap_lever, 7000);
-    c.send(e::flaps_up);
-    c.frame();
-    EXPECT_EQ(c[t::flap_lever], 5460);
-    c.tokens.set(t::flap_lever, 7000);
-    c.send(e::flaps_down);
-    c.frame();
-    EXPECT_EQ(c[t::flap_lever], 8280);
+TEST(SystemsModel, FlapLeverOffADetentStepsFromTheDetentItsPictureShows) {
+    struct Case {
+        double lever;
+        uint32_t event;
+        double expected;
+    } cases[] = {{7000, e::flaps_up, 5460},     {7000, e::flaps_down, 16380},
+                 {16383, e::flaps_up, 8280},    {16383, e::flaps_down, 16380},
+                 {100, e::flaps_down, 5460},    {101, e::flaps_down, 8280},
+                 {11000, e::flaps_down, 16380}, {11001, e::flaps_up, 8280},
+                 {-50, e::flaps_up, 0}};
+    for (const Case& k : cases) {
+        Cockpit c(State::cold);
+        c.tokens.set(t::flap_lever, k.lever);
+        c.send(k.event);
+        c.frame();
+        EXPECT_EQ(c[t::flap_lever], k.expected) << k.lever << " " << k.event;
+    }
 }
 
 // ---- Gear.
@@ -236,9 +243,9 @@ TEST(SystemsModel, SwitchesSetByValueTakeTheValueWithinTheirRange) {
     const std::pair<uint32_t, uint32_t> cases[] = {
         {e::bus_tie_set, t::bus_tie},
         {e::guarded_switch_4_set, t::guarded_switch_4},
-        {e::fuel_pump_switch_left_set, t::fuel_pump_switch_left},
-        {e::fuel_pump_switch_middle_set, t::fuel_pump_switch_middle},
-        {e::fuel_pump_switch_right_set, t::fuel_pump_switch_right},
+        {e::middle_upper_switch_1_set, t::middle_upper_switch_1},
+        {e::middle_upper_switch_2_set, t::middle_upper_switch_2},
+        {e::middle_upper_switch_3_set, t::middle_upper_switch_3},
         {e::ign_switch_left_set, t::ign_switch_left},
         {e::ign_switch_middle_set, t::ign_switch_middle},
         {e::ign_switch_right_set, t::ign_switch_right}};
@@ -476,16 +483,16 @@ std::vector<std::string> lit_warnings(const Cockpit& c) {
     check(c[t::fuel_switch_middle] == 0 || c[t::fuel_tank_middle] == 0, "FUEL2");
     check(c[t::fuel_switch_right] == 0 || c[t::fuel_tank_right] == 0, "FUEL3");
     check(c[t::fuel_total] * 6.6016 < 300, "LOFUEL");
-    // Overhead: the guarded switches' lamps, the middle (fuel pump) lamps and
+    // Overhead: the guarded switches' lamps, the middle lamps and
     // XFR, the IGN lamps, WINGS and LDG.
     check(c[t::guarded_switch_1] == 1, "guarded 1");
     check(c[t::guarded_switch_2] == 1, "guarded 2");
     check(c[t::guarded_switch_3] == 1, "guarded 3");
     check(c[t::guarded_switch_4] > 0, "guarded 4");
     check(c[t::guarded_switch_5] == 1, "guarded 5");
-    check(c[t::fuel_pump_switch_left] == 0 || c[t::fuel_tank_left] < 10, "middle lamp 1, XFR");
-    check(c[t::fuel_pump_switch_middle] == 0 || c[t::fuel_tank_middle] < 10, "middle lamp 2");
-    check(c[t::fuel_pump_switch_right] == 0 || c[t::fuel_tank_right] < 10, "middle lamp 3");
+    check(c[t::middle_upper_switch_1] == 0 || c[t::fuel_tank_left] < 10, "middle lamp 1, XFR");
+    check(c[t::middle_upper_switch_2] == 0 || c[t::fuel_tank_middle] < 10, "middle lamp 2");
+    check(c[t::middle_upper_switch_3] == 0 || c[t::fuel_tank_right] < 10, "middle lamp 3");
     const std::tuple<uint32_t, uint32_t, uint32_t, const char*> ign[] = {
         {t::starter_left, t::n2_left, t::ign_switch_left, "IGN 1"},
         {t::starter_middle, t::n2_middle, t::ign_switch_middle, "IGN 2"},
