@@ -14,6 +14,13 @@
 # Every module lands in ${KSV80_GAUGE_DIR}[/SUBDIR]; the list of modules is
 # written to ${CMAKE_BINARY_DIR}/gauges.txt for the tests and previews.
 
+# Everything of the Windows build (gauges, host, bench) computes doubles in
+# SSE2 registers, rounding as the native build does; the x87 unit's wider
+# registers would move results that fall near a pixel's edge.
+if(WIN32)
+    add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
 set(KSV80_GAUGE_DIR ${CMAKE_BINARY_DIR}/gauges)
 set(KSV80_WINDRES i686-w64-mingw32-windres)
 set_property(GLOBAL PROPERTY KSV80_GAUGE_LIST "")
@@ -76,10 +83,7 @@ function(add_gauge module)
         # readouts round exactly as in the native build (msvcrt's rounds halves
         # away from zero).
         target_compile_definitions(${G_TARGET} PRIVATE __USE_MINGW_ANSI_STDIO=1)
-        # Doubles computed in SSE2 registers round as they do natively; the
-        # x87 unit's wider registers would move results at exact limits.
-        target_compile_options(${G_TARGET} PRIVATE -Os -ffunction-sections -fdata-sections
-                               -msse2 -mfpmath=sse)
+        target_compile_options(${G_TARGET} PRIVATE -Os -ffunction-sections -fdata-sections)
         set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".gau")
         target_link_options(${G_TARGET} PRIVATE
             -static-libgcc -s -Wl,--no-insert-timestamp -Wl,--gc-sections)
