@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/system.h"
 #include "line.h"
+#include "list.h"
 #include "numbers.h"
 #include "scenario.h"
 
@@ -288,6 +289,7 @@ int bench_main(const std::vector<std::string>& args, const std::string& default_
         }
         if (verb == "run") return run_verb(args, default_modules, out);
         if (verb == "render") return render_verb(args, default_modules, out, err);
+        if (verb == "list") return list_verb(args, default_modules, out, err);
         throw UsageError("unknown verb " + quote(verb));
     } catch (const UsageError& e) {
         err << "ksv80-bench: " << e.what() << "\n" << kUsage;
