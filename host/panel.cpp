@@ -2,6 +2,8 @@
 // with the systems model, window toggles, and pictures of the windows.
 #include "panel.h"
 
+#include "guard.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -150,6 +152,8 @@ void Panel::load_gauges(const std::vector<std::string>& folders) {
                 // is a copy of it.
                 module = load == 1 ? std::make_unique<LoadedModule>(*path)
                                    : LoadedModule::copy_of(*path);
+            } catch (const ModuleCrash& e) {
+                throw ModuleCrash(error(std::string("cannot load ") + *path + ": " + e.what()).what());
             } catch (const std::exception& e) {
                 throw error(std::string("cannot load ") + *path + ": " + e.what());
             }
@@ -162,6 +166,8 @@ void Panel::load_gauges(const std::vector<std::string>& folders) {
             Gauge* gauge;
             try {
                 gauge = &host_.add(std::move(module), name, label);
+            } catch (const ModuleCrash& e) {
+                throw ModuleCrash(error(e.what()).what());
             } catch (const std::exception& e) {
                 throw error(e.what());
             }
