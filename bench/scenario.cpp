@@ -406,6 +406,7 @@ void Runner::expect_events(Args& a) {
 }
 
 void Runner::expect_calls(Args& a) {
+    if (panel_) host();  // a panel's calls are those of the gauge chosen
     std::vector<std::pair<std::string_view, int>> want;
     do {
         std::string_view service = known_service(a.word("the service"));
@@ -424,6 +425,7 @@ void Runner::expect_calls(Args& a) {
 }
 
 void Runner::expect_order(Args& a) {
+    if (panel_) host();
     std::vector<std::string> want;
     if (!a.none()) {
         do {

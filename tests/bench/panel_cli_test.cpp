@@ -153,6 +153,8 @@ TEST(PanelScenario, LinesThatCannotBeCarriedOut) {
         {"panel one.cfg\nexpect window 1 hidden\n", "s.scn:2: the layout has no window 1 (it has 1)"},
         {"panel one.cfg\nexpect window 0 open\n", "s.scn:2: expect window N wants shown or hidden"},
         {"panel one.cfg\ninstall\n", "s.scn:2: no gauge is chosen (gauge NAME)"},
+        {"panel one.cfg\nframe\nexpect calls element_list_plot 1\n",
+         "s.scn:3: no gauge is chosen (gauge NAME)"},
     };
     for (const Case& c : cases) {
         Result r = run_scenario(c.text);
