@@ -111,7 +111,7 @@ std::string module_path(const char* name) {
 }
 
 // Two gauges of one module file: the second is a copy, with variables of its
-// own (the payload the knob sets), and the copy's folder goes with it.
+// own (the payload the knob sets); natively the copy's folder is gone at once.
 TEST(Panel, ASecondCopyOfAModuleHasItsOwnVariables) {
     std::string folder;
     {
@@ -123,6 +123,7 @@ TEST(Panel, ASecondCopyOfAModuleHasItsOwnVariables) {
         host::Gauge& second = h.add(host::LoadedModule::copy_of(module_path("KSV80_Gross_Weight")),
                                     "KSV80_Gross_Weight@2", "KSV80_Gross_Weight@2");
         folder = second.module().path();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path()));
         EXPECT_EQ(second.module().name(), "KSV80_Gross_Weight");
         EXPECT_NE(first.module().linkage(), second.module().linkage());
         for (host::Gauge* g : {&first, &second}) {
