@@ -1,15 +1,23 @@
 # add_gauge: one gauge module file, for whichever target this build is.
 #
+# Called from a group's folder, gauges/<group>/gauges.cmake:
+#
 #   add_gauge(KSV80_PBrake
-#             SOURCES gear_brake/pbrake.cpp
+#             SOURCES parking_brake.cpp
+#             PAINTER paint/KSV80_PBrake.cpp      # draws resources/<RESOURCES>/
 #             VERSION 1.0.0 DESCRIPTION "Flight Simulator 2000 Gauge"
 #             [GAUGE_NAME "KSV80_PBrake"]     # the gauge name, if not the file's
-#             [RESOURCES KSV80_PBrake]        # folder under resources/
+#             [RESOURCES KSV80_PBrake]        # folder under the group's resources/
 #             [SUBDIR lamps-only] [TARGET name] [DEFINES ...] [LIBRARIES ...])
 #
 # Windows: KSV80_<Module>.gau, a PE32 DLL exporting Linkage and ImportTable as
 # data, its bitmaps and version resource linked in. Native: KSV80_<Module>.so
 # with the same compiled .res beside it, for our host.
+#
+# Everything else about the gauge comes from its group's folder: the painter
+# (registered for ksv80-paint), scenarios/<Module>/*.scn (run natively and
+# under Wine), <TARGET>.expect (the checks of the built file) and the group's
+# previews.txt.
 #
 # Every module lands in ${KSV80_GAUGE_DIR}[/SUBDIR]; the list of modules is
 # written to ${CMAKE_BINARY_DIR}/gauges.txt for the tests and previews.
@@ -26,7 +34,7 @@ set(KSV80_WINDRES i686-w64-mingw32-windres)
 set_property(GLOBAL PROPERTY KSV80_GAUGE_LIST "")
 
 function(add_gauge module)
-    cmake_parse_arguments(G "" "VERSION;DESCRIPTION;GAUGE_NAME;RESOURCES;SUBDIR;TARGET"
+    cmake_parse_arguments(G "" "VERSION;DESCRIPTION;GAUGE_NAME;RESOURCES;SUBDIR;TARGET;PAINTER"
                           "SOURCES;DEFINES;LIBRARIES" ${ARGN})
     if(NOT G_TARGET)
         set(G_TARGET ${module})
@@ -43,7 +51,7 @@ function(add_gauge module)
     endif()
 
     # One resource source, one resource compiler for both targets.
-    set(res_dir ${CMAKE_SOURCE_DIR}/resources/${G_RESOURCES})
+    set(res_dir ${CMAKE_CURRENT_LIST_DIR}/resources/${G_RESOURCES})
     string(REPLACE "." ";" v "${G_VERSION}")
     list(GET v 0 V_MAJOR)
     list(GET v 1 V_MINOR)
@@ -62,6 +70,7 @@ function(add_gauge module)
         DEPENDS ${rc} ${res_inputs}
         COMMENT "Compiling the resources of ${G_TARGET}")
 
+    list(TRANSFORM G_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
     add_library(${G_TARGET} SHARED ${G_SOURCES} ${CMAKE_SOURCE_DIR}/frame/gauge_frame.cpp)
     target_include_directories(${G_TARGET} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_definitions(${G_TARGET} PRIVATE ${G_DEFINES})
@@ -106,12 +115,19 @@ function(add_gauge module)
     endif()
 
     set_property(GLOBAL APPEND PROPERTY KSV80_GAUGE_LIST
-        "${G_TARGET}|${module}|${G_SUBDIR}|${G_GAUGE_NAME}|${G_VERSION}|${G_DESCRIPTION}|${G_RESOURCES}")
+        "${G_TARGET}|${module}|${G_SUBDIR}|${G_GAUGE_NAME}|${G_VERSION}|${G_DESCRIPTION}|${G_RESOURCES}|${CMAKE_CURRENT_LIST_DIR}")
     set_property(GLOBAL APPEND PROPERTY KSV80_GAUGE_TARGETS ${G_TARGET})
+    if(G_PAINTER)
+        # target|painter source|resource folder relative to the project
+        file(RELATIVE_PATH rel_res ${CMAKE_SOURCE_DIR} ${res_dir})
+        set_property(GLOBAL APPEND PROPERTY KSV80_PAINTERS
+            "${G_TARGET}|${CMAKE_CURRENT_LIST_DIR}/${G_PAINTER}|${rel_res}")
+    endif()
 endfunction()
 
 # Writes gauges.txt: one line a module file, fields separated by '|':
-# target, module, subfolder, gauge name, version, description, resource folder.
+# target, module, subfolder, gauge name, version, description, resource
+# folder, the gauge's group folder.
 function(write_gauge_list)
     get_property(list GLOBAL PROPERTY KSV80_GAUGE_LIST)
     string(REPLACE ";" "\n" text "${list}")

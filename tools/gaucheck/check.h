@@ -15,7 +15,7 @@ namespace gaucheck {
 
 // One line of gauges.txt: target|module|subdir|gauge name|version|description|resource folder.
 struct ModuleEntry {
-    std::string target, module, subdir, gauge_name, version, description, resources;
+    std::string target, module, subdir, gauge_name, version, description, resources, folder;
 };
 
 // Reads the module list. Throws std::runtime_error on a malformed line.

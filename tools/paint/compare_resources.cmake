@@ -1,7 +1,8 @@
 # Regenerates every module's pictures into OUT and compares them byte for
-# byte with the committed files under RESOURCES; checks that each module's
-# .rc names exactly the pictures the painter draws, under the same ids.
-#   cmake -DPAINT=<ksv80-paint> -DRESOURCES=<resources> -DOUT=<dir> -P compare_resources.cmake
+# byte with the committed files of the project ROOT (each module's resource
+# folder, gauges/<group>/resources/<Module>/); checks that each module's .rc
+# names exactly the pictures the painter draws, under the same ids.
+#   cmake -DPAINT=<ksv80-paint> -DROOT=<project> -DOUT=<dir> -P compare_resources.cmake
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${PAINT} --all ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -9,16 +10,19 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(failures "")
-file(GLOB modules RELATIVE ${OUT} ${OUT}/*)
-foreach(module ${modules})
-    file(GLOB pictures RELATIVE ${OUT}/${module} ${OUT}/${module}/*)
+file(GLOB folders RELATIVE ${OUT} ${OUT}/gauges/*/resources/*)
+set(modules "")
+foreach(folder ${folders})
+    get_filename_component(module ${folder} NAME)
+    list(APPEND modules ${module})
+    file(GLOB pictures RELATIVE ${OUT}/${folder} ${OUT}/${folder}/*)
     foreach(picture ${pictures})
-        set(committed ${RESOURCES}/${module}/${picture})
+        set(committed ${ROOT}/${folder}/${picture})
         if(NOT EXISTS ${committed})
             list(APPEND failures "${module}/${picture} is not committed")
             continue()
         endif()
-        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${module}/${picture} ${committed}
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${folder}/${picture} ${committed}
                         RESULT_VARIABLE differ)
         if(differ)
             list(APPEND failures "${module}/${picture} differs from what the painter draws")
@@ -30,7 +34,7 @@ foreach(module ${modules})
         message(FATAL_ERROR "ksv80-paint --list ${module} failed (${rc})")
     endif()
     string(REGEX MATCHALL "[^\n]+" wanted "${listed}")
-    set(script ${RESOURCES}/${module}/${module}.rc)
+    set(script ${ROOT}/${folder}/${module}.rc)
     if(NOT EXISTS ${script})
         list(APPEND failures "${module}.rc is missing")
         continue()
@@ -51,7 +55,7 @@ endforeach()
 
 if(failures)
     list(JOIN failures "\n  " text)
-    message(FATAL_ERROR "pictures out of date:\n  ${text}\n(regenerate with: ksv80-paint --all resources)")
+    message(FATAL_ERROR "pictures out of date:\n  ${text}\n(regenerate with: build/bin/ksv80-paint --all .)")
 endif()
 list(LENGTH modules n)
 message(STATUS "pictures of ${n} modules are current")

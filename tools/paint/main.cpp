@@ -13,15 +13,17 @@
 #include <vector>
 
 #include "bmp.h"
+#include "host/system.h"
 #include "modules.h"
 
 namespace {
 
 constexpr const char* usage =
     "usage: ksv80-paint [--png] MODULE OUTDIR     write MODULE's pictures into OUTDIR\n"
-    "       ksv80-paint [--png] --all RESOURCES    write every module's pictures into RESOURCES/<Module>/\n"
+    "       ksv80-paint [--png] --all ROOT         write every module's pictures into its resource folder under ROOT\n"
+    "                                              (ROOT the project: gauges/<group>/resources/<Module>/)\n"
     "       ksv80-paint --list MODULE              print MODULE's BITMAP lines for its .rc\n"
-    "       ksv80-paint --help\n"
+    "       ksv80-paint --help | --version\n"
     "--png also writes <picture>.png and <picture>@4x.png (see-through shown in magenta) for looking at.\n";
 
 struct Failure {
@@ -104,6 +106,10 @@ int main(int argc, char** argv) {
         std::fputs(usage, stdout);
         return 0;
     }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("ksv80-paint %s\n", host::tools_version());
+        return 0;
+    }
     bool png = false;
     if (!args.empty() && args[0] == "--png") {
         png = true;
@@ -118,7 +124,7 @@ int main(int argc, char** argv) {
         }
         if (args.size() == 2 && args[0] == "--all") {
             for (const paint::ModulePainter& m : paint::module_painters())
-                write_module(m, std::filesystem::path(args[1]) / std::string(m.module), png);
+                write_module(m, std::filesystem::path(args[1]) / std::string(m.resources), png);
             return 0;
         }
         if (args.size() == 2 && !args[0].starts_with("-") && !args[1].empty()) {

@@ -1,6 +1,6 @@
-// The pictures of each gauge module. A module's painter lives in
-// tools/paint/<Module>.cpp as paint_<Module>(PictureSet&) and is listed once
-// in registry.cpp.
+// The pictures of each gauge module. A module's painter lives in its group's
+// folder, gauges/<group>/paint/, as paint_<Module>(PictureSet&); the list of
+// painters is generated from the gauges' add_gauge entries.
 #pragma once
 
 #include <span>
@@ -15,7 +15,7 @@ namespace paint {
 
 struct Picture {
     unsigned id;       // bitmap resource id
-    std::string file;  // file name in resources/<Module>/, saying what it shows
+    std::string file;  // file name in the module's resource folder, saying what it shows
     RgbImage image;
     BmpFormat format;
 };
@@ -37,6 +37,7 @@ private:
 struct ModulePainter {
     std::string_view module;  // the module's file name, e.g. "KSV80_PBrake"
     void (*paint)(PictureSet&);
+    std::string_view resources;  // its resource folder, relative to the project
 };
 
 // Every module whose pictures we draw, in a fixed order.

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> chime_wav();
 
 struct Sound {
     unsigned id;       // resource id of the "SOUND" resource
-    std::string file;  // file name in resources/KSV80_Overhead/
+    std::string file;  // file name in the overhead's resource folder
     std::vector<std::uint8_t> (*make)();
 };
 
