@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ struct Sweep {
     const char* format;
     int values;
 };
+
+void PrintTo(const Sweep& sweep, std::ostream* out) {
+    *out << '"' << sweep.format << "\" on " << sweep.values << " values";
+}
 
 class ReadoutFormatSweep : public ::testing::TestWithParam<Sweep> {};
 
