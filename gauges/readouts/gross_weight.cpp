@@ -3,6 +3,10 @@
 // simulator only gives the fuel quantity.
 #include "frame/gauge_frame.h"
 
+#include "KSV80_Gross_Weight_pictures.h"
+
+namespace pic = KSV80_Gross_Weight_pictures;
+
 constexpr double base_weight = 21870;
 constexpr double payload_step = 100;
 constexpr double fuel_weight_factor = 6.6016;  // pounds per gallon
@@ -66,7 +70,7 @@ constinit ELEMENT_STRING gross_weight_readout = frame::string_element({
 static ELEMENT_HEADER* const gross_weight_readouts[] = {&gross_weight_readout.header, nullptr};
 
 static constinit ELEMENT_STATIC gross_weight_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1,
+    .picture = pic::gross_weight_background, .position = {0, 0}, .image_flags = 0x1,
     .children = gross_weight_readouts});
 
 static constinit MOUSERECT gross_weight_mouse[] = {

@@ -5,6 +5,10 @@
 
 #include "frame/gauge_frame.h"
 
+#include "KSV80_TAT_pictures.h"
+
+namespace pic = KSV80_TAT_pictures;
+
 static constinit MODULE_VAR air_temperature_var = frame::token(341);
 static double mach_number = 0;
 
@@ -52,7 +56,7 @@ static ELEMENT_HEADER* const tat_tas_readouts[] = {&tat_readout.header, &tas_rea
                                                    nullptr};
 
 static constinit ELEMENT_STATIC tat_tas_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1, .children = tat_tas_readouts});
+    .picture = pic::tat_tas_background, .position = {0, 0}, .image_flags = 0x1, .children = tat_tas_readouts});
 
 static constinit MOUSERECT tat_tas_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),
