@@ -58,19 +58,19 @@ static constinit MODULE_VAR fuel_tank_3_var = frame::token(303);
 static constinit MODULE_VAR total_fuel_var = frame::token(386);
 
 // ---- Elements, leaves first.
-static const FAILURE_RECORD lamp_failures[] = {{20, 3}, {0, 0}};
+static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 // Declares one lit lamp: a one-picture icon, lit by clearing its hidden bit.
 #define ANNUNCIATOR_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                   \
     static constinit ELEMENT_ICON NAME = frame::icon_element(                             \
         {.picture = PICTURE, .position = {X, Y}, .token = 0, .callback = nullptr,         \
-         .pictures = 1, .image_flags = 0x7, .children = CHILDREN, .failures = lamp_failures})
+         .pictures = 1, .image_flags = image_flags::lamp, .children = CHILDREN, .failures = lamp_failures})
 
 #if !KSV80_LAMPS_ONLY
 // Every cell lit, over the whole grid and under the lamps that follow T/O.
 static constinit ELEMENT_ICON lamp_test_overlay = frame::icon_element(
     {.picture = pic::annunciator_lamp_test, .position = {2, 28}, .token = 0, .callback = nullptr, .pictures = 1,
-     .image_flags = 0x6, .failures = lamp_failures});
+     .image_flags = image_flags::text, .failures = lamp_failures});
 static ELEMENT_HEADER* const takeoff_lamp_children[] = {&lamp_test_overlay.header, nullptr};
 #define TAKEOFF_LAMP_CHILDREN takeoff_lamp_children
 #else
@@ -98,7 +98,7 @@ static ELEMENT_HEADER* const annunciator_lamps[] = {
     &low_fuel_lamp.header, nullptr};
 
 static constinit ELEMENT_STATIC annunciator_background = frame::static_element(
-    {.picture = background_picture, .position = {0, 0}, .image_flags = 0x1, .children = annunciator_lamps});
+    {.picture = background_picture, .position = {0, 0}, .image_flags = image_flags::still, .children = annunciator_lamps});
 
 // ---- The lamps' conditions.
 

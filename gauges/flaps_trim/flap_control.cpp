@@ -15,12 +15,12 @@ static double FSAPI flap_lever_cb(MODULE_VAR* flap_lever) {
 static constinit ELEMENT_ICON flap_lever = frame::icon_element(
     {.picture = pic::flap_lever_clean, .position = {50, -24}, .token = 328, .callback = flap_lever_cb,
      .pictures = 4,  // 0x1000 CLEAN, 0x1003 SLATS, 0x1006 20, 0x1009 48
-     .image_flags = 0x3});
+     .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const flap_panel_children[] = {&flap_lever.header, nullptr};
 
 static constinit ELEMENT_STATIC flap_panel_background = frame::static_element(
-    {.picture = pic::flap_lever_plate, .position = {0, 0}, .image_flags = 0x1,
+    {.picture = pic::flap_lever_plate, .position = {0, 0}, .image_flags = image_flags::still,
      .children = flap_panel_children});
 
 // The two areas leave a 15-pixel band between them that reacts to nothing.

@@ -51,13 +51,13 @@ static int32_t FSAPI lamp_test_click(PIXPOINT*, FLAGS32) {
 }
 
 // ---- Records, leaves first.
-static const FAILURE_RECORD lamp_failures[] = {{20, 3}, {0, 0}};
+static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 // Declares a one-picture lamp icon whose visibility the update sets.
 #define FLAPS_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                          \
     static constinit ELEMENT_ICON NAME = frame::icon_element(                              \
         {.picture = PICTURE, .position = {X, Y}, .token = 0, .callback = nullptr,          \
-         .pictures = 1, .image_flags = 0x7, .children = CHILDREN, .failures = lamp_failures})
+         .pictures = 1, .image_flags = image_flags::lamp, .children = CHILDREN, .failures = lamp_failures})
 
 FLAPS_LAMP(air_brake_lamp, pic::air_brake_lamp, 12, 11, nullptr);
 FLAPS_LAMP(flaps_moving_arrow, pic::flaps_moving_arrow, 9, 45, nullptr);
@@ -81,12 +81,12 @@ static ELEMENT_HEADER* const slat_symbol_children[] = {
 static constinit ELEMENT_ICON slat_symbol = frame::icon_element(
     {.picture = pic::slat_symbol_0, .position = {29, 37}, .token = 329, .callback = slat_symbol_cb,
      .pictures = 4,  // 0x3000 dark, 0x3003, 0x3006, 0x3009 further out
-     .image_flags = 0x7, .children = slat_symbol_children});
+     .image_flags = image_flags::lamp, .children = slat_symbol_children});
 
 static ELEMENT_HEADER* const wing_section_children[] = {&slat_symbol.header, nullptr};
 
 static constinit ELEMENT_STATIC wing_section = frame::static_element(
-    {.picture = pic::wing_section, .position = {76, 42}, .image_flags = 0x1,
+    {.picture = pic::wing_section, .position = {76, 42}, .image_flags = image_flags::still,
      .children = wing_section_children});
 
 static ELEMENT_HEADER* const flap_needle_children[] = {&wing_section.header, nullptr};
@@ -96,18 +96,18 @@ static constinit ELEMENT_NEEDLE flap_needle = frame::needle_element(
     {.picture = pic::flap_needle, .position = flaps::flap_needle_pivot, .pivot = {7, 4}, .tip = {42, 2},
      .token = 329, .callback = nullptr, .calibration = flaps::flap_needle_calibration,
      .calibration_entries = frame::count(flaps::flap_needle_calibration),
-     .image_flags = 0x4083, .children = flap_needle_children});
+     .image_flags = image_flags::needle, .children = flap_needle_children});
 
 static ELEMENT_HEADER* const flap_dial_children[] = {&flap_needle.header, nullptr};
 
 static constinit ELEMENT_STATIC flap_dial = frame::static_element(
-    {.picture = pic::flap_dial, .position = {90, 39}, .image_flags = 0x4001,
+    {.picture = pic::flap_dial, .position = {90, 39}, .image_flags = image_flags::face,
      .children = flap_dial_children});
 
 static ELEMENT_HEADER* const flaps_background_children[] = {&flap_dial.header, nullptr};
 
 static constinit ELEMENT_STATIC flaps_background = frame::static_element(
-    {.picture = pic::flaps_background, .position = {0, 0}, .image_flags = 0x1,
+    {.picture = pic::flaps_background, .position = {0, 0}, .image_flags = image_flags::still,
      .children = flaps_background_children});
 
 static constinit MOUSERECT flaps_mouse[] = {

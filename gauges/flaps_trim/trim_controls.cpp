@@ -104,31 +104,31 @@ static void FSAPI trim_controls_update() {
 static constinit ELEMENT_ICON air_brake_lever = frame::icon_element({
     .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = 325, .callback = nullptr,
     .pictures = 2,  // 0x2000 up at IN, 0x2003 down at EXT
-    .image_flags = 0x3});
+    .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const aileron_trim_switch_children[] = {&air_brake_lever.header, nullptr};
 
 static constinit ELEMENT_ICON aileron_trim_switch = frame::icon_element({
     .picture = pic::aileron_trim_rocker_centre, .position = {27, 36}, .token = 0, .callback = aileron_trim_switch_cb,
-    .pictures = 3, .image_flags = 0x3, .children = aileron_trim_switch_children});
+    .pictures = 3, .image_flags = image_flags::moving, .children = aileron_trim_switch_children});
 
 static ELEMENT_HEADER* const rudder_trim_switch_children[] = {&aileron_trim_switch.header, nullptr};
 
 static constinit ELEMENT_ICON rudder_trim_switch = frame::icon_element({
     .picture = pic::rudder_trim_switch_centre, .position = {39, 98}, .token = 0, .callback = rudder_trim_switch_cb,
-    .pictures = 3, .image_flags = 0x3, .children = rudder_trim_switch_children});
+    .pictures = 3, .image_flags = image_flags::moving, .children = rudder_trim_switch_children});
 
 static ELEMENT_HEADER* const stab_trim_switch_children[] = {&rudder_trim_switch.header, nullptr};
 
 static constinit ELEMENT_ICON stab_trim_switch = frame::icon_element({
     .picture = pic::stab_trim_knob_centre, .position = {112, 48}, .token = 0, .callback = stab_trim_switch_cb,
-    .pictures = 3, .image_flags = 0x3, .children = stab_trim_switch_children});
+    .pictures = 3, .image_flags = image_flags::moving, .children = stab_trim_switch_children});
 
 static ELEMENT_HEADER* const trim_controls_background_children[] = {&stab_trim_switch.header,
                                                                     nullptr};
 
 static constinit ELEMENT_STATIC trim_controls_background = frame::static_element({
-    .picture = pic::trim_controls_background, .position = {0, 0}, .image_flags = 0x1,
+    .picture = pic::trim_controls_background, .position = {0, 0}, .image_flags = image_flags::still,
     .children = trim_controls_background_children});
 
 static constinit MOUSERECT trim_controls_mouse[] = {

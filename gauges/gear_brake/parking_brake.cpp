@@ -9,12 +9,12 @@ namespace pic = KSV80_PBrake_pictures;
 static constinit ELEMENT_ICON parking_brake_handle = frame::icon_element({
     .picture = pic::parking_brake_handle_level, .position = {0, 0}, .token = 323, .callback = nullptr,
     .pictures = 2,  // 0x2000 level, 0x2003 turned
-    .image_flags = 0x3});
+    .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const parking_brake_children[] = {&parking_brake_handle.header, nullptr};
 
 static constinit ELEMENT_STATIC parking_brake_background = frame::static_element({
-    .picture = pic::parking_brake_background, .position = {0, 0}, .image_flags = 0x1,
+    .picture = pic::parking_brake_background, .position = {0, 0}, .image_flags = image_flags::still,
     .children = parking_brake_children});
 
 static constinit MOUSERECT parking_brake_mouse[] = {

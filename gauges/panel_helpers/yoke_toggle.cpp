@@ -7,7 +7,7 @@
 namespace pic = KSV80_yoke_Toggle_pictures;
 
 static constinit ELEMENT_STATIC yoke_toggle_button = frame::static_element({
-    .picture = pic::yoke_toggle_button, .position = {0, 0}, .image_flags = 0x1});
+    .picture = pic::yoke_toggle_button, .position = {0, 0}, .image_flags = image_flags::still});
 
 static constinit MOUSERECT yoke_toggle_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 39116),
