@@ -88,7 +88,7 @@ const PremultipliedPicture& premultiplied(const Picture& p) {
     thread_local std::vector<PremultipliedPicture> cache;
     for (PremultipliedPicture& c : cache)
         if (c.picture == &p) {
-            if (c.source == p.rgba) return c;
+            if (c.stride == p.width + 2 && c.source == p.rgba) return c;
             c.picture = nullptr;
         }
     auto slot = std::find_if(cache.begin(), cache.end(),
