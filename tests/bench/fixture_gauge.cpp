@@ -5,28 +5,22 @@
 #include <map>
 
 #include "frame/gauge_frame.h"
+#include "host/bytes.h"
 
 namespace {
 
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(v & 0xFF);
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
 
 // An 8-bit bitmap resource of one colour (0xRRGGBB).
 std::vector<uint8_t> solid(int width, int height, uint32_t rgb) {
     std::vector<uint8_t> b;
-    put32(b, 40);
-    put32(b, static_cast<uint32_t>(width));
-    put32(b, static_cast<uint32_t>(height));
-    put16(b, 1);
-    put16(b, 8);
-    for (int i = 0; i < 4; ++i) put32(b, 0);
-    put32(b, 1);  // colours used
-    put32(b, 0);
+    le::append32(b, 40);
+    le::append32(b, static_cast<uint32_t>(width));
+    le::append32(b, static_cast<uint32_t>(height));
+    le::append16(b, 1);
+    le::append16(b, 8);
+    for (int i = 0; i < 4; ++i) le::append32(b, 0);
+    le::append32(b, 1);  // colours used
+    le::append32(b, 0);
     b.push_back(rgb & 0xFF);
     b.push_back(rgb >> 8 & 0xFF);
     b.push_back(rgb >> 16 & 0xFF);

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "host/bytes.h"
+
 // The frame's builders point every element at the module's gauge header.
 extern "C" {
 GAUGEHDR gauge_header{};
@@ -10,13 +12,6 @@ MOUSERECT* const gauge_mouse_list = nullptr;
 
 namespace fixture {
 namespace {
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(v & 0xFF);
-    b.push_back(v >> 8);
-}
 void FSAPI nothing() {}
 }  // namespace
 
@@ -33,17 +28,17 @@ std::vector<uint8_t> dib8(int width, int height, const std::function<uint32_t(in
             rows[static_cast<size_t>(y)].push_back(it->second);
         }
     std::vector<uint8_t> b;
-    put32(b, 40);
-    put32(b, static_cast<uint32_t>(width));
-    put32(b, static_cast<uint32_t>(height));  // bottom-up
-    put16(b, 1);
-    put16(b, 8);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, static_cast<uint32_t>(colours.size()));
-    put32(b, 0);
+    le::append32(b, 40);
+    le::append32(b, static_cast<uint32_t>(width));
+    le::append32(b, static_cast<uint32_t>(height));  // bottom-up
+    le::append16(b, 1);
+    le::append16(b, 8);
+    le::append32(b, 0);
+    le::append32(b, 0);
+    le::append32(b, 0);
+    le::append32(b, 0);
+    le::append32(b, static_cast<uint32_t>(colours.size()));
+    le::append32(b, 0);
     for (uint32_t c : colours) {
         b.push_back(c & 0xFF);
         b.push_back(c >> 8 & 0xFF);
