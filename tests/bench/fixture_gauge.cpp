@@ -5,30 +5,9 @@
 #include <map>
 
 #include "frame/gauge_frame.h"
-#include "host/bytes.h"
+#include "tests/common/dib.h"
 
 namespace {
-
-
-// An 8-bit bitmap resource of one colour (0xRRGGBB).
-std::vector<uint8_t> solid(int width, int height, uint32_t rgb) {
-    std::vector<uint8_t> b;
-    le::append32(b, 40);
-    le::append32(b, static_cast<uint32_t>(width));
-    le::append32(b, static_cast<uint32_t>(height));
-    le::append16(b, 1);
-    le::append16(b, 8);
-    for (int i = 0; i < 4; ++i) le::append32(b, 0);
-    le::append32(b, 1);  // colours used
-    le::append32(b, 0);
-    b.push_back(rgb & 0xFF);
-    b.push_back(rgb >> 8 & 0xFF);
-    b.push_back(rgb >> 16 & 0xFF);
-    b.push_back(0);
-    size_t row = (static_cast<size_t>(width) + 3) / 4 * 4;
-    b.insert(b.end(), row * static_cast<size_t>(height), 0);
-    return b;
-}
 
 double FSAPI readout_cb(double value);
 int32_t FSAPI drag_click(PIXPOINT* point, FLAGS32 flags);
@@ -107,10 +86,10 @@ bench::Runner::ModuleLoader loader() {
         auto add = [&](uint32_t id, std::vector<uint8_t> dib) {
             resources->add(host::ResourceEntry{host::ResourceType::bitmap(), id, 1033, std::move(dib)});
         };
-        add(0x1000, solid(20, 10, 0x808080));
-        add(0x2000, solid(2, 2, 0x20C040));
-        add(0x2003, solid(2, 2, 0xE02010));
-        add(0x3000, solid(1, 5, 0xF0F0F0));
+        add(0x1000, testdib::solid(20, 10, 0x808080));
+        add(0x2000, testdib::solid(2, 2, 0x20C040));
+        add(0x2003, testdib::solid(2, 2, 0xE02010));
+        add(0x3000, testdib::solid(1, 5, 0xF0F0F0));
         // A fresh load: the records start as the module's data has them.
         left_lamp.header.image_flags = image_flags::moving;
         h.load(std::make_unique<host::LoadedModule>("fixture", &Linkage, &ImportTable,

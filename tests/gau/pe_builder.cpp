@@ -3,9 +3,9 @@
 #include <map>
 
 #include "host/bytes.h"
+#include "tests/common/dib.h"
 
 namespace gaufixture {
-
 
 namespace {
 
@@ -224,17 +224,9 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
 }
 
 std::vector<uint8_t> make_dib(int width, int height, int bits, uint32_t compression) {
-    std::vector<uint8_t> d(40, 0);
-    le::write32(d, 0, 40);
-    le::write32(d, 4, static_cast<uint32_t>(width));
-    le::write32(d, 8, static_cast<uint32_t>(height));
-    le::write16(d, 12, 1);
-    le::write16(d, 14, static_cast<uint16_t>(bits));
-    le::write32(d, 16, compression);
-    if (bits == 8) {
-        le::write32(d, 32, 256);
-        for (int i = 0; i < 256; ++i) le::write32(d, d.size(), static_cast<uint32_t>(i * 0x010101));
-    }
+    std::vector<uint8_t> d = testdib::header(width, height, bits, compression, bits == 8 ? 256 : 0);
+    if (bits == 8)
+        for (int i = 0; i < 256; ++i) testdib::append_colour(d, static_cast<uint32_t>(i * 0x010101));
     size_t pixels = d.size();
     if (compression == gaucheck::kCompressionRle8) {
         for (int y = 0; y < height; ++y) {
