@@ -8,6 +8,7 @@
 // the same places: drawn over it, a face picture only brightens its dials.
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ namespace {
 
 using namespace engine;
 
-constexpr double pi = 3.14159265358979323846;
 constexpr int panel_width = pic::engine_panel.width, panel_height = pic::engine_panel.height;
 // The background repeats the faces at this brightness.
 constexpr double background_light = 0.84;
@@ -87,14 +87,14 @@ std::vector<Label> numbered(double first, double last, double step, double per_l
 void face(Canvas& c, const Dial& d, double radius) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, d.centre.x, d.centre.y, radius, 0, 2 * pi);
+    cairo_arc(cr, d.centre.x, d.centre.y, radius, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::face_black);
     cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_radial(d.centre.x, d.centre.y - radius * 0.3, 0,
                                                      d.centre.x, d.centre.y, radius);
     cairo_pattern_add_color_stop_rgb(p, 0, 24 / 255.0, 24 / 255.0, 27 / 255.0);
     cairo_pattern_add_color_stop_rgb(p, 1, 18 / 255.0, 18 / 255.0, 20 / 255.0);
-    cairo_arc(cr, d.centre.x, d.centre.y, radius - 0.8, 0, 2 * pi);
+    cairo_arc(cr, d.centre.x, d.centre.y, radius - 0.8, 0, 2 * std::numbers::pi);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -353,10 +353,10 @@ const Row rows[] = {
 void bezel(Canvas& c, Point centre, double inner, double outer) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x + 0.6, centre.y + 0.8, outer + 0.4, 0, 2 * pi);
+    cairo_arc(cr, centre.x + 0.6, centre.y + 0.8, outer + 0.4, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, centre.x, centre.y, outer, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, outer, 0, 2 * std::numbers::pi);
     cairo_pattern_t* rim = cairo_pattern_create_linear(centre.x - outer, centre.y - outer,
                                                        centre.x + outer, centre.y + outer);
     cairo_pattern_add_color_stop_rgb(rim, 0, 110 / 255.0, 114 / 255.0, 120 / 255.0);
@@ -366,7 +366,7 @@ void bezel(Canvas& c, Point centre, double inner, double outer) {
     cairo_fill(cr);
     cairo_pattern_destroy(rim);
     // The inner lip, dark on the lit side: the face lies below the ring.
-    cairo_arc(cr, centre.x, centre.y, outer - 1.3, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, outer - 1.3, 0, 2 * std::numbers::pi);
     cairo_pattern_t* lip = cairo_pattern_create_linear(centre.x - outer, centre.y - outer,
                                                        centre.x + outer, centre.y + outer);
     cairo_pattern_add_color_stop_rgb(lip, 0, 26 / 255.0, 27 / 255.0, 30 / 255.0);
@@ -374,7 +374,7 @@ void bezel(Canvas& c, Point centre, double inner, double outer) {
     cairo_set_source(cr, lip);
     cairo_fill(cr);
     cairo_pattern_destroy(lip);
-    cairo_arc(cr, centre.x, centre.y, inner + 0.6, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, inner + 0.6, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::face_black);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -428,10 +428,10 @@ void engine_panel(Canvas& c) {
 void grey_hub(Canvas& c, Point centre, double radius) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{60, 62, 66});
     cairo_fill(cr);
-    cairo_arc(cr, centre.x, centre.y, radius - 0.9, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, radius - 0.9, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.4, 0,
                                                      centre.x, centre.y, radius);
     cairo_pattern_add_color_stop_rgb(p, 0, 190 / 255.0, 194 / 255.0, 198 / 255.0);
