@@ -50,11 +50,11 @@ MOUSERECT b_areas[] = {
 TEST(Panel, EachGaugeKeepsItsOwnTreeAndMouseWhileTokensAndEventsAreShared) {
     Host h;
     fixture::Gauge a(&a_face.header, a_areas);
-    a.bitmap(0x100, fixture::solid(10, 10, 0x404040)).bitmap(0x200, fixture::solid(1, 4, 0xFFFFFF));
+    a.bitmap(0x100, testdib::solid(10, 10, 0x404040)).bitmap(0x200, testdib::solid(1, 4, 0xFFFFFF));
     fixture::Gauge b(&b_strip.header, b_areas);
-    b.bitmap(0x100, fixture::solid(30, 4, 0x202020))
-        .bitmap(0x300, fixture::solid(2, 2, 0x00FF00))
-        .bitmap(0x303, fixture::solid(2, 2, 0xFF0000));
+    b.bitmap(0x100, testdib::solid(30, 4, 0x202020))
+        .bitmap(0x300, testdib::solid(2, 2, 0x00FF00))
+        .bitmap(0x303, testdib::solid(2, 2, 0xFF0000));
     host::Gauge& ga = a.add(h, "A");
     host::Gauge& gb = b.add(h, "B");
     ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
