@@ -45,6 +45,12 @@ constexpr const char* kRunHelp =
     "of that file is not run), 3 the module crashed (the rest of that file is\n"
     "not run). update, frame and hold repeat at most 100000 times.\n"
     "\n"
+    "A file may run a whole panel layout instead of one module: panel FILE\n"
+    "[STATE] (cold, cruise or none; FILE relative to the scenario) loads every\n"
+    "gauge with the systems model; frame then steps the model, updates every\n"
+    "gauge and draws those of shown windows; gauge NAME picks the gauge that\n"
+    "mouse lines and element expectations address (NAME@2 its second copy).\n"
+    "\n"
     "Lines ('#' starts a comment; SEL is one or more of pic=ID at=X,Y token=N\n"
     "kind=static|needle|string|slider|icon index=N, naming exactly one element):\n";
 
