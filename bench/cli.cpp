@@ -14,7 +14,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: ksv80-bench run [--modules DIR]... FILE.scn [FILE.scn ...]\n"
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
+    "                          -o FILE.png\n"
     "       ksv80-bench VERB --help\n";
 
 constexpr const char* kHelp =
@@ -41,13 +42,15 @@ constexpr const char* kRunHelp =
 
 constexpr const char* kRenderHelp =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
+    "                          -o FILE.png\n"
     "\n"
     "Loads module NAME, installs and initializes it, sets the tokens, clicks at\n"
     "each point given (gauge pixels, in order), runs N frames (update, then\n"
     "draw; default 1) and writes the gauge as drawn to FILE.png, scaled up K\n"
     "times (default 1). --build 2 picks the second build of a module\n"
-    "(lamps-only/). Black is transparent in the picture.\n"
+    "(lamps-only/). Black is transparent in the picture, unless --background\n"
+    "lays the gauge over that colour (0 to 255 each; the panel grey is 78,82,88).\n"
     "Exit status: 0 written, 1 the host found a fault in the module (the\n"
     "picture is still written), 2 a bad argument or a module that cannot be loaded.\n";
 
@@ -103,6 +106,22 @@ std::pair<int, int> click_point(const std::string& text) {
     throw UsageError("--click wants X,Y (two integers), got '" + text + "'");
 }
 
+// R,G,B: an opaque colour, each channel 0 to 255.
+uint32_t background_colour(const std::string& text) {
+    int channel[3];
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        size_t end = i < 2 ? text.find(',', start) : text.size();
+        std::optional<int64_t> n;
+        if (end != std::string::npos) n = parse_integer(std::string_view(text).substr(start, end - start));
+        if (!n || *n < 0 || *n > 255)
+            throw UsageError("--background wants R,G,B (three integers from 0 to 255), got '" + text + "'");
+        channel[i] = static_cast<int>(*n);
+        start = end + 1;
+    }
+    return host::rgba(channel[0], channel[1], channel[2]);
+}
+
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 // Everything a run prints goes to OUT, in order, the summary last.
@@ -147,6 +166,7 @@ struct RenderOptions {
     std::vector<std::pair<int, int>> clicks;
     int frames = 1;
     int scale = 1;
+    std::optional<uint32_t> background;  // an opaque colour under the gauge
     std::string output;
 };
 
@@ -171,6 +191,8 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             o.frames = integer_option(arg, a.value_of(arg), 1, 1000000);
         } else if (arg == "--scale") {
             o.scale = integer_option(arg, a.value_of(arg), 1, 64);
+        } else if (arg == "--background") {
+            o.background = background_colour(a.value_of(arg));
         } else if (arg == "-o") {
             o.output = a.value_of(arg);
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -213,7 +235,9 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
             h.draw();
         }
         if (h.framebuffer().width == 0) throw std::runtime_error("the module drew nothing");
-        host::write_png(host::scale_up(h.framebuffer(), o.scale), o.output);
+        const host::Image& drawn = h.framebuffer();
+        host::write_png(host::scale_up(o.background ? host::over_colour(drawn, *o.background) : drawn, o.scale),
+                        o.output);
     } catch (const std::exception& e) {
         err << "ksv80-bench render: " << e.what() << "\n";
         return kError;
