@@ -58,6 +58,8 @@ std::string window_name(int number) {
     return text;
 }
 
+std::string section_of(int number) { return "[" + window_name(number).append("]"); }
+
 std::optional<int> parse_int(std::string_view text) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -145,7 +147,7 @@ private:
             section_ = Section::titles;
         } else if (std::optional<int> n = numbered(key, "window")) {
             if (auto same = windows_.find(*n); same != windows_.end())
-                fail("a second [" + window_name(*n) + "] section (first on line " +
+                fail("a second " + section_of(*n) + " section (first on line " +
                      std::to_string(same->second.line) + ")");
             section_ = Section::window;
             window_ = &windows_[*n];
@@ -317,13 +319,13 @@ private:
         }
         for (auto& [n, title] : titles_)
             if (!windows_.count(n))
-                note(title.second, window_name(n) + " has a title but no [" + window_name(n) +
-                                       "] section");
+                note(title.second, window_name(n) + " has a title but no " + section_of(n) +
+                                       " section");
         for (auto& [n, w] : windows_) {
             if (!titles_.count(n))
-                note(w.line, "[" + window_name(n) + "] has no title in [Window Titles]");
+                note(w.line, section_of(n) + " has no title in [Window Titles]");
             if (w.width == 0 && w.file.empty())
-                note(w.line, "[" + window_name(n) + "] has neither size_mm nor a file");
+                note(w.line, section_of(n) + " has neither size_mm nor a file");
         }
         if (!faults.empty()) fail_at(faults.begin()->first, faults.begin()->second);
 

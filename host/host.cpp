@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "guard.h"
+
 namespace host {
 namespace {
 Host* active_host = nullptr;
@@ -61,18 +63,23 @@ void Host::load(std::unique_ptr<LoadedModule> module) {
     sound_.forget_module();
     module_ = std::move(module);
     GAUGESLINKAGE* linkage = module_->linkage();
-    if (linkage->gauge_list[0] == nullptr) {
-        std::string path = module_->path();
+    bool named = false;
+    try {
+        // The records are the module's: reading them may fault too.
+        guarded("reading Linkage", [&] { named = linkage->gauge_list[0] != nullptr; });
+        if (!named) throw std::runtime_error(module_->path() + ": Linkage names no gauge");
+        guarded("storing the service table in ImportTable",
+                [&] { module_->import_table()->panels = const_cast<PANELS*>(services()); });
+        guarded("the init routine", [&] { linkage->module_init(); });
+    } catch (...) {
         module_.reset();
-        throw std::runtime_error(path + ": Linkage names no gauge");
+        throw;
     }
-    module_->import_table()->panels = const_cast<PANELS*>(services());
-    linkage->module_init();
 }
 
 void Host::unload() {
     if (!module_) return;
-    module_->linkage()->module_deinit();
+    guarded("the deinit routine", [&] { module_->linkage()->module_deinit(); });
     std::vector<KeyEvent> events = std::move(events_);
     std::vector<ServiceCall> calls = std::move(calls_);
     forget_module();
@@ -81,13 +88,18 @@ void Host::unload() {
     calls_ = std::move(calls);
 }
 
-void Host::query() { gauge().query_routine(); }
-void Host::install() { gauge().install_routine(module().resource_handle()); }
-void Host::initialize() { gauge().initialize_routine(); }
-void Host::update() { gauge().update_routine(); }
-void Host::generate(uint32_t phase) { gauge().generate_routine(phase); }
-void Host::draw() { gauge().draw_routine(); }
-void Host::kill() { gauge().kill_routine(); }
+void Host::query() { guarded("the query routine", [&] { gauge().query_routine(); }); }
+void Host::install() {
+    void* handle = module().resource_handle();
+    guarded("the install routine", [&] { gauge().install_routine(handle); });
+}
+void Host::initialize() { guarded("the initialize routine", [&] { gauge().initialize_routine(); }); }
+void Host::update() { guarded("the update routine", [&] { gauge().update_routine(); }); }
+void Host::generate(uint32_t phase) {
+    guarded("the generate routine", [&] { gauge().generate_routine(phase); });
+}
+void Host::draw() { guarded("the draw routine", [&] { gauge().draw_routine(); }); }
+void Host::kill() { guarded("the kill routine", [&] { gauge().kill_routine(); }); }
 
 void Host::set_token(uint32_t id, double value) { tokens_[id] = value; }
 

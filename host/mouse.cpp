@@ -2,6 +2,7 @@
 // then clicks, held buttons, drags, tooltips and cursors.
 #include <cstdio>
 
+#include "guard.h"
 #include "host.h"
 
 namespace host {
@@ -158,7 +159,7 @@ void Host::act(const MouseArea& area, int x, int y) {
         // Points far outside the box wrap as 32-bit differences do.
         PIXPOINT point{static_cast<int32_t>(static_cast<int64_t>(x) - area.x),
                        static_cast<int32_t>(static_cast<int64_t>(y) - area.y)};
-        area.handler(&point, area.flags);
+        guarded("a mouse handler", [&] { area.handler(&point, area.flags); });
     } else {
         // The host sends a child area's event by itself: not a call of the module.
         events_.push_back(KeyEvent{area.event_id, 0});

@@ -15,6 +15,7 @@
 #include "bmp.h"
 #include "contact_sheet.h"
 #include "host/raster.h"
+#include "host/system.h"
 #include "modules.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr const char* usage =
     "       ksv80-paint --contact-sheet OUT.png LABEL=PICTURE.png...\n"
     "                                              lay the pictures out on one sheet, each labelled\n"
     "       ksv80-paint --panel-grey               print the panel plate grey as R,G,B\n"
-    "       ksv80-paint --help\n"
+    "       ksv80-paint --help | --version\n"
     "--png also writes <picture>.png and <picture>@4x.png (see-through shown in magenta) for looking at.\n";
 
 struct Failure {
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("ksv80-paint %s\n", host::tools_version());
         return 0;
     }
     bool png = false;
