@@ -1,6 +1,7 @@
 # Regenerates every module's pictures into OUT and compares them byte for
 # byte with the committed files of the project ROOT (each module's resource
-# folder, gauges/<group>/resources/<Module>/); checks that each module's .rc
+# folder, gauges/<group>/resources/<Module>/, and the window pictures in
+# cockpit/); checks that each module's .rc
 # names exactly the pictures the painter draws, under the same ids.
 #   cmake -DPAINT=<ksv80-paint> -DROOT=<project> -DOUT=<dir> -P compare_resources.cmake
 file(REMOVE_RECURSE ${OUT})
@@ -10,7 +11,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(failures "")
-file(GLOB folders RELATIVE ${OUT} ${OUT}/gauges/*/resources/*)
+file(GLOB folders RELATIVE ${OUT} ${OUT}/gauges/*/resources/* ${OUT}/cockpit)
 set(modules "")
 foreach(folder ${folders})
     get_filename_component(module ${folder} NAME)
@@ -29,6 +30,9 @@ foreach(folder ${folders})
         endif()
     endforeach()
 
+    if(folder STREQUAL "cockpit")
+        continue()  # the window pictures are files beside the layout, not resources
+    endif()
     execute_process(COMMAND ${PAINT} --list ${module} OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "ksv80-paint --list ${module} failed (${rc})")
