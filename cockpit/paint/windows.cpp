@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -310,7 +311,10 @@ const PlacedGauge& gauge(const Gauges& gauges, const std::string& module) {
     return it->second;
 }
 
-void main_panel(Canvas& c, const std::vector<PlacedGauge>& placed) {
+// `alternatives`: gauges that other layouts of ours put in this window in
+// place of one of these (the lamps-only annunciator), whose lamps lie unlit
+// under the gauge that covers them here.
+void main_panel(Canvas& c, const std::vector<PlacedGauge>& placed, const std::vector<PlacedGauge>& alternatives) {
     window_plate(c, colour::plate);
     Gauges gauges;
     for (const PlacedGauge& g : placed) gauges.emplace(g.module, g);
@@ -332,6 +336,7 @@ void main_panel(Canvas& c, const std::vector<PlacedGauge>& placed) {
         }
 
     for (const PlacedGauge& g : placed) recess(c, g.rect);
+    for (const PlacedGauge& g : alternatives) unlit_lamps(c, g);
     for (const PlacedGauge& g : placed) unlit_lamps(c, g);
 
     // The readouts: what each box shows.
@@ -602,11 +607,47 @@ std::vector<PlacedGauge> gauges_of(const cockpit::Window& w) {
     return out;
 }
 
+// Our layouts: panel.cfg, and the others beside it that use the same window
+// pictures (panel-lamps-only.cfg, with the other annunciator build).
+struct Layouts {
+    cockpit::Layout main;
+    std::vector<cockpit::Layout> others;
+};
+
+Layouts our_layouts() {
+    const std::filesystem::path main = KSV80_COCKPIT_LAYOUT;
+    Layouts out{cockpit::read_layout(main), {}};
+    std::vector<std::filesystem::path> others;
+    for (const auto& f : std::filesystem::directory_iterator(main.parent_path()))
+        if (f.path().extension() == ".cfg" && f.path().filename() != main.filename()) others.push_back(f.path());
+    std::sort(others.begin(), others.end());
+    for (const auto& f : others) out.others.push_back(cockpit::read_layout(f));
+    return out;
+}
+
+// The gauges that another layout puts in a window with this picture and that
+// this window does not hold.
+std::vector<PlacedGauge> alternatives_of(const cockpit::Window& w, const std::vector<cockpit::Layout>& others) {
+    std::vector<PlacedGauge> out;
+    for (const cockpit::Layout& l : others)
+        for (const cockpit::Window& o : l.windows) {
+            if (o.file != w.file) continue;
+            if (o.width != w.width || o.height != w.height)
+                throw std::runtime_error("window pictures: two layouts give " + w.file + " different sizes");
+            for (const cockpit::GaugeEntry& e : o.gauges) {
+                const bool held = std::any_of(w.gauges.begin(), w.gauges.end(),
+                                              [&](const cockpit::GaugeEntry& g) { return g.module == e.module; });
+                if (!held) out.push_back(place(e));
+            }
+        }
+    return out;
+}
+
 }  // namespace
 
 void paint_cockpit(PictureSet& pictures) {
-    const cockpit::Layout layout = cockpit::read_layout(KSV80_COCKPIT_LAYOUT);
-    for (const cockpit::Window& w : layout.windows) {
+    const Layouts layouts = our_layouts();
+    for (const cockpit::Window& w : layouts.main.windows) {
         if (w.file.empty()) continue;
         if (w.width <= 0 || w.height <= 0)
             throw std::runtime_error("window pictures: Window" + std::to_string(w.number) + " has no size_mm");
@@ -617,7 +658,7 @@ void paint_cockpit(PictureSet& pictures) {
         } else if (placed.size() == 1 && placed[0].module == "KSV80_Overhead") {
             overhead_panel(c, placed[0]);
         } else {
-            main_panel(c, placed);
+            main_panel(c, placed, alternatives_of(w, layouts.others));
         }
         // Window pictures carry no resource id: they are files beside the layout.
         pictures.add(0x10000 + static_cast<unsigned>(w.number), w.file, c);
