@@ -25,6 +25,9 @@
 #include <vector>
 
 #include "cockpit/layout.h"
+#include "KSV80_Flaps_pictures.h"
+#include "KSV80_Overhead_pictures.h"
+#include "cockpit_pictures.h"
 #include "host/host.h"
 #include "modules.h"
 
@@ -352,12 +355,12 @@ void main_panel(Canvas& c, const std::vector<PlacedGauge>& placed, const std::ve
 
     // Flaps, slats and the gear lights on the flap indicator.
     const PlacedGauge& flaps = gauge(gauges, "KSV80_Flaps");
-    const Rect flap_dial = only_part(flaps, 0x2100);
-    above(c, flap_dial, "FLAPS", 6);
-    under(c, only_part(flaps, 0x3000), "SLATS");
-    const std::vector<Rect> gear_arrows = find_parts(flaps, 0x1400);
+    namespace flaps_pic = KSV80_Flaps_pictures;
+    above(c, only_part(flaps, flaps_pic::flap_dial), "FLAPS", 6);
+    under(c, only_part(flaps, flaps_pic::slat_symbol_0), "SLATS");
+    const std::vector<Rect> gear_arrows = find_parts(flaps, flaps_pic::gear_down_arrow);
     if (!gear_arrows.empty()) under(c, united(gear_arrows), "GEAR DOWN", 6);
-    const std::vector<Rect> unsafe = find_parts(flaps, 0x1300);
+    const std::vector<Rect> unsafe = find_parts(flaps, flaps_pic::gear_unsafe_lamp);
     if (!unsafe.empty()) above(c, united(unsafe), "GEAR UNSAFE", 5);
 
     // The controls.
@@ -402,15 +405,21 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     cairo_fill(cr);
     cairo_restore(cr);
 
-    // The pictures of the overhead's parts (their ids are the module's own).
-    constexpr uint32_t short_toggle = 0x1100, long_toggle = 0x1200, toggle = 0x1300, paddle = 0x1400,
-                       guarded = 0x1500, rocker = 0x1600, push_button = 0x1700, dc_volts = 0x2000,
-                       amps = 0x2100, ac_volts = 0x3000, ac_bus_1_lamp = 0x3100, ac_bus_2_lamp = 0x3200,
-                       ins_lamp = 0x3300, eng_lamps[] = {0x3400, 0x3500, 0x3600}, wings_lamp = 0x3700,
-                       ldg_lamp = 0x3800, cabin_lamps[] = {0x3900, 0x3a00, 0x3b00}, xfr_lamp = 0x3c00,
-                       bus_tie_knob = 0x4000, upper_knob = 0x4100, blue_lamp = 0x4200, middle_lamp = 0x5000,
-                       round_toggle = 0x5100, middle_knob = 0x5200, right_knob = 0x5300, ign_lamp = 0x6000,
-                       ign_button = 0x6100;
+    // The overhead's parts, by the pictures they show.
+    namespace pic = KSV80_Overhead_pictures;
+    const uint32_t short_toggle = pic::short_toggle_down, long_toggle = pic::long_toggle_down,
+                   toggle = pic::toggle_down, paddle = pic::paddle_down, guarded = pic::guarded_switch_guard_down,
+                   rocker = pic::ldg_rocker_tab_top, push_button = pic::push_button_out,
+                   dc_volts = pic::dc_volts_dial, amps = pic::amps_dial, ac_volts = pic::ac_volts_dial,
+                   ac_bus_1_lamp = pic::ac_bus_1_lamp, ac_bus_2_lamp = pic::ac_bus_2_lamp, ins_lamp = pic::ins_lamp,
+                   eng_lamps[] = {pic::eng_1_lamp, pic::eng_2_lamp, pic::eng_3_lamp}, wings_lamp = pic::wings_lamp,
+                   ldg_lamp = pic::ldg_lamp,
+                   cabin_lamps[] = {pic::fasten_belts_lamp, pic::cabin_sign_lamp, pic::no_smoking_lamp},
+                   xfr_lamp = pic::xfr_lamp, bus_tie_knob = pic::bus_tie_knob_vertical,
+                   upper_knob = pic::upper_knob_horizontal, blue_lamp = pic::guarded_switch_lamp,
+                   middle_lamp = pic::middle_lamp, round_toggle = pic::round_toggle_down,
+                   middle_knob = pic::middle_knob_vertical, right_knob = pic::right_knob_vertical,
+                   ign_lamp = pic::ign_lamp, ign_button = pic::ign_button_dark;
 
     const std::vector<Rect> dc = find_parts(g, dc_volts), am = find_parts(g, amps);
     const Rect ac = only_part(g, ac_volts);
@@ -660,8 +669,12 @@ void paint_cockpit(PictureSet& pictures) {
         } else {
             main_panel(c, placed, alternatives_of(w, layouts.others));
         }
-        // Window pictures carry no resource id: they are files beside the layout.
-        pictures.add(0x10000 + static_cast<unsigned>(w.number), w.file, c);
+        // The window's picture as the build describes it from the layout.
+        const auto described = std::find_if(std::begin(cockpit_pictures::all), std::end(cockpit_pictures::all),
+                                             [&](const frame::Picture& p) { return w.file == p.file; });
+        if (described == std::end(cockpit_pictures::all))
+            throw std::runtime_error("window pictures: " + w.file + " is not described (reconfigure the build)");
+        pictures.add(*described, c);
     }
 }
 

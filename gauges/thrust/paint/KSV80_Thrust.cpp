@@ -9,17 +9,20 @@
 // rows: only the collar goes out of sight.
 #include <cmath>
 
+#include "KSV80_Thrust_pictures.h"
 #include "modules.h"
 
 namespace paint {
 
+namespace pic = KSV80_Thrust_pictures;
+
 namespace {
 
-constexpr int lever_width = 26, lever_height = 44;
 constexpr double grip_size = 26, shaft_width = 6;
-// Rows of the lever that show at idle: the gauge is 60 high and the lever's
-// top edge stands at 43 for a throttle of 0.
-constexpr double handle_height = 60 - 43;
+// Rows of the lever that show at idle: from the lever's top edge, which the
+// sliders place at y 43 for a throttle of 0, to the gauge's bottom edge.
+constexpr double idle_top = 43;
+constexpr double handle_height = pic::thrust_background.height - idle_top;
 
 void handle(Canvas& c) {
     cairo_t* cr = c.cr();
@@ -91,24 +94,24 @@ void collar(Canvas& c, double shaft_centre) {
 }
 
 // shaft_left: the shaft's left edge in the picture.
-void lever(PictureSet& pictures, unsigned id, const char* file, double shaft_left) {
-    Canvas c(lever_width, lever_height);
+void lever(PictureSet& pictures, const frame::Picture& picture, double shaft_left) {
+    Canvas c(picture);
     const double centre = shaft_left + shaft_width / 2;
-    metal_bar(c, {centre, grip_size - 2}, {centre, static_cast<double>(lever_height)}, shaft_width,
+    metal_bar(c, {centre, grip_size - 2}, {centre, static_cast<double>(picture.height)}, shaft_width,
               Rgb{140, 143, 148});
     collar(c, centre);
     handle(c);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 }  // namespace
 
 void paint_KSV80_Thrust(PictureSet& pictures) {
-    Canvas background(84, 60);  // entirely see-through: it gives the gauge its size
-    pictures.add(0x100, "thrust_background.bmp", background);
-    lever(pictures, 0x200, "thrust_lever_left.bmp", 17);    // towards the middle lever
-    lever(pictures, 0x300, "thrust_lever_middle.bmp", 10);  // centred
-    lever(pictures, 0x400, "thrust_lever_right.bmp", 3);    // towards the middle lever
+    Canvas background(pic::thrust_background);  // entirely see-through: it gives the gauge its size
+    pictures.add(pic::thrust_background, background);
+    lever(pictures, pic::thrust_lever_left, 17);    // towards the middle lever
+    lever(pictures, pic::thrust_lever_middle, 10);  // centred
+    lever(pictures, pic::thrust_lever_right, 3);    // towards the middle lever
 }
 
 }  // namespace paint
