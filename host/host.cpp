@@ -66,7 +66,7 @@ void Host::load(std::unique_ptr<LoadedModule> module) {
     bool named = false;
     try {
         // The records are the module's: reading them may fault too.
-        guarded("reading Linkage", [&] { named = linkage->gauge_list[0] != nullptr; });
+        guarded("reading Linkage", [&] { named = module_->gauge() != nullptr; });
         if (!named) throw std::runtime_error(module_->path() + ": Linkage names no gauge");
         guarded("storing the service table in ImportTable",
                 [&] { module_->import_table()->panels = const_cast<PANELS*>(services()); });

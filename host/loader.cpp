@@ -1,5 +1,6 @@
 // Loading a module file: dlopen natively, LoadLibrary under Windows. Every
 // load gives a fresh instance, with every record at its initial value.
+#include <cstddef>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -83,7 +84,7 @@ private:
 // Checks that PATH holds a shared object of this machine whose every part
 // lies within the file, before the system's loader maps it: a file cut short
 // would otherwise fault inside the loader.
-void check_elf(const std::string& path) {
+void check_elf_file(const std::string& path) {
     std::vector<uint8_t> bytes = read_file(path);
     auto fail = [&](const std::string& why) {
         throw std::runtime_error(path + ": not a module of this machine: " + why);
@@ -150,6 +151,10 @@ void check_elf(const std::string& path) {
 
 }  // namespace
 
+#if !defined(_WIN32)
+void check_native_module(const std::string& path) { check_elf_file(path); }
+#endif
+
 const char* module_extension() {
 #if defined(_WIN32)
     return ".gau";
@@ -205,7 +210,7 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
         dlclose(stale);
         throw std::runtime_error(path + ": is still loaded; cannot load a fresh instance");
     }
-    check_elf(path);
+    check_native_module(path);
     // Loading runs the module's constructors.
     guarded("loading the module", [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
     if (library_ == nullptr) throw std::runtime_error(path + ": cannot be loaded: " + dlerror());
@@ -236,6 +241,13 @@ LoadedModule::LoadedModule(std::string name, GAUGESLINKAGE* linkage, IMPORTTABLE
 }
 
 LoadedModule::~LoadedModule() { release(); }
+
+GAUGEHDR* LoadedModule::gauge_at(size_t index) const {
+    // The list runs on past the two slots of the record's declaration.
+    auto* list = reinterpret_cast<GAUGEHDR* const*>(reinterpret_cast<const char*>(linkage_) +
+                                                    offsetof(GAUGESLINKAGE, gauge_list));
+    return list[index];
+}
 
 void LoadedModule::release() {
     if (library_ == nullptr) return;
