@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "host/system.h"
 #include "line.h"
+#include "list.h"
 #include "numbers.h"
 #include "scenario.h"
 
@@ -16,7 +17,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: ksv80-bench run [--modules DIR]... FILE.scn [FILE.scn ...]\n"
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
+    "                          -o FILE.png\n"
     "       ksv80-bench VERB --help\n"
     "       ksv80-bench --version\n";
 
@@ -45,14 +47,16 @@ constexpr const char* kRunHelp =
 
 constexpr const char* kRenderHelp =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
+    "                          -o FILE.png\n"
     "\n"
     "Loads module NAME, installs and initializes it, sets the tokens, clicks at\n"
     "each point given (gauge pixels, in order), runs N frames (update, then\n"
     "draw; default 1) and writes the gauge as drawn to FILE.png, scaled up K\n"
     "times (default 1). --build 2 picks the second build of a module\n"
-    "(lamps-only/). Black is transparent in the picture. TOKEN is 1 to\n"
-    "4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
+    "(lamps-only/). Black is transparent in the picture, unless --background\n"
+    "lays the gauge over that colour (0 to 255 each; the panel grey is 78,82,88).\n"
+    "TOKEN is 1 to 4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
     "Exit status: 0 written, 1 the host found a fault in the module (the\n"
     "picture is still written if the module drew), 2 a bad argument or a module\n"
     "that cannot be loaded, 3 the module crashed.\n";
@@ -128,6 +132,22 @@ std::pair<int, int> click_point(const std::string& text) {
                      std::to_string(kMaxClick) + "), got " + quote(text));
 }
 
+// R,G,B: an opaque colour, each channel 0 to 255.
+uint32_t background_colour(const std::string& text) {
+    int channel[3];
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        size_t end = i < 2 ? text.find(',', start) : text.size();
+        std::optional<int64_t> n;
+        if (end != std::string::npos) n = parse_integer(std::string_view(text).substr(start, end - start));
+        if (!n || *n < 0 || *n > 255)
+            throw UsageError("--background wants R,G,B (three integers from 0 to 255), got " + quote(text));
+        channel[i] = static_cast<int>(*n);
+        start = end + 1;
+    }
+    return host::rgba(channel[0], channel[1], channel[2]);
+}
+
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 bool is_version(const std::string& arg) { return arg == "--version"; }
 
@@ -173,6 +193,7 @@ struct RenderOptions {
     std::vector<std::pair<int, int>> clicks;
     int frames = 1;
     int scale = 1;
+    std::optional<uint32_t> background;  // an opaque colour under the gauge
     std::string output;
 };
 
@@ -197,6 +218,8 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             o.frames = integer_option(arg, a.value_of(arg), 1, kMaxRepeat);
         } else if (arg == "--scale") {
             o.scale = integer_option(arg, a.value_of(arg), 1, 64);
+        } else if (arg == "--background") {
+            o.background = background_colour(a.value_of(arg));
         } else if (arg == "-o") {
             o.output = a.value_of(arg);
             if (o.output == "-")
@@ -260,7 +283,9 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         return status == kPassed ? kError : status;
     }
     try {
-        write_picture(host::scale_up(h.framebuffer(), o.scale), o.output);
+        const host::Image& drawn = h.framebuffer();
+        write_picture(host::scale_up(o.background ? host::over_colour(drawn, *o.background) : drawn, o.scale),
+                      o.output);
     } catch (const std::exception& e) {
         err << "ksv80-bench render: " << e.what() << "\n";
         return kError;
@@ -288,6 +313,7 @@ int bench_main(const std::vector<std::string>& args, const std::string& default_
         }
         if (verb == "run") return run_verb(args, default_modules, out);
         if (verb == "render") return render_verb(args, default_modules, out, err);
+        if (verb == "list") return list_verb(args, default_modules, out, err);
         throw UsageError("unknown verb " + quote(verb));
     } catch (const UsageError& e) {
         err << "ksv80-bench: " << e.what() << "\n" << kUsage;
