@@ -5,6 +5,7 @@
 
 #include "host/guard.h"
 #include "host/host.h"
+#include "host/panel.h"
 #include "host/system.h"
 #include "line.h"
 #include "list.h"
@@ -19,6 +20,8 @@ constexpr const char* kUsage =
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
     "                          -o FILE.png\n"
+    "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
+    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
     "       ksv80-bench VERB --help\n"
     "       ksv80-bench --version\n";
 
@@ -27,7 +30,8 @@ constexpr const char* kHelp =
     "host and runs scenarios against it, or renders it to a picture.\n"
     "\n"
     "  run      run scenario files and check what the modules do\n"
-    "  render   draw one gauge with given token values to a PNG\n"
+    "  render   draw one gauge with given token values, or a whole panel layout,\n"
+    "           to a PNG\n"
     "\n"
     "Modules are looked for in each --modules folder in turn, else in the build's\n"
     "own gauges/ folder beside bin/.\n";
@@ -42,6 +46,12 @@ constexpr const char* kRunHelp =
     "of that file is not run), 3 the module crashed (the rest of that file is\n"
     "not run). update, frame and hold repeat at most 100000 times.\n"
     "\n"
+    "A file may run a whole panel layout instead of one module: panel FILE\n"
+    "[STATE] (cold, cruise or none; FILE relative to the scenario) loads every\n"
+    "gauge with the systems model; frame then steps the model, updates every\n"
+    "gauge and draws those of shown windows; gauge NAME picks the gauge that\n"
+    "mouse lines and element expectations address (NAME@2 its second copy).\n"
+    "\n"
     "Lines ('#' starts a comment; SEL is one or more of pic=ID at=X,Y token=N\n"
     "kind=static|needle|string|slider|icon index=N, naming exactly one element):\n";
 
@@ -49,6 +59,8 @@ constexpr const char* kRenderHelp =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
     "                          -o FILE.png\n"
+    "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
+    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
     "\n"
     "Loads module NAME, installs and initializes it, sets the tokens, clicks at\n"
     "each point given (gauge pixels, in order), runs N frames (update, then\n"
@@ -57,9 +69,17 @@ constexpr const char* kRenderHelp =
     "(lamps-only/). Black is transparent in the picture, unless --background\n"
     "lays the gauge over that colour (0 to 255 each; the panel grey is 78,82,88).\n"
     "TOKEN is 1 to 4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
-    "Exit status: 0 written, 1 the host found a fault in the module (the\n"
-    "picture is still written if the module drew), 2 a bad argument or a module\n"
-    "that cannot be loaded, 3 the module crashed.\n";
+    "\n"
+    "With --panel, loads every gauge of the layout FILE.cfg with the systems model\n"
+    "in state NAME (cold, cruise or none; default cold), runs N frames (default\n"
+    "1) and draws every visible window side by side: its picture (the layout's\n"
+    "file=, beside the layout; plain panel grey with a warning where it is\n"
+    "missing) with every gauge at its place. --window N draws window N alone,\n"
+    "shown for the run whether or not the layout shows it.\n"
+    "Exit status: 0 written, 1 the host found a fault in a module (the\n"
+    "picture is still written if the module drew), 2 a bad argument, a layout\n"
+    "with an error (FILE:LINE: what is wrong; nothing is drawn) or a module\n"
+    "that cannot be loaded, 3 a module crashed.\n";
 
 // A bad command line: the message, then the usage.
 struct UsageError : std::runtime_error {
@@ -187,6 +207,9 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
 
 struct RenderOptions {
     std::string name;
+    std::string panel;                 // a layout file, for a whole panel
+    std::string state = "cold";
+    std::optional<int> window;
     std::vector<std::string> folders;
     int build = 1;
     std::vector<std::pair<uint32_t, double>> tokens;
@@ -214,6 +237,12 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             o.clicks.push_back(click_point(a.value_of(arg)));
             while (!a.empty() && a.peek().find(',') != std::string::npos && a.peek()[0] != '-')
                 o.clicks.push_back(click_point(a.take()));
+        } else if (arg == "--panel") {
+            o.panel = a.value_of(arg);
+        } else if (arg == "--state") {
+            o.state = a.value_of(arg);
+        } else if (arg == "--window") {
+            o.window = integer_option(arg, a.value_of(arg), 0, 99);
         } else if (arg == "--frames") {
             o.frames = integer_option(arg, a.value_of(arg), 1, kMaxRepeat);
         } else if (arg == "--scale") {
@@ -232,9 +261,60 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             throw UsageError("render draws one module; " + quote(arg) + " is one too many");
         }
     }
-    if (o.name.empty()) throw UsageError("render wants a module NAME");
     if (o.output.empty()) throw UsageError("render wants -o FILE.png");
+    if (!o.panel.empty()) {
+        if (!o.name.empty())
+            throw UsageError("render draws a module NAME or a --panel, not both");
+        if (o.build != 1 || !o.tokens.empty() || !o.clicks.empty() || o.background)
+            throw UsageError(
+                "--build, --set, --click and --background are for one module, not a --panel");
+        if (!model::parse_state(o.state))
+            throw UsageError("--state wants cold, cruise or none, got '" + o.state + "'");
+        return o;
+    }
+    if (o.name.empty()) throw UsageError("render wants a module NAME or a --panel");
+    if (o.window || o.state != "cold") throw UsageError("--state and --window are for a --panel");
     return o;
+}
+
+// A whole panel: nothing is drawn when the layout has an error.
+int render_panel(const RenderOptions& o, std::ostream& err) {
+    host::Host h;
+    auto report_faults = [&] {
+        for (const std::string& f : h.faults()) err << "ksv80-bench render: " << f << "\n";
+        return h.faults().empty() ? kPassed : kFailed;
+    };
+    std::unique_ptr<host::Panel> panel;
+    host::Image picture;
+    try {
+        panel = host::open_panel(h, o.panel, o.folders, *model::parse_state(o.state));
+        for (const std::string& w : panel->layout().warnings) err << w << "\n";
+        if (o.window) {
+            if (*o.window >= panel->window_count())
+                throw std::runtime_error("the layout has no window " + std::to_string(*o.window) +
+                                         " (it has " + std::to_string(panel->window_count()) + ")");
+            panel->set_visible(*o.window, true);
+        }
+        for (int i = 0; i < o.frames && h.faults().empty(); ++i) panel->frame();
+        picture = o.window ? panel->draw_window(*o.window) : panel->draw_visible();
+        for (const std::string& w : panel->warnings()) err << w << "\n";
+    } catch (const host::ModuleCrash& e) {
+        report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kCrash;
+    } catch (const std::exception& e) {
+        Status status = report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return std::max(status, kError);
+    }
+    Status status = report_faults();
+    try {
+        write_picture(host::scale_up(picture, o.scale), o.output);
+    } catch (const std::exception& e) {
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kError;
+    }
+    return status;
 }
 
 int render_verb(const std::vector<std::string>& args, const std::string& default_modules,
@@ -246,6 +326,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         }
     RenderOptions o = render_options(args);
     o.folders.push_back(default_modules);
+    if (!o.panel.empty()) return render_panel(o, err);
     std::optional<std::string> path = host::find_module(o.folders, o.name, o.build);
     if (!path) {
         err << "ksv80-bench render: unknown module " << host::shorten(o.name) << " (no "
