@@ -169,7 +169,10 @@ Runner::ModuleLoader folder_loader(std::vector<std::string> folders) {
         } catch (const host::ModuleCrash& e) {
             throw host::ModuleCrash(std::string("cannot load ") + *path + ": " + e.what());
         } catch (const std::exception& e) {
-            throw LineError(std::string("cannot load ") + *path + ": " + e.what());
+            // The loader's messages name the file already.
+            std::string why = e.what();
+            if (why.rfind(*path + ": ", 0) == 0) why.erase(0, path->size() + 2);
+            throw LineError(std::string("cannot load ") + *path + ": " + why);
         }
     };
 }

@@ -1,6 +1,7 @@
 // Loading a module file: dlopen natively, LoadLibrary under Windows. Every
 // load gives a fresh instance, with every record at its initial value.
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -104,7 +105,7 @@ std::filesystem::path make_copy_folder() {
 // Checks that PATH holds a shared object of this machine whose every part
 // lies within the file, before the system's loader maps it: a file cut short
 // would otherwise fault inside the loader.
-void check_elf(const std::string& path) {
+void check_elf_file(const std::string& path) {
     std::vector<uint8_t> bytes = read_file(path);
     auto fail = [&](const std::string& why) {
         throw std::runtime_error(path + ": not a module of this machine: " + why);
@@ -170,6 +171,10 @@ void check_elf(const std::string& path) {
 #endif
 
 }  // namespace
+
+#if !defined(_WIN32)
+void check_native_module(const std::string& path) { check_elf_file(path); }
+#endif
 
 std::unique_ptr<LoadedModule> LoadedModule::copy_of(const std::string& path) {
     namespace fs = std::filesystem;
@@ -256,7 +261,7 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
         dlclose(stale);
         throw std::runtime_error(path + ": is still loaded; cannot load a fresh instance");
     }
-    check_elf(path);
+    check_native_module(path);
     // Loading runs the module's constructors.
     guarded("loading the module", [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
     if (library_ == nullptr) throw std::runtime_error(path + ": cannot be loaded: " + dlerror());
@@ -292,6 +297,13 @@ LoadedModule::~LoadedModule() {
         std::error_code ignored;
         std::filesystem::remove_all(copy_folder_, ignored);
     }
+}
+
+GAUGEHDR* LoadedModule::gauge_at(size_t index) const {
+    // The list runs on past the two slots of the record's declaration.
+    auto* list = reinterpret_cast<GAUGEHDR* const*>(reinterpret_cast<const char*>(linkage_) +
+                                                    offsetof(GAUGESLINKAGE, gauge_list));
+    return list[index];
 }
 
 void LoadedModule::release() {
