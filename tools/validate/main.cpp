@@ -31,7 +31,8 @@ using namespace validate;
 
 constexpr const char* kUsage =
     "usage: ksv80-validate [--strictness 1..10] [--seed N] [--frames N] [--repeat N]\n"
-    "                      [--budget-ms MS] [--json FILE] [--out DIR] FILE...\n"
+    "                      [--budget-ms MS] [--json FILE] [--out DIR] [--keep-scenarios]\n"
+    "                      FILE...\n"
     "       ksv80-validate --help | --version\n";
 
 constexpr const char* kHelp =
@@ -60,7 +61,9 @@ constexpr const char* kHelp =
     "250 ms x (11 - strictness) unless --budget-ms says otherwise.\n"
     "\n"
     "Every finding names its seed and writes a scenario that replays it with\n"
-    "ksv80-bench run (into --out DIR, default the current folder).\n"
+    "ksv80-bench run (into --out DIR, default the current folder);\n"
+    "--keep-scenarios writes every gauge's whole run there as well\n"
+    "(FILE-gaugeN-run.scn).\n"
     "Prints one line per check, the last \"N passed, M failed\"; --json FILE\n"
     "writes the report. Exit status: 0 no finding, 1 findings, 2 bad usage.\n"
     "Defaults: --strictness 5 --seed 1 --frames 40 --repeat 2.\n";
@@ -73,6 +76,7 @@ struct Options {
     std::optional<int> budget_ms;
     std::string json;
     std::string out_dir = ".";
+    bool keep_scenarios = false;
     std::vector<std::string> files;
     // The hidden option of the gauge processes.
     bool gauge_process = false;
@@ -107,6 +111,7 @@ Options parse(const std::vector<std::string>& args) {
         else if (a == "--budget-ms") o.budget_ms = static_cast<int>(number(a, value(), 1, 600000));
         else if (a == "--json") o.json = value();
         else if (a == "--out") o.out_dir = value();
+        else if (a == "--keep-scenarios") o.keep_scenarios = true;
         else if (a == "--gauge-process") {
             o.gauge_process = true;
             o.gauge = static_cast<int>(number(a, value(), 0, 255));
@@ -158,6 +163,7 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
                                          "--repeat", std::to_string(o.repeat),
                                          "--budget-ms", std::to_string(budget(o)),
                                          "--out", o.out_dir, file};
+        if (o.keep_scenarios) args.insert(args.begin(), "--keep-scenarios");
         int limit = 30000 + budget(o) * 4;
         limit += static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
         ChildEnd end = run_self(args, limit);
@@ -234,6 +240,7 @@ int gauge_process(const Options& o) {
     run.strictness = o.strictness;
     run.budget_ms = budget(o);
     run.out_dir = o.out_dir;
+    run.keep_scenario = o.keep_scenarios;
     run.result_file = o.result_file;
     end_gauge_process(run_gauge(run));
 }
