@@ -281,7 +281,7 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             throw UsageError(
                 "--build, --set, --click and --background are for one module, not a --panel");
         if (!model::parse_state(o.state))
-            throw UsageError("--state wants cold, cruise or none, got '" + o.state + "'");
+            throw UsageError("--state wants cold, cruise or none, got " + quote(o.state));
         return o;
     }
     if (o.name.empty()) throw UsageError("render wants a module NAME or a --panel");

@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "host/guard.h"
+#include "host/system.h"
 #include "numbers.h"
 
 namespace bench {
@@ -572,7 +573,7 @@ void Runner::expect_text(Args& a) {
         check(false, s.text + " a string element", a_kind(e->element->element_type));
         return;
     }
-    check(e->text == want, s.text + " text \"" + want + "\"", "\"" + e->text + "\"");
+    check(e->text == want, s.text + " text \"" + host::shorten(want) + "\"", "\"" + e->text + "\"");
 }
 
 void Runner::expect_angle(Args& a) {
@@ -633,7 +634,7 @@ void Runner::panel(Args& a) {
     if (!a.empty()) {
         std::string name = a.word("the state");
         std::optional<model::State> s = model::parse_state(name);
-        if (!s) throw LineError("unknown state '" + name + "' (cold, cruise or none)");
+        if (!s) throw LineError("unknown state " + quote(name) + " (cold, cruise or none)");
         state = *s;
     }
     a.done();
@@ -675,7 +676,7 @@ void Runner::expect_token(Args& a) {
     else if (op == "<=") held = got <= want;
     else if (op == ">") held = got > want;
     else if (op == ">=") held = got >= want;
-    else throw LineError("unknown comparison '" + op + "' (= != < <= > >=)");
+    else throw LineError("unknown comparison " + quote(op) + " (= != < <= > >=)");
     check(held, "token " + std::to_string(id) + " " + op + " " + format_value(want),
           format_value(got));
 }
@@ -685,7 +686,7 @@ void Runner::expect_window(Args& a) {
     std::string state = a.word("shown or hidden");
     a.done();
     if (state != "shown" && state != "hidden")
-        throw LineError("expect window N wants shown or hidden, got '" + state + "'");
+        throw LineError("expect window N wants shown or hidden, got " + quote(state));
     if (!panel_) throw LineError("expect window needs a panel; no panel is loaded");
     if (n >= panel_->window_count())
         throw LineError("the layout has no window " + std::to_string(n) + " (it has " +
