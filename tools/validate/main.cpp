@@ -23,6 +23,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -145,6 +147,14 @@ std::string bench_folder(const std::string& path) {
     return folder.empty() ? "." : folder.string();
 }
 
+unsigned long process_id() {
+#if defined(_WIN32)
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
 // Runs the gauge processes of one file; returns the results.
 std::vector<Result> runtime_results(const Options& o, const std::string& file) {
     std::vector<Result> out;
@@ -152,8 +162,8 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
     for (int g = 0; g < gauges; ++g) {
         std::string result_file =
             (std::filesystem::temp_directory_path() /
-             ("ksv80-validate-" + std::to_string(std::hash<std::string>{}(file)) + "-" +
-              std::to_string(g) + ".txt"))
+             ("ksv80-validate-" + std::to_string(process_id()) + "-" +
+              std::to_string(std::hash<std::string>{}(file)) + "-" + std::to_string(g) + ".txt"))
                 .string();
         std::remove(result_file.c_str());
         std::vector<std::string> args = {"--gauge-process", std::to_string(g), result_file,
