@@ -1,5 +1,6 @@
 // Loading a module file: dlopen natively, LoadLibrary under Windows. Every
 // load gives a fresh instance, with every record at its initial value.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
@@ -256,14 +257,26 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     resources_ = std::make_unique<ModuleResources>(module);
     resource_handle_ = module;
 #else
+    // Modules that crashed while the system's loader ran them stay half
+    // loaded in this process.
+    static std::vector<std::string> crashed_while_loading;
     // A module still mapped would keep the state of its last run.
     if (void* stale = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
         dlclose(stale);
-        throw std::runtime_error(path + ": is still loaded; cannot load a fresh instance");
+        bool crashed = std::find(crashed_while_loading.begin(), crashed_while_loading.end(), path) !=
+                       crashed_while_loading.end();
+        throw std::runtime_error(path + (crashed ? ": crashed while it was loaded before"
+                                                : ": is still loaded") +
+                                 "; cannot load a fresh instance");
     }
     check_native_module(path);
     // Loading runs the module's constructors.
-    guarded("loading the module", [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+    try {
+        guarded("loading the module", [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+    } catch (const ModuleCrash&) {
+        crashed_while_loading.push_back(path);
+        throw;
+    }
     if (library_ == nullptr) throw std::runtime_error(path + ": cannot be loaded: " + dlerror());
     linkage_ = static_cast<GAUGESLINKAGE*>(dlsym(library_, "Linkage"));
     import_table_ = static_cast<IMPORTTABLE*>(dlsym(library_, "ImportTable"));

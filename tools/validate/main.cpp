@@ -23,6 +23,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -31,7 +33,8 @@ using namespace validate;
 
 constexpr const char* kUsage =
     "usage: ksv80-validate [--strictness 1..10] [--seed N] [--frames N] [--repeat N]\n"
-    "                      [--budget-ms MS] [--json FILE] [--out DIR] FILE...\n"
+    "                      [--budget-ms MS] [--json FILE] [--out DIR] [--keep-scenarios]\n"
+    "                      FILE...\n"
     "       ksv80-validate --help | --version\n";
 
 constexpr const char* kHelp =
@@ -60,7 +63,9 @@ constexpr const char* kHelp =
     "250 ms x (11 - strictness) unless --budget-ms says otherwise.\n"
     "\n"
     "Every finding names its seed and writes a scenario that replays it with\n"
-    "ksv80-bench run (into --out DIR, default the current folder).\n"
+    "ksv80-bench run (into --out DIR, default the current folder);\n"
+    "--keep-scenarios writes every gauge's whole run there as well\n"
+    "(FILE-gaugeN-run.scn).\n"
     "Prints one line per check, the last \"N passed, M failed\"; --json FILE\n"
     "writes the report. Exit status: 0 no finding, 1 findings, 2 bad usage.\n"
     "Defaults: --strictness 5 --seed 1 --frames 40 --repeat 2.\n";
@@ -73,6 +78,7 @@ struct Options {
     std::optional<int> budget_ms;
     std::string json;
     std::string out_dir = ".";
+    bool keep_scenarios = false;
     std::vector<std::string> files;
     // The hidden option of the gauge processes.
     bool gauge_process = false;
@@ -107,6 +113,7 @@ Options parse(const std::vector<std::string>& args) {
         else if (a == "--budget-ms") o.budget_ms = static_cast<int>(number(a, value(), 1, 600000));
         else if (a == "--json") o.json = value();
         else if (a == "--out") o.out_dir = value();
+        else if (a == "--keep-scenarios") o.keep_scenarios = true;
         else if (a == "--gauge-process") {
             o.gauge_process = true;
             o.gauge = static_cast<int>(number(a, value(), 0, 255));
@@ -140,6 +147,14 @@ std::string bench_folder(const std::string& path) {
     return folder.empty() ? "." : folder.string();
 }
 
+unsigned long process_id() {
+#if defined(_WIN32)
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
 // Runs the gauge processes of one file; returns the results.
 std::vector<Result> runtime_results(const Options& o, const std::string& file) {
     std::vector<Result> out;
@@ -147,8 +162,8 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
     for (int g = 0; g < gauges; ++g) {
         std::string result_file =
             (std::filesystem::temp_directory_path() /
-             ("ksv80-validate-" + std::to_string(std::hash<std::string>{}(file)) + "-" +
-              std::to_string(g) + ".txt"))
+             ("ksv80-validate-" + std::to_string(process_id()) + "-" +
+              std::to_string(std::hash<std::string>{}(file)) + "-" + std::to_string(g) + ".txt"))
                 .string();
         std::remove(result_file.c_str());
         std::vector<std::string> args = {"--gauge-process", std::to_string(g), result_file,
@@ -158,6 +173,7 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
                                          "--repeat", std::to_string(o.repeat),
                                          "--budget-ms", std::to_string(budget(o)),
                                          "--out", o.out_dir, file};
+        if (o.keep_scenarios) args.insert(args.begin(), "--keep-scenarios");
         int limit = 30000 + budget(o) * 4;
         limit += static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
         ChildEnd end = run_self(args, limit);
@@ -234,6 +250,7 @@ int gauge_process(const Options& o) {
     run.strictness = o.strictness;
     run.budget_ms = budget(o);
     run.out_dir = o.out_dir;
+    run.keep_scenario = o.keep_scenarios;
     run.result_file = o.result_file;
     end_gauge_process(run_gauge(run));
 }

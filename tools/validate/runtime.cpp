@@ -751,6 +751,7 @@ int Run::run() {
         finish("memory");
         finish("handles");
         finish("time");
+        if (o_.keep_scenario) write_scenario("run", "every step of the run", "");
     } catch (const host::ModuleCrash& e) {
         watchdog_.stop();
         fail(current_, e.what());

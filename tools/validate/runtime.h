@@ -24,6 +24,7 @@ struct GaugeRun {
     int strictness = 5;
     int budget_ms = 1000;     // per call into the gauge
     std::string out_dir;      // where scenarios of findings go
+    bool keep_scenario = false;  // also write the whole run as a scenario
     std::string result_file;
 };
 
