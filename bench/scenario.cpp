@@ -411,6 +411,7 @@ void Runner::expect_events(Args& a) {
 }
 
 void Runner::expect_calls(Args& a) {
+    if (panel_) host();  // a panel's calls are those of the gauge chosen
     std::vector<std::pair<std::string_view, int>> want;
     do {
         std::string_view service = known_service(a.word("the service"));
@@ -429,6 +430,7 @@ void Runner::expect_calls(Args& a) {
 }
 
 void Runner::expect_order(Args& a) {
+    if (panel_) host();
     std::vector<std::string> want;
     if (!a.none()) {
         do {
@@ -630,7 +632,7 @@ void Runner::gauge(Args& a) {
 }
 
 void Runner::expect_token(Args& a) {
-    uint32_t id = a.word32("the token");
+    uint32_t id = a.token("the token");
     std::string op = a.word("the comparison (= != < <= > >=)");
     double want = a.value("the value");
     a.done();

@@ -47,11 +47,11 @@ GAUGEHDR& Gauge::header() {
     return *header_;
 }
 
-// Each routine runs guarded, with this gauge as the caller.
+// Each routine runs with this gauge as the caller, guarded against a crash.
 template <typename Body>
 void Gauge::call(const char* what, Body&& body) {
     Host::Calling calling(host_, this);
-    guarded(what, std::forward<Body>(body));
+    guarded(what, std::move(body));
 }
 
 void Gauge::query() { call("the query routine", [&] { header().query_routine(); }); }
@@ -59,9 +59,7 @@ void Gauge::install() {
     void* handle = module().resource_handle();
     call("the install routine", [&] { header().install_routine(handle); });
 }
-void Gauge::initialize() {
-    call("the initialize routine", [&] { header().initialize_routine(); });
-}
+void Gauge::initialize() { call("the initialize routine", [&] { header().initialize_routine(); }); }
 void Gauge::update() { call("the update routine", [&] { header().update_routine(); }); }
 void Gauge::generate(uint32_t phase) {
     call("the generate routine", [&] { header().generate_routine(phase); });
@@ -179,19 +177,18 @@ Host& Host::current() {
 Gauge& Host::add(std::unique_ptr<LoadedModule> module, std::string name, std::string label) {
     GAUGESLINKAGE* linkage = module->linkage();
     bool named = false;
-    const char* header_name = nullptr;
     // The records are the module's: reading them may fault too.
-    guarded("reading Linkage", [&] {
-        named = linkage->gauge_list[0] != nullptr;
-        if (named) header_name = linkage->gauge_list[0]->gauge_name;
-    });
+    guarded("reading Linkage", [&] { named = linkage->gauge_list[0] != nullptr; });
     if (!named) throw std::runtime_error(module->path() + ": Linkage names no gauge");
     auto gauge = std::make_unique<Gauge>(*this, std::move(module), std::move(label));
+    const char* header_name = nullptr;
+    guarded("reading the gauge header", [&] { header_name = gauge->header_->gauge_name; });
     gauge->name_ = !name.empty() ? std::move(name) : header_name ? header_name : gauge->label_;
+    guarded("storing the service table in ImportTable", [&] {
+        gauge->module_->import_table()->panels = const_cast<PANELS*>(services());
+    });
     Gauge& g = *gauges_.emplace_back(std::move(gauge));
     try {
-        guarded("storing the service table in ImportTable",
-                [&] { g.module_->import_table()->panels = const_cast<PANELS*>(services()); });
         g.call("the init routine", [&] { linkage->module_init(); });
     } catch (...) {
         if (selected_ == &g) selected_ = nullptr;

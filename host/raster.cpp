@@ -81,7 +81,7 @@ const TurnablePicture& turnable(const Picture& p) {
     thread_local std::vector<CachedTurnable> cache;
     for (CachedTurnable& c : cache)
         if (c.picture == &p) {
-            if (c.source == p.rgba) return c.turnable;
+            if (c.turnable.stride == p.width + 2 && c.source == p.rgba) return c.turnable;
             c.picture = nullptr;
         }
     auto slot = std::find_if(cache.begin(), cache.end(),
@@ -97,32 +97,19 @@ const TurnablePicture& turnable(const Picture& p) {
     return slot->turnable;
 }
 
-// The picture's colour at a point, bilinearly, transparent outside it: the
+// The picture's colour at a point within its reach (x and y strictly between
+// -0.5 and the size + 0.5), bilinearly, transparent outside the picture: the
 // four nearest pixels weighted, in a fixed order.
-[[gnu::always_inline]] inline Premultiplied sample(const TurnablePicture& p, const Premultiplied* pm, double x, double y) {
+[[gnu::always_inline]] inline Premultiplied sample(const TurnablePicture& pm, double x,
+                                                   double y) {
     double fx = x - 0.5, fy = y - 0.5;
-    int x0 = floor_int(fx), y0 = floor_int(fy);
-    double tx = fx - x0, ty = fy - y0;
-    static const Premultiplied kNone;
-    const Premultiplied* near[4];
-    if (static_cast<unsigned>(x0) < static_cast<unsigned>(p.width - 1) &&
-        static_cast<unsigned>(y0) < static_cast<unsigned>(p.height - 1)) {
-        const Premultiplied* row = pm + static_cast<size_t>(y0) * p.width + x0;
-        near[0] = row;
-        near[1] = row + 1;
-        near[2] = row + p.width;
-        near[3] = row + p.width + 1;
-    } else {
-        for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 2; ++i) {
-                int sx = x0 + i, sy = y0 + j;
-                bool inside = sx >= 0 && sy >= 0 && sx < p.width && sy < p.height;
-                near[j * 2 + i] = inside ? pm + static_cast<size_t>(sy) * p.width + sx : &kNone;
-            }
-    }
+    int x0 = floor_int(fx), y0 = floor_int(fy);  // -1 to the size - 1
+    size_t at = static_cast<size_t>(y0 + 1) * pm.stride + x0 + 1;
     Premultiplied out;
-    if (near[0]->a == 0 && near[1]->a == 0 && near[2]->a == 0 && near[3]->a == 0)
-        return out;  // all four see-through
+    if (!pm.shows[at]) return out;  // all four see-through
+    double tx = fx - x0, ty = fy - y0;
+    const Premultiplied* near[4] = {&pm.pixels[at], &pm.pixels[at + 1], &pm.pixels[at + pm.stride],
+                                    &pm.pixels[at + pm.stride + 1]};
     double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
     for (int n = 0; n < 4; ++n) {
         out.r += near[n]->r * w[n];
@@ -146,8 +133,8 @@ void narrow(double base, double step, double lo, double hi, int& from, int& to) 
         to = from - 1;
         return;
     }
-    from = std::max(from, static_cast<int>(std::floor(std::max(a, from - 1.0))) - 1);
-    to = std::min(to, static_cast<int>(std::ceil(std::min(b, to + 1.0))) + 1);
+    from = std::max(from, floor_int(std::max(a, from - 1.0)) - 1);
+    to = std::min(to, -floor_int(-std::min(b, to + 1.0)) + 1);
 }
 
 // Seven segments: a top, b upper right, c lower right, d bottom, e lower
@@ -235,15 +222,20 @@ Box blit_box(const Picture& picture, int x, int y) {
     return drawn;
 }
 
-TurnablePicture::TurnablePicture(const Picture& picture)
-    : width(picture.width), height(picture.height), pixels(picture.rgba.size()) {
+TurnablePicture::TurnablePicture(const Picture& p)
+    : width(p.width), height(p.height), stride(p.width + 2) {
+    size_t framed = static_cast<size_t>(stride) * (p.height + 2);
+    pixels.assign(framed, PremultipliedColour{});
+    shows.assign(framed, 0);
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            size_t i = static_cast<size_t>(y) * width + x;
-            if (i >= picture.rgba.size()) break;
-            pixels[i] = premultiply(picture.rgba[i]);
-            if (pixels[i].a == 0) continue;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            uint32_t px = p.at(x, y);
+            size_t at = static_cast<size_t>(y + 1) * stride + x + 1;
+            pixels[at] = premultiply(px);
+            if (px >> 24 == 0) continue;
+            // The four blocks this pixel belongs to.
+            shows[at] = shows[at - 1] = shows[at - stride] = shows[at - stride - 1] = 1;
             x0 = std::min(x0, x);
             y0 = std::min(y0, y);
             x1 = std::max(x1, x + 1);
@@ -313,7 +305,6 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     Box box = intersection(intersection(turned_box(picture, t), clip), box_of(dst));
     if (box.empty()) return;
     const Reach reach = reach_of(picture);
-    const Premultiplied* pm = picture.pixels.data();
     for (int y = box.y0; y < box.y1; ++y) {
         double vy = y + 0.5 - ay;
         // Where along the row the source point can fall within reach of a
@@ -329,7 +320,7 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
             double sy = py - vx * s + vy * c;
             if (sx <= -0.5 || sy <= -0.5 || sx >= picture.width + 0.5 || sy >= picture.height + 0.5)
                 continue;  // beyond the picture's edge: nothing to sample
-            composite(row[x], sample(picture, pm, sx, sy));
+            composite(row[x], sample(picture, sx, sy));
         }
     }
 }

@@ -51,13 +51,18 @@ struct PremultipliedColour {
     double r = 0, g = 0, b = 0, a = 0;
 };
 
-// A picture made ready to be drawn turned: its pixels premultiplied and the
-// box of those not see-through, made once from the picture as it is then.
+// A picture made ready to be drawn turned, once, from the picture as it is
+// then: its pixels premultiplied, framed by a border of see-through pixels
+// so that every sample within the picture's reach reads its four neighbours
+// without bounds checks; for each 2 x 2 block of the framed picture, whether
+// anything in it shows; and the box of the pixels that are not see-through.
 struct TurnablePicture {
     explicit TurnablePicture(const Picture& picture);
     TurnablePicture() = default;
     int width = 0, height = 0;
-    std::vector<PremultipliedColour> pixels;
+    int stride = 0;                          // width + 2
+    std::vector<PremultipliedColour> pixels;  // (width + 2) x (height + 2)
+    std::vector<uint8_t> shows;              // by the block's top-left pixel, framed
     Box drawn;  // in the picture's pixels; empty if all are see-through
 };
 

@@ -7,9 +7,21 @@
 // background that only carries the lit lamps, no mouse areas, no lamp test,
 // and an update that leaves the element list alone.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #ifndef KSV80_LAMPS_ONLY
 #define KSV80_LAMPS_ONLY 0
+#endif
+
+// Each build has its own pictures; the lamps carry the same ids in both.
+#if KSV80_LAMPS_ONLY
+#include "KSV80_Annunciator_2_pictures.h"
+namespace pic = KSV80_Annunciator_2_pictures;
+static constexpr RESOURCE_ID background_picture = pic::annunciator_lamps_only_background;
+#else
+#include "KSV80_Annunciator_pictures.h"
+namespace pic = KSV80_Annunciator_pictures;
+static constexpr RESOURCE_ID background_picture = pic::annunciator_panel;
 #endif
 
 // Oil pressure in the token's pounds per square foot (22.9 psi) below which
@@ -23,62 +35,62 @@ static constinit uint8_t lamp_test_countdown = 0;
 static constexpr double pounds_per_gallon = 6.6016;
 
 // ---- Token variables read by the update, in the order they are read.
-static constinit MODULE_VAR takeoff_60_var = frame::token(60);
-static constinit MODULE_VAR takeoff_103_var = frame::token(103);
-static constinit MODULE_VAR air_brake_var = frame::token(326);
-static constinit MODULE_VAR flap_position_var = frame::token(329);
-static constinit MODULE_VAR throttle_middle_var = frame::token(128);
-static constinit MODULE_VAR throttle_left_var = frame::token(163);
-static constinit MODULE_VAR throttle_right_var = frame::token(198);
-static constinit MODULE_VAR generator_2_volts_var = frame::token(761);
-static constinit MODULE_VAR generator_1_volts_var = frame::token(763);
-static constinit MODULE_VAR generator_3_volts_var = frame::token(765);
-static constinit MODULE_VAR battery_volts_var = frame::token(753);
-static constinit MODULE_VAR bus_tie_var = frame::token(804);
-static constinit MODULE_VAR oil_pressure_2_var = frame::token(562);
-static constinit MODULE_VAR oil_pressure_1_var = frame::token(572);
-static constinit MODULE_VAR oil_pressure_3_var = frame::token(582);
-static constinit MODULE_VAR fuel_switch_2_var = frame::token(394);
-static constinit MODULE_VAR fuel_tank_2_var = frame::token(305);
-static constinit MODULE_VAR fuel_switch_1_var = frame::token(433);
-static constinit MODULE_VAR fuel_tank_1_var = frame::token(304);
-static constinit MODULE_VAR fuel_switch_3_var = frame::token(472);
-static constinit MODULE_VAR fuel_tank_3_var = frame::token(303);
-static constinit MODULE_VAR total_fuel_var = frame::token(386);
+static constinit MODULE_VAR takeoff_60_var = frame::token(sim::token::takeoff_armed);  // 60
+static constinit MODULE_VAR takeoff_103_var = frame::token(sim::token::takeoff_fault);  // 103
+static constinit MODULE_VAR air_brake_var = frame::token(sim::token::air_brake_position);  // 326
+static constinit MODULE_VAR flap_position_var = frame::token(sim::token::flap_position);  // 329
+static constinit MODULE_VAR throttle_middle_var = frame::token(sim::token::throttle_middle);  // 128
+static constinit MODULE_VAR throttle_left_var = frame::token(sim::token::throttle_left);  // 163
+static constinit MODULE_VAR throttle_right_var = frame::token(sim::token::throttle_right);  // 198
+static constinit MODULE_VAR generator_2_volts_var = frame::token(sim::token::generator_volts_middle);  // 761
+static constinit MODULE_VAR generator_1_volts_var = frame::token(sim::token::generator_volts_left);  // 763
+static constinit MODULE_VAR generator_3_volts_var = frame::token(sim::token::generator_volts_right);  // 765
+static constinit MODULE_VAR battery_volts_var = frame::token(sim::token::battery_volts);  // 753
+static constinit MODULE_VAR bus_tie_var = frame::token(sim::token::bus_tie);  // 804
+static constinit MODULE_VAR oil_pressure_2_var = frame::token(sim::token::oil_pressure_middle);  // 562
+static constinit MODULE_VAR oil_pressure_1_var = frame::token(sim::token::oil_pressure_left);  // 572
+static constinit MODULE_VAR oil_pressure_3_var = frame::token(sim::token::oil_pressure_right);  // 582
+static constinit MODULE_VAR fuel_switch_2_var = frame::token(sim::token::fuel_switch_middle);  // 394
+static constinit MODULE_VAR fuel_tank_2_var = frame::token(sim::token::fuel_tank_middle);  // 305
+static constinit MODULE_VAR fuel_switch_1_var = frame::token(sim::token::fuel_switch_left);  // 433
+static constinit MODULE_VAR fuel_tank_1_var = frame::token(sim::token::fuel_tank_left);  // 304
+static constinit MODULE_VAR fuel_switch_3_var = frame::token(sim::token::fuel_switch_right);  // 472
+static constinit MODULE_VAR fuel_tank_3_var = frame::token(sim::token::fuel_tank_right);  // 303
+static constinit MODULE_VAR total_fuel_var = frame::token(sim::token::fuel_total);  // 386
 
 // ---- Elements, leaves first.
-static const FAILURE_RECORD lamp_failures[] = {{20, 3}, {0, 0}};
+static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 // Declares one lit lamp: a one-picture icon, lit by clearing its hidden bit.
 #define ANNUNCIATOR_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                   \
     static constinit ELEMENT_ICON NAME = frame::icon_element(                             \
         {.picture = PICTURE, .position = {X, Y}, .token = 0, .callback = nullptr,         \
-         .pictures = 1, .image_flags = 0x7, .children = CHILDREN, .failures = lamp_failures})
+         .pictures = 1, .image_flags = image_flags::lamp, .children = CHILDREN, .failures = lamp_failures})
 
 #if !KSV80_LAMPS_ONLY
 // Every cell lit, over the whole grid and under the lamps that follow T/O.
 static constinit ELEMENT_ICON lamp_test_overlay = frame::icon_element(
-    {.picture = 0x1100, .position = {2, 28}, .token = 0, .callback = nullptr, .pictures = 1,
-     .image_flags = 0x6, .failures = lamp_failures});
+    {.picture = pic::annunciator_lamp_test, .position = {2, 28}, .token = 0, .callback = nullptr, .pictures = 1,
+     .image_flags = image_flags::text, .failures = lamp_failures});
 static ELEMENT_HEADER* const takeoff_lamp_children[] = {&lamp_test_overlay.header, nullptr};
 #define TAKEOFF_LAMP_CHILDREN takeoff_lamp_children
 #else
 #define TAKEOFF_LAMP_CHILDREN nullptr
 #endif
 
-ANNUNCIATOR_LAMP(takeoff_lamp, 0x2410, 4, 56, TAKEOFF_LAMP_CHILDREN);
-ANNUNCIATOR_LAMP(gen_1_lamp, 0x2710, 4, 82, nullptr);
-ANNUNCIATOR_LAMP(gen_2_lamp, 0x2720, 30, 82, nullptr);
-ANNUNCIATOR_LAMP(gen_3_lamp, 0x2730, 56, 82, nullptr);
-ANNUNCIATOR_LAMP(bat_1_lamp, 0x2810, 4, 92, nullptr);
-ANNUNCIATOR_LAMP(bus_tied_lamp, 0x2820, 30, 92, nullptr);
-ANNUNCIATOR_LAMP(oil_1_lamp, 0x2910, 4, 109, nullptr);
-ANNUNCIATOR_LAMP(oil_2_lamp, 0x2920, 30, 109, nullptr);
-ANNUNCIATOR_LAMP(oil_3_lamp, 0x2930, 56, 109, nullptr);
-ANNUNCIATOR_LAMP(fuel_1_lamp, 0x2A10, 4, 127, nullptr);
-ANNUNCIATOR_LAMP(fuel_2_lamp, 0x2A20, 30, 127, nullptr);
-ANNUNCIATOR_LAMP(fuel_3_lamp, 0x2A30, 56, 127, nullptr);
-ANNUNCIATOR_LAMP(low_fuel_lamp, 0x2B10, 4, 135, nullptr);
+ANNUNCIATOR_LAMP(takeoff_lamp, pic::lamp_takeoff, 4, 56, TAKEOFF_LAMP_CHILDREN);
+ANNUNCIATOR_LAMP(gen_1_lamp, pic::lamp_gen_1, 4, 82, nullptr);
+ANNUNCIATOR_LAMP(gen_2_lamp, pic::lamp_gen_2, 30, 82, nullptr);
+ANNUNCIATOR_LAMP(gen_3_lamp, pic::lamp_gen_3, 56, 82, nullptr);
+ANNUNCIATOR_LAMP(bat_1_lamp, pic::lamp_bat_1, 4, 92, nullptr);
+ANNUNCIATOR_LAMP(bus_tied_lamp, pic::lamp_bus_tied, 30, 92, nullptr);
+ANNUNCIATOR_LAMP(oil_1_lamp, pic::lamp_oil_1, 4, 109, nullptr);
+ANNUNCIATOR_LAMP(oil_2_lamp, pic::lamp_oil_2, 30, 109, nullptr);
+ANNUNCIATOR_LAMP(oil_3_lamp, pic::lamp_oil_3, 56, 109, nullptr);
+ANNUNCIATOR_LAMP(fuel_1_lamp, pic::lamp_fuel_1, 4, 127, nullptr);
+ANNUNCIATOR_LAMP(fuel_2_lamp, pic::lamp_fuel_2, 30, 127, nullptr);
+ANNUNCIATOR_LAMP(fuel_3_lamp, pic::lamp_fuel_3, 56, 127, nullptr);
+ANNUNCIATOR_LAMP(low_fuel_lamp, pic::lamp_low_fuel, 4, 135, nullptr);
 
 static ELEMENT_HEADER* const annunciator_lamps[] = {
     &takeoff_lamp.header,  &gen_1_lamp.header,  &gen_2_lamp.header,    &gen_3_lamp.header,
@@ -87,7 +99,7 @@ static ELEMENT_HEADER* const annunciator_lamps[] = {
     &low_fuel_lamp.header, nullptr};
 
 static constinit ELEMENT_STATIC annunciator_background = frame::static_element(
-    {.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1, .children = annunciator_lamps});
+    {.picture = background_picture, .position = {0, 0}, .image_flags = image_flags::still, .children = annunciator_lamps});
 
 // ---- The lamps' conditions.
 
@@ -95,14 +107,14 @@ static constinit ELEMENT_STATIC annunciator_background = frame::static_element(
 // thrust lever at the very top of its travel.
 static bool takeoff_warning() {
     const double armed = frame::read_token(takeoff_60_var);
-    const double fault_103 = frame::read_token(takeoff_103_var);
+    const double takeoff_fault = frame::read_token(takeoff_103_var);
     const double air_brake = frame::read_token(air_brake_var);
     const double flaps = frame::read_token(flap_position_var);
     const double middle = frame::read_token(throttle_middle_var);
     const double left = frame::read_token(throttle_left_var);
     const double right = frame::read_token(throttle_right_var);
     const bool full_thrust = middle > 16383 || left > 16383 || right > 16383;
-    const bool fault = fault_103 == 1 || air_brake > 0 || flaps == 0 || flaps > 16300;
+    const bool fault = takeoff_fault == 1 || air_brake > 0 || flaps == 0 || flaps > 16300;
     return armed == 1 && full_thrust && fault;
 }
 

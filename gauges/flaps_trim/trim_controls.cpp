@@ -3,6 +3,11 @@
 // switch pushed, and one shared countdown brings all three back to centre a
 // few updates after the last click. The air brake lever follows token 325.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
+
+#include "KSV80_Trim_Controls_pictures.h"
+
+namespace pic = KSV80_Trim_Controls_pictures;
 
 // Aileron and rudder clicks stop at plus or minus 0.063 of the trim token,
 // the same limit as on the trim indicator.
@@ -18,8 +23,8 @@ static uint8_t rudder_switch_position = 0;
 static uint8_t stab_switch_position = 0;
 static uint8_t switch_return_countdown = 0;
 
-static constinit MODULE_VAR aileron_trim_var = frame::token(785);
-static constinit MODULE_VAR rudder_trim_var = frame::token(787);
+static constinit MODULE_VAR aileron_trim_var = frame::token(sim::token::aileron_trim);  // 785
+static constinit MODULE_VAR rudder_trim_var = frame::token(sim::token::rudder_trim);  // 787
 
 static void push_switch(uint8_t& position, uint8_t to) {
     position = to;
@@ -31,47 +36,47 @@ static double FSAPI rudder_trim_switch_cb(MODULE_VAR*) { return rudder_switch_po
 static double FSAPI aileron_trim_switch_cb(MODULE_VAR*) { return aileron_switch_position; }
 
 static int32_t FSAPI air_brake_lever_click(PIXPOINT*, FLAGS32) {
-    frame::panels()->trigger_key_event(65589, 0);
+    frame::panels()->trigger_key_event(sim::event::air_brake_toggle, 0);
     return 0;
 }
 
 // The limited switches move in picture whether or not the event goes out.
 static int32_t FSAPI aileron_switch_left_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(aileron_trim_var) * 1000 > -trim_click_limit)
-        frame::panels()->trigger_key_event(66276, 0);
+        frame::panels()->trigger_key_event(sim::event::aileron_trim_left, 0);
     push_switch(aileron_switch_position, 1);
     return 0;
 }
 
 static int32_t FSAPI aileron_switch_right_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(aileron_trim_var) * 1000 < trim_click_limit)
-        frame::panels()->trigger_key_event(66277, 0);
+        frame::panels()->trigger_key_event(sim::event::aileron_trim_right, 0);
     push_switch(aileron_switch_position, 2);
     return 0;
 }
 
 static int32_t FSAPI rudder_switch_left_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(rudder_trim_var) * 1000 > -trim_click_limit)
-        frame::panels()->trigger_key_event(66278, 0);
+        frame::panels()->trigger_key_event(sim::event::rudder_trim_left, 0);
     push_switch(rudder_switch_position, 1);
     return 0;
 }
 
 static int32_t FSAPI rudder_switch_right_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(rudder_trim_var) * 1000 < trim_click_limit)
-        frame::panels()->trigger_key_event(66279, 0);
+        frame::panels()->trigger_key_event(sim::event::rudder_trim_right, 0);
     push_switch(rudder_switch_position, 2);
     return 0;
 }
 
 static int32_t FSAPI stab_switch_up_click(PIXPOINT*, FLAGS32) {
-    frame::panels()->trigger_key_event(65607, 0);
+    frame::panels()->trigger_key_event(sim::event::stabilizer_trim_nose_down, 0);
     push_switch(stab_switch_position, 1);
     return 0;
 }
 
 static int32_t FSAPI stab_switch_down_click(PIXPOINT*, FLAGS32) {
-    frame::panels()->trigger_key_event(65615, 0);
+    frame::panels()->trigger_key_event(sim::event::stabilizer_trim_nose_up, 0);
     push_switch(stab_switch_position, 2);
     return 0;
 }
@@ -98,33 +103,33 @@ static void FSAPI trim_controls_update() {
 }
 
 static constinit ELEMENT_ICON air_brake_lever = frame::icon_element({
-    .picture = 0x2000, .position = {130, -17}, .token = 325, .callback = nullptr,
+    .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = sim::token::air_brake_lever, .callback = nullptr,
     .pictures = 2,  // 0x2000 up at IN, 0x2003 down at EXT
-    .image_flags = 0x3});
+    .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const aileron_trim_switch_children[] = {&air_brake_lever.header, nullptr};
 
 static constinit ELEMENT_ICON aileron_trim_switch = frame::icon_element({
-    .picture = 0x4000, .position = {27, 36}, .token = 0, .callback = aileron_trim_switch_cb,
-    .pictures = 3, .image_flags = 0x3, .children = aileron_trim_switch_children});
+    .picture = pic::aileron_trim_rocker_centre, .position = {27, 36}, .token = 0, .callback = aileron_trim_switch_cb,
+    .pictures = 3, .image_flags = image_flags::moving, .children = aileron_trim_switch_children});
 
 static ELEMENT_HEADER* const rudder_trim_switch_children[] = {&aileron_trim_switch.header, nullptr};
 
 static constinit ELEMENT_ICON rudder_trim_switch = frame::icon_element({
-    .picture = 0x3000, .position = {39, 98}, .token = 0, .callback = rudder_trim_switch_cb,
-    .pictures = 3, .image_flags = 0x3, .children = rudder_trim_switch_children});
+    .picture = pic::rudder_trim_switch_centre, .position = {39, 98}, .token = 0, .callback = rudder_trim_switch_cb,
+    .pictures = 3, .image_flags = image_flags::moving, .children = rudder_trim_switch_children});
 
 static ELEMENT_HEADER* const stab_trim_switch_children[] = {&rudder_trim_switch.header, nullptr};
 
 static constinit ELEMENT_ICON stab_trim_switch = frame::icon_element({
-    .picture = 0x5000, .position = {112, 48}, .token = 0, .callback = stab_trim_switch_cb,
-    .pictures = 3, .image_flags = 0x3, .children = stab_trim_switch_children});
+    .picture = pic::stab_trim_knob_centre, .position = {112, 48}, .token = 0, .callback = stab_trim_switch_cb,
+    .pictures = 3, .image_flags = image_flags::moving, .children = stab_trim_switch_children});
 
 static ELEMENT_HEADER* const trim_controls_background_children[] = {&stab_trim_switch.header,
                                                                     nullptr};
 
 static constinit ELEMENT_STATIC trim_controls_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1,
+    .picture = pic::trim_controls_background, .position = {0, 0}, .image_flags = image_flags::still,
     .children = trim_controls_background_children});
 
 static constinit MOUSERECT trim_controls_mouse[] = {

@@ -4,6 +4,11 @@
 // module flags, the lock shown by the update routine and blocking lever
 // clicks, the handle moving only while the gear lever is down.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
+
+#include "KSV80_Gear_pictures.h"
+
+namespace pic = KSV80_Gear_pictures;
 
 // The emergency handle moves only with the gear lever fully down.
 constexpr double gear_lever_down_above = 16380;
@@ -11,7 +16,7 @@ constexpr double gear_lever_down_above = 16380;
 static uint8_t gear_lever_locked = 0;
 static uint8_t emergency_gear_pulled = 0;
 
-static constinit MODULE_VAR gear_lever_var = frame::token(331);
+static constinit MODULE_VAR gear_lever_var = frame::token(sim::token::gear_lever);  // 331
 
 static double FSAPI emergency_gear_cb(MODULE_VAR*) { return emergency_gear_pulled ? 1 : 0; }
 
@@ -20,7 +25,7 @@ static double FSAPI gear_lever_cb(MODULE_VAR* source) { return source->var_value
 
 // The simulator reverses its gear lever on the one event.
 static int32_t FSAPI gear_lever_click(PIXPOINT*, FLAGS32) {
-    if (!gear_lever_locked) frame::panels()->trigger_key_event(65570, 0);
+    if (!gear_lever_locked) frame::panels()->trigger_key_event(sim::event::gear_toggle, 0);
     return 0;
 }
 
@@ -36,28 +41,28 @@ static int32_t FSAPI emergency_gear_click(PIXPOINT*, FLAGS32) {
 }
 
 static constinit ELEMENT_ICON gear_lever_lock = frame::icon_element({
-    .picture = 0x2000, .position = {-12, 72}, .token = 0, .callback = nullptr,
-    .pictures = 1, .image_flags = 0x3});
+    .picture = pic::gear_lever_lock, .position = {-12, 72}, .token = 0, .callback = nullptr,
+    .pictures = 1, .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const gear_lever_children[] = {&gear_lever_lock.header, nullptr};
 
 static constinit ELEMENT_ICON gear_lever = frame::icon_element({
-    .picture = 0x3000, .position = {23, -5}, .token = 331, .callback = gear_lever_cb,
+    .picture = pic::gear_lever_down, .position = {23, -5}, .token = sim::token::gear_lever, .callback = gear_lever_cb,
     .pictures = 2,  // 0x3000 down, 0x3003 up
-    .image_flags = 0x3, .children = gear_lever_children});
+    .image_flags = image_flags::moving, .children = gear_lever_children});
 
 static ELEMENT_HEADER* const emergency_gear_handle_children[] = {&gear_lever.header, nullptr};
 
 static constinit ELEMENT_ICON emergency_gear_handle = frame::icon_element({
-    .picture = 0x4000, .position = {94, 11}, .token = 0, .callback = emergency_gear_cb,
+    .picture = pic::emergency_gear_stowed, .position = {94, 11}, .token = 0, .callback = emergency_gear_cb,
     .pictures = 2,  // 0x4000 stowed, 0x4003 pulled
-    .image_flags = 0x3, .children = emergency_gear_handle_children});
+    .image_flags = image_flags::moving, .children = emergency_gear_handle_children});
 
 static ELEMENT_HEADER* const gear_panel_background_children[] = {&emergency_gear_handle.header,
                                                                  nullptr};
 
 static constinit ELEMENT_STATIC gear_panel_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x3,
+    .picture = pic::gear_panel_background, .position = {0, 0}, .image_flags = image_flags::moving,
     .children = gear_panel_background_children});
 
 static constinit MOUSERECT gear_mouse[] = {

@@ -5,36 +5,9 @@
 #include <map>
 
 #include "frame/gauge_frame.h"
+#include "tests/common/dib.h"
 
 namespace {
-
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(v & 0xFF);
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-// An 8-bit bitmap resource of one colour (0xRRGGBB).
-std::vector<uint8_t> solid(int width, int height, uint32_t rgb) {
-    std::vector<uint8_t> b;
-    put32(b, 40);
-    put32(b, static_cast<uint32_t>(width));
-    put32(b, static_cast<uint32_t>(height));
-    put16(b, 1);
-    put16(b, 8);
-    for (int i = 0; i < 4; ++i) put32(b, 0);
-    put32(b, 1);  // colours used
-    put32(b, 0);
-    b.push_back(rgb & 0xFF);
-    b.push_back(rgb >> 8 & 0xFF);
-    b.push_back(rgb >> 16 & 0xFF);
-    b.push_back(0);
-    size_t row = (static_cast<size_t>(width) + 3) / 4 * 4;
-    b.insert(b.end(), row * static_cast<size_t>(height), 0);
-    return b;
-}
 
 double FSAPI readout_cb(double value);
 int32_t FSAPI drag_click(PIXPOINT* point, FLAGS32 flags);
@@ -42,10 +15,10 @@ void FSAPI fixture_update();
 
 constinit ELEMENT_ICON left_lamp = frame::icon_element(
     {.picture = 0x2000, .position = {2, 2}, .token = 323, .callback = nullptr, .pictures = 2,
-     .image_flags = 0x3});
+     .image_flags = image_flags::moving});
 constinit ELEMENT_ICON right_lamp = frame::icon_element(
     {.picture = 0x2000, .position = {12, 2}, .token = 0, .callback = nullptr, .pictures = 2,
-     .image_flags = 0x3});
+     .image_flags = image_flags::moving});
 
 const NONLINEARITY needle_calibration[] = {
     {{10, 0}, 0.0, {0, 0}},
@@ -54,16 +27,16 @@ const NONLINEARITY needle_calibration[] = {
 constinit ELEMENT_NEEDLE needle = frame::needle_element(
     {.picture = 0x3000, .position = {10, 5}, .pivot = {0, 4}, .tip = {0, 0}, .token = 785,
      .callback = nullptr, .calibration = needle_calibration,
-     .calibration_entries = frame::count(needle_calibration), .image_flags = 0x4083});
+     .calibration_entries = frame::count(needle_calibration), .image_flags = image_flags::needle});
 
 constinit ELEMENT_STRING readout = frame::string_element(
     {.position = {0, 0}, .box = {20, 10}, .token = 100, .callback = readout_cb, .max_chars = 5,
-     .image_flags = 0x6});
+     .image_flags = image_flags::text});
 
 ELEMENT_HEADER* const background_children[] = {&left_lamp.header, &right_lamp.header,
                                                &needle.header, &readout.header, nullptr};
 constinit ELEMENT_STATIC background = frame::static_element(
-    {.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1,
+    {.picture = 0x1000, .position = {0, 0}, .image_flags = image_flags::still,
      .children = background_children});
 
 constinit MOUSERECT fixture_mouse[] = {
@@ -113,12 +86,12 @@ bench::Runner::ModuleLoader loader() {
         auto add = [&](uint32_t id, std::vector<uint8_t> dib) {
             resources->add(host::ResourceEntry{host::ResourceType::bitmap(), id, 1033, std::move(dib)});
         };
-        add(0x1000, solid(20, 10, 0x808080));
-        add(0x2000, solid(2, 2, 0x20C040));
-        add(0x2003, solid(2, 2, 0xE02010));
-        add(0x3000, solid(1, 5, 0xF0F0F0));
+        add(0x1000, testdib::solid(20, 10, 0x808080));
+        add(0x2000, testdib::solid(2, 2, 0x20C040));
+        add(0x2003, testdib::solid(2, 2, 0xE02010));
+        add(0x3000, testdib::solid(1, 5, 0xF0F0F0));
         // A fresh load: the records start as the module's data has them.
-        left_lamp.header.image_flags = 0x3;
+        left_lamp.header.image_flags = image_flags::moving;
         h.load(std::make_unique<host::LoadedModule>("fixture", &Linkage, &ImportTable,
                                                     std::move(resources)));
     };

@@ -108,9 +108,12 @@ TEST(PanelCommandLine, RenderPanelOptions) {
 
 namespace {
 
-// Runs TEXT as a scenario file beside a one-window layout one.cfg.
+// Runs TEXT as a scenario file beside a one-window layout one.cfg, in a
+// folder of the test's own (tests run in parallel).
 Result run_scenario(const std::string& text) {
-    const fs::path dir = fs::path(testing::TempDir()) / "bench-panel-scenario";
+    const fs::path dir = fs::path(testing::TempDir()) /
+                         (std::string("bench-panel-") +
+                          testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     std::ofstream(dir / "one.cfg") << layout("Window00=Main",
                                              "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0");
@@ -153,6 +156,8 @@ TEST(PanelScenario, LinesThatCannotBeCarriedOut) {
         {"panel one.cfg\nexpect window 1 hidden\n", "s.scn:2: the layout has no window 1 (it has 1)"},
         {"panel one.cfg\nexpect window 0 open\n", "s.scn:2: expect window N wants shown or hidden"},
         {"panel one.cfg\ninstall\n", "s.scn:2: no gauge is chosen (gauge NAME)"},
+        {"panel one.cfg\nframe\nexpect calls element_list_plot 1\n",
+         "s.scn:3: no gauge is chosen (gauge NAME)"},
     };
     for (const Case& c : cases) {
         Result r = run_scenario(c.text);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <random>
 
 #include "host/raster.h"
@@ -63,7 +64,7 @@ Colour reference_sample(const Picture& p, double x, double y) {
 // Every pixel of the image, undoing the turn for each.
 void reference_blit_rotated(Image& dst, const Picture& p, double pivot_x, double pivot_y,
                             double at_x, double at_y, double degrees) {
-    double t = degrees * 3.14159265358979323846 / 180.0, c = std::cos(t), s = std::sin(t);
+    double t = degrees * std::numbers::pi / 180.0, c = std::cos(t), s = std::sin(t);
     double px = pivot_x + 0.5, py = pivot_y + 0.5, ax = at_x + 0.5, ay = at_y + 0.5;
     for (int y = 0; y < dst.height; ++y)
         for (int x = 0; x < dst.width; ++x) {
@@ -164,6 +165,21 @@ TEST(Raster, APictureChangedInPlaceIsDrawnWithItsNewColours) {
     host::blit_rotated(actual, p, 4, 25, 20, 20, 30);
     EXPECT_EQ(largest_difference(expected, actual), 0);
     EXPECT_NE(largest_difference(first, actual), 0);
+}
+
+TEST(Raster, APictureReshapedInPlaceIsDrawnInItsNewShape) {
+    std::mt19937 random(11);
+    Picture p = needle(6, 24, true, random);
+    Image scratch;
+    scratch.resize(40, 40);
+    host::blit_rotated(scratch, p, 3, 20, 20, 20, 10);
+    std::swap(p.width, p.height);  // the same pixels read as 24 x 6
+    Image expected, actual;
+    expected.resize(40, 40);
+    actual.resize(40, 40);
+    reference_blit_rotated(expected, p, 12, 3, 20, 20, 10);
+    host::blit_rotated(actual, p, 12, 3, 20, 20, 10);
+    EXPECT_EQ(largest_difference(expected, actual), 0);
 }
 
 TEST(Raster, OverColourMatchesThePlainComposite) {

@@ -4,13 +4,17 @@
 // placed after the pointer's slider); the L R / AILERON / % / RUDDER / L R
 // placard drawn over the needles' roots; the needle and the pointer.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "gauges/flaps_trim/trim_calibrations.h"
 #include "host/needle.h"
+#include "KSV80_Trim_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_Trim_pictures;
 
 namespace {
 
@@ -94,7 +98,7 @@ void vertical_legend(Canvas& c, Point centre, std::string_view text) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, M_PI / 2);
+    cairo_rotate(cr, std::numbers::pi / 2);
     legend(c, {0, 0}, text, 6);
     cairo_restore(cr);
 }
@@ -105,10 +109,10 @@ void background(PictureSet& pictures) {
     const Rect placard{141, 2, 9, height - 4.0};
     cairo_save(cr);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, placard.x + 2, placard.y + 2, 2, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, placard.x + placard.w - 2, placard.y + 2, 2, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, placard.x + placard.w - 2, placard.y + placard.h - 2, 2, 0, 0.5 * M_PI);
-    cairo_arc(cr, placard.x + 2, placard.y + placard.h - 2, 2, 0.5 * M_PI, M_PI);
+    cairo_arc(cr, placard.x + 2, placard.y + 2, 2, std::numbers::pi, 1.5 * std::numbers::pi);
+    cairo_arc(cr, placard.x + placard.w - 2, placard.y + 2, 2, 1.5 * std::numbers::pi, 2 * std::numbers::pi);
+    cairo_arc(cr, placard.x + placard.w - 2, placard.y + placard.h - 2, 2, 0, 0.5 * std::numbers::pi);
+    cairo_arc(cr, placard.x + 2, placard.y + placard.h - 2, 2, 0.5 * std::numbers::pi, std::numbers::pi);
     cairo_close_path(cr);
     set_colour(cr, Rgb{34, 35, 38});
     cairo_fill(cr);
@@ -117,7 +121,7 @@ void background(PictureSet& pictures) {
     vertical_legend(c, {x, 30}, "NOSE DN");
     vertical_legend(c, {x, stab_zero_y}, "STAB");
     vertical_legend(c, {x, height - 30.0}, "NOSE UP");
-    pictures.add(0x1000, "trim_background.bmp", c);
+    pictures.add(pic::trim_background, c);
 }
 
 void scales(PictureSet& pictures) {
@@ -129,7 +133,7 @@ void scales(PictureSet& pictures) {
     trim_arc(c, trim::rudder_needle_pivot, trim::rudder_trim_calibration,
              frame::count(trim::rudder_trim_calibration), trim::trim_arc_end / 4, "40");
     stab_scale(c);
-    pictures.add(0x2000, "trim_scales.bmp", c);
+    pictures.add(pic::trim_scales, c);
 }
 
 void placard(PictureSet& pictures) {
@@ -139,18 +143,18 @@ void placard(PictureSet& pictures) {
     cairo_save(cr);
     cairo_new_sub_path(cr);
     const double r = 5;
-    cairo_arc(cr, r, r, r, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, w - r, r, r, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, w - r, h - r, r, 0, 0.5 * M_PI);
-    cairo_arc(cr, r, h - r, r, 0.5 * M_PI, M_PI);
+    cairo_arc(cr, r, r, r, std::numbers::pi, 1.5 * std::numbers::pi);
+    cairo_arc(cr, w - r, r, r, 1.5 * std::numbers::pi, 2 * std::numbers::pi);
+    cairo_arc(cr, w - r, h - r, r, 0, 0.5 * std::numbers::pi);
+    cairo_arc(cr, r, h - r, r, 0.5 * std::numbers::pi, std::numbers::pi);
     cairo_close_path(cr);
     set_colour(cr, Rgb{62, 64, 69});
     cairo_fill(cr);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, r, r, r - 1.2, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, w - r, r, r - 1.2, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, w - r, h - r, r - 1.2, 0, 0.5 * M_PI);
-    cairo_arc(cr, r, h - r, r - 1.2, 0.5 * M_PI, M_PI);
+    cairo_arc(cr, r, r, r - 1.2, std::numbers::pi, 1.5 * std::numbers::pi);
+    cairo_arc(cr, w - r, r, r - 1.2, 1.5 * std::numbers::pi, 2 * std::numbers::pi);
+    cairo_arc(cr, w - r, h - r, r - 1.2, 0, 0.5 * std::numbers::pi);
+    cairo_arc(cr, r, h - r, r - 1.2, 0.5 * std::numbers::pi, std::numbers::pi);
     cairo_close_path(cr);
     set_colour(cr, Rgb{24, 24, 27});
     cairo_fill(cr);
@@ -162,15 +166,15 @@ void placard(PictureSet& pictures) {
     legend(c, {w / 2.0, h - 25.0}, "RUDDER", 7);
     legend(c, {12, h - 10.0}, "L", 7);
     legend(c, {w - 12.0, h - 10.0}, "R", 7);
-    pictures.add(0x3000, "trim_placard.bmp", c);
+    pictures.add(pic::trim_placard, c);
 }
 
 void trim_needle(PictureSet& pictures) {
-    Canvas c(50, 14);
+    Canvas c(pic::trim_needle);
     const Point pivot{1.5, 7.5};  // pivot (1, 7), tip (49, 7)
     needle(c, pivot, 48, 3.5);
     hub(c, pivot, 5);
-    pictures.add(0x4000, "trim_needle.bmp", c);
+    pictures.add(pic::trim_needle, c);
 }
 
 void stab_pointer(PictureSet& pictures) {
@@ -195,7 +199,7 @@ void stab_pointer(PictureSet& pictures) {
     set_colour(cr, colour::marking);
     cairo_fill(cr);
     cairo_restore(cr);
-    pictures.add(0x5000, "stab_trim_pointer.bmp", c);
+    pictures.add(pic::stab_trim_pointer, c);
 }
 
 }  // namespace

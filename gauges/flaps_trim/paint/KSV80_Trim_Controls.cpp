@@ -5,10 +5,14 @@
 // the rudder toggle and the tailplane knob in their three states, and the
 // air brake lever up and down.
 #include <cmath>
+#include <numbers>
 
+#include "KSV80_Trim_Controls_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_Trim_Controls_pictures;
 
 namespace {
 
@@ -39,7 +43,7 @@ void vertical_legend(Canvas& c, Point centre, std::string_view text) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, -M_PI / 2);
+    cairo_rotate(cr, -std::numbers::pi / 2);
     legend(c, {0, 0}, text, 6);
     cairo_restore(cr);
 }
@@ -85,10 +89,10 @@ void background(PictureSet& pictures) {
     legend(c, {119.5, 117}, "UP", 6);
     cairo_save(cr);
     const Point button{104, 137};
-    cairo_arc(cr, button.x, button.y, 6.5, 0, 2 * M_PI);
+    cairo_arc(cr, button.x, button.y, 6.5, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 5.3, 0, 2 * M_PI);
+    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 5.3, 0, 2 * std::numbers::pi);
     cairo_pattern_t* b = cairo_pattern_create_radial(button.x - 2, button.y - 2, 0, button.x, button.y, 5.5);
     cairo_pattern_add_color_stop_rgb(b, 0, 200 / 255.0, 202 / 255.0, 206 / 255.0);
     cairo_pattern_add_color_stop_rgb(b, 1, 90 / 255.0, 93 / 255.0, 98 / 255.0);
@@ -103,12 +107,12 @@ void background(PictureSet& pictures) {
     legend(c, {173, 44}, "IN", 6);
     legend(c, {175, 124}, "EXT", 6);
     legend(c, {slot_centre_x, 151}, "AIR BRAKES", 6);
-    pictures.add(0x1000, "trim_controls_background.bmp", c);
+    pictures.add(pic::trim_controls_background, c);
 }
 
 // The aileron rocker, 59 x 31: pressed = -1 left, 0 level, 1 right. The
 // pressed half sinks into shadow, the other half rises into the light.
-void rocker(PictureSet& pictures, unsigned id, const char* file, int pressed) {
+void rocker(PictureSet& pictures, const frame::Picture& picture, int pressed) {
     constexpr double w = 59, h = 31;
     Canvas c(static_cast<int>(w), static_cast<int>(h));
     cairo_t* cr = c.cr();
@@ -142,10 +146,10 @@ void rocker(PictureSet& pictures, unsigned id, const char* file, int pressed) {
         }
         // The green screw in the middle of each half.
         const Point s = half.centre();
-        cairo_arc(cr, s.x + 0.3, s.y + 0.3, 3, 0, 2 * M_PI);
+        cairo_arc(cr, s.x + 0.3, s.y + 0.3, 3, 0, 2 * std::numbers::pi);
         set_colour(cr, colour::plate_shadow);
         cairo_fill(cr);
-        cairo_arc(cr, s.x, s.y, 2.7, 0, 2 * M_PI);
+        cairo_arc(cr, s.x, s.y, 2.7, 0, 2 * std::numbers::pi);
         set_colour(cr, shade(colour::green, down ? 0.7 : 1.0));
         cairo_fill(cr);
         cairo_move_to(cr, s.x - 1.8, s.y + 1.8);
@@ -159,12 +163,12 @@ void rocker(PictureSet& pictures, unsigned id, const char* file, int pressed) {
     set_colour(cr, Rgb{40, 42, 46});
     cairo_fill(cr);
     cairo_restore(cr);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 // The rudder toggle, 39 x 36: a dark base plate, the lever upright or leaning.
-void rudder_switch(PictureSet& pictures, unsigned id, const char* file, double angle) {
-    Canvas c(39, 36);
+void rudder_switch(PictureSet& pictures, const frame::Picture& picture, double angle) {
+    Canvas c(picture);
     cairo_t* cr = c.cr();
     cairo_save(cr);
     fill(cr, {3, 14, 33, 20}, 3, Rgb{36, 37, 40});
@@ -174,22 +178,22 @@ void rudder_switch(PictureSet& pictures, unsigned id, const char* file, double a
     cairo_stroke(cr);
     cairo_restore(cr);
     toggle_lever(c, {19.5, 25}, 18, angle, 4.5);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 // The tailplane knob, 15 x 52: a red ball in the dark window, at `y`.
-void stab_knob(PictureSet& pictures, unsigned id, const char* file, double y) {
-    Canvas c(15, 52);
+void stab_knob(PictureSet& pictures, const frame::Picture& picture, double y) {
+    Canvas c(picture);
     cairo_t* cr = c.cr();
     cairo_save(cr);
     fill(cr, {1, 1, 13, 50}, 3, Rgb{24, 24, 27});
     cairo_rectangle(cr, 6.5, 4, 2, 44);  // the guide the knob runs on
     set_colour(cr, Rgb{70, 72, 76});
     cairo_fill(cr);
-    cairo_arc(cr, 7.8, y + 0.8, 6, 0, 2 * M_PI);
+    cairo_arc(cr, 7.8, y + 0.8, 6, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{20, 8, 8});
     cairo_fill(cr);
-    cairo_arc(cr, 7.5, y, 5.6, 0, 2 * M_PI);
+    cairo_arc(cr, 7.5, y, 5.6, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(5.8, y - 2, 0.4, 7.5, y, 5.6);
     cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.78, 0.74);
     cairo_pattern_add_color_stop_rgb(p, 0.35, 228 / 255.0, 38 / 255.0, 30 / 255.0);
@@ -198,14 +202,14 @@ void stab_knob(PictureSet& pictures, unsigned id, const char* file, double y) {
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     cairo_restore(cr);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 // The air brake lever, 48 x 152, drawn in the picture's own pixels.
 constexpr double slot_x = slot_centre_x - lever_x;
 
 void lever_up(PictureSet& pictures) {
-    Canvas c(48, 152);
+    Canvas c(pic::air_brake_lever_in);
     cairo_t* cr = c.cr();
     // The stem goes down into the top of the slot.
     metal_bar(c, {slot_x, 40}, {slot_x, slot_top - lever_y + 8}, 6);
@@ -230,19 +234,19 @@ void lever_up(PictureSet& pictures) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    pictures.add(0x2000, "air_brake_lever_in.bmp", c);
+    pictures.add(pic::air_brake_lever_in, c);
 }
 
 void lever_down(PictureSet& pictures) {
-    Canvas c(48, 152);
+    Canvas c(pic::air_brake_lever_ext);
     cairo_t* cr = c.cr();
     const double ball_y = slot_bottom - lever_y - 14;
     metal_bar(c, {slot_x, ball_y - 24}, {slot_x, ball_y}, 6);
     cairo_save(cr);
-    cairo_arc(cr, slot_x + 0.8, ball_y + 1, 11, 0, 2 * M_PI);
+    cairo_arc(cr, slot_x + 0.8, ball_y + 1, 11, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, slot_x, ball_y, 10.5, 0, 2 * M_PI);
+    cairo_arc(cr, slot_x, ball_y, 10.5, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(slot_x - 3.5, ball_y - 4, 0.5, slot_x, ball_y, 10.5);
     cairo_pattern_add_color_stop_rgb(p, 0, 236 / 255.0, 236 / 255.0, 232 / 255.0);
     cairo_pattern_add_color_stop_rgb(p, 0.4, 150 / 255.0, 154 / 255.0, 160 / 255.0);
@@ -251,7 +255,7 @@ void lever_down(PictureSet& pictures) {
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     cairo_restore(cr);
-    pictures.add(0x2003, "air_brake_lever_ext.bmp", c);
+    pictures.add(pic::air_brake_lever_ext, c);
 }
 
 }  // namespace
@@ -260,15 +264,15 @@ void paint_KSV80_Trim_Controls(PictureSet& pictures) {
     background(pictures);
     lever_up(pictures);
     lever_down(pictures);
-    rudder_switch(pictures, 0x3000, "rudder_trim_switch_centre.bmp", 0);
-    rudder_switch(pictures, 0x3003, "rudder_trim_switch_left.bmp", -40);
-    rudder_switch(pictures, 0x3006, "rudder_trim_switch_right.bmp", 40);
-    rocker(pictures, 0x4000, "aileron_trim_rocker_centre.bmp", 0);
-    rocker(pictures, 0x4003, "aileron_trim_rocker_left.bmp", -1);
-    rocker(pictures, 0x4006, "aileron_trim_rocker_right.bmp", 1);
-    stab_knob(pictures, 0x5000, "stab_trim_knob_centre.bmp", 26);
-    stab_knob(pictures, 0x5003, "stab_trim_knob_up.bmp", 9);
-    stab_knob(pictures, 0x5006, "stab_trim_knob_down.bmp", 43);
+    rudder_switch(pictures, pic::rudder_trim_switch_centre, 0);
+    rudder_switch(pictures, pic::rudder_trim_switch_left, -40);
+    rudder_switch(pictures, pic::rudder_trim_switch_right, 40);
+    rocker(pictures, pic::aileron_trim_rocker_centre, 0);
+    rocker(pictures, pic::aileron_trim_rocker_left, -1);
+    rocker(pictures, pic::aileron_trim_rocker_right, 1);
+    stab_knob(pictures, pic::stab_trim_knob_centre, 26);
+    stab_knob(pictures, pic::stab_trim_knob_up, 9);
+    stab_knob(pictures, pic::stab_trim_knob_down, 43);
 }
 
 }  // namespace paint

@@ -5,10 +5,14 @@
 // lock with its red ribbed grips, and the red EMERG GEAR PULL handle stowed
 // and swung out.
 #include <cmath>
+#include <numbers>
 
+#include "KSV80_Gear_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_Gear_pictures;
 
 namespace {
 
@@ -51,13 +55,13 @@ void background(PictureSet& pictures) {
     fill(cr, slot, 5, colour::face_black);
     // The red push button at the top right of the slot.
     const Point button{73, 24};
-    cairo_arc(cr, button.x, button.y, 7, 0, 2 * M_PI);
+    cairo_arc(cr, button.x, button.y, 7, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 6, 0, 2 * M_PI);
+    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 6, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{150, 154, 160});
     cairo_fill(cr);
-    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 4.6, 0, 2 * M_PI);
+    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 4.6, 0, 2 * std::numbers::pi);
     cairo_pattern_t* b = cairo_pattern_create_radial(button.x - 2, button.y - 2, 0.3, button.x, button.y, 4.6);
     cairo_pattern_add_color_stop_rgb(b, 0, 1.0, 0.6, 0.55);
     cairo_pattern_add_color_stop_rgb(b, 0.5, 228 / 255.0, 38 / 255.0, 30 / 255.0);
@@ -73,7 +77,7 @@ void background(PictureSet& pictures) {
     cairo_restore(cr);
     legend(c, {73, 150}, "DN", 6);
     legend(c, {73, 54}, "UP", 6);
-    pictures.add(0x1000, "gear_panel_background.bmp", c);
+    pictures.add(pic::gear_panel_background, c);
 }
 
 // The lever knob: a red wheel-shaped grip lit from inside.
@@ -115,7 +119,7 @@ void lever_down(PictureSet& pictures) {
     const double x = lever_width / 2;
     metal_bar(c, {x, 0}, {x, 182}, 6);
     knob(c, {x, 184});
-    pictures.add(0x3000, "gear_lever_down.bmp", c);
+    pictures.add(pic::gear_lever_down, c);
 }
 
 void lever_up(PictureSet& pictures) {
@@ -123,13 +127,13 @@ void lever_up(PictureSet& pictures) {
     const double x = lever_width / 2;
     metal_bar(c, {x, 30}, {x, 78}, 6);
     knob(c, {x, 26});
-    pictures.add(0x3003, "gear_lever_up.bmp", c);
+    pictures.add(pic::gear_lever_up, c);
 }
 
 // The lever lock, 68 x 36, standing at (-12, 72): a grey latch bar across
 // the slot with a red ribbed grip at each end.
 void lock(PictureSet& pictures) {
-    Canvas c(68, 36);
+    Canvas c(pic::gear_lever_lock);
     cairo_t* cr = c.cr();
     cairo_save(cr);
     fill(cr, {10, 11, 48, 14}, 2, colour::plate_shadow);
@@ -151,19 +155,19 @@ void lock(PictureSet& pictures) {
         }
     }
     cairo_restore(cr);
-    pictures.add(0x2000, "gear_lever_lock.bmp", c);
+    pictures.add(pic::gear_lever_lock, c);
 }
 
 // The emergency handle, 70 x 180: a red bar hanging from a pivot boss,
 // lettered EMERG GEAR PULL; pulled, it swings out to the right.
-void emergency_handle(PictureSet& pictures, unsigned id, const char* file, double swing_degrees) {
-    Canvas c(70, 180);
+void emergency_handle(PictureSet& pictures, const frame::Picture& picture, double swing_degrees) {
+    Canvas c(picture);
     cairo_t* cr = c.cr();
     const Point pivot{25, 13};
     constexpr double bar_width = 34, length = 146;
     cairo_save(cr);
     cairo_translate(cr, pivot.x, pivot.y);
-    cairo_rotate(cr, -swing_degrees * M_PI / 180);
+    cairo_rotate(cr, -swing_degrees * std::numbers::pi / 180);
     const Rect bar{-bar_width / 2, -8, bar_width, length + 8};
     fill(cr, {bar.x + 0.8, bar.y + 1, bar.w, bar.h}, 6, Rgb{30, 10, 10});
     rounded_rect(cr, bar, 6);
@@ -174,20 +178,20 @@ void emergency_handle(PictureSet& pictures, unsigned id, const char* file, doubl
     // The lettering, along the bar.
     cairo_save(cr);
     cairo_translate(cr, pivot.x, pivot.y);
-    cairo_rotate(cr, -swing_degrees * M_PI / 180);
+    cairo_rotate(cr, -swing_degrees * std::numbers::pi / 180);
     legend(c, {0, 72}, "EMERG\nGEAR\nPULL", 6, colour::legend, 1.8);
     cairo_restore(cr);
     // The pivot boss.
     cairo_save(cr);
-    cairo_arc(cr, pivot.x, pivot.y, 7.5, 0, 2 * M_PI);
+    cairo_arc(cr, pivot.x, pivot.y, 7.5, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, pivot.x - 0.3, pivot.y - 0.3, 6.6, 0, 2 * M_PI);
+    cairo_arc(cr, pivot.x - 0.3, pivot.y - 0.3, 6.6, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{140, 144, 150});
     cairo_fill(cr);
     cairo_restore(cr);
     screw(c, pivot, 3.2, 20 + swing_degrees);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 }  // namespace
@@ -197,8 +201,8 @@ void paint_KSV80_Gear(PictureSet& pictures) {
     lock(pictures);
     lever_down(pictures);
     lever_up(pictures);
-    emergency_handle(pictures, 0x4000, "emergency_gear_stowed.bmp", 0);
-    emergency_handle(pictures, 0x4003, "emergency_gear_pulled.bmp", 10);
+    emergency_handle(pictures, pic::emergency_gear_stowed, 0);
+    emergency_handle(pictures, pic::emergency_gear_pulled, 10);
 }
 
 }  // namespace paint
