@@ -439,10 +439,15 @@ void Runner::expect_events(Args& a) {
     std::vector<KeyEvent> want;
     if (!a.none())
         do want.push_back(parse_event(a.word("a key event ID:VALUE"))); while (!a.empty());
+    if (host_->events_dropped() > 0)
+        throw LineError("more than " + std::to_string(host::EventLog::kCapacity) +
+                        " key events since the last expect events: the log keeps only the last " +
+                        std::to_string(host::EventLog::kCapacity));
+    std::vector<KeyEvent> got = host_->events();
     std::vector<std::string> want_text, got_text;
     for (const KeyEvent& e : want) want_text.push_back(event_text(e));
-    for (const KeyEvent& e : host_->events()) got_text.push_back(event_text(e));
-    check(host_->events() == want, "events " + join(want_text), join(got_text));
+    for (const KeyEvent& e : got) got_text.push_back(event_text(e));
+    check(got == want, "events " + join(want_text), join(got_text));
     host_->clear_events();
 }
 
@@ -476,9 +481,13 @@ void Runner::expect_order(Args& a) {
             want.emplace_back(service);
         } while (!a.empty());
     }
+    if (host_->calls_dropped() > 0)
+        throw LineError("more than " + std::to_string(host::Gauge::kCallLogCapacity) +
+                        " calls since the last expect calls or expect order: the log keeps "
+                        "only the first " + std::to_string(host::Gauge::kCallLogCapacity));
     std::vector<std::string> got;
     for (const host::ServiceCall& c : host_->calls())
-        if (!is_quiet_service(c.service)) got.push_back(c.service);
+        if (!is_quiet_service(c.name())) got.push_back(c.name());
     check(got == want, "order " + join(want), join(got));
     host_->clear_calls();
 }
