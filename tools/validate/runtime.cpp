@@ -471,11 +471,12 @@ void Run::timed_out(const char* what) {
 
 void Run::harvest_calls() {
     for (const host::ServiceCall& c : host_->calls()) {
-        ++cycle_calls_[c.service];
-        if (c.service == "lookup_var" && c.args.size() > 1 && c.args[1] != 0)
-            tokens_.insert(static_cast<uint32_t>(c.args[1]));
-        if (c.service == "mouse_list_install" && !c.args.empty())
-            mouse_list_ = reinterpret_cast<const MOUSERECT*>(static_cast<intptr_t>(c.args[0]));
+        ++cycle_calls_[c.name()];
+        const std::span<const int64_t> args = c.arguments();
+        if (c.service == host::Service::lookup_var && args.size() > 1 && args[1] != 0)
+            tokens_.insert(static_cast<uint32_t>(args[1]));
+        if (c.service == host::Service::mouse_list_install && !args.empty())
+            mouse_list_ = reinterpret_cast<const MOUSERECT*>(static_cast<intptr_t>(args[0]));
     }
     host_->clear_calls();
     host_->clear_events();
@@ -744,7 +745,7 @@ int Run::run() {
         lines_.push_back("unload");
         call("the deinit routine", [&] { host_->unload(); });
         if (!host_->calls().empty())
-            fail("after-kill", "the deinit routine called " + host_->calls().front().service +
+            fail("after-kill", "the deinit routine called " + std::string(host_->calls().front().name()) +
                                    " after kill");
         finish("after-kill");
         finish("fp-control");
