@@ -92,8 +92,14 @@ Point on_radius(Point centre, double radius, double angle_degrees);
 // Cairo colour helpers: 0..255 channels, optionally scaled towards black
 // (factor < 1) or white (factor > 1).
 void set_colour(cairo_t* cr, Rgb c, double alpha = 1.0);
-// A colour stop of a Cairo gradient.
+// A colour stop of a Cairo gradient; the second form takes channels as
+// fractions 0..1, for the few highlights that fall between the 255 steps.
 void add_stop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
+void add_stop(cairo_pattern_t* p, double offset, double red, double green, double blue, double alpha = 1.0);
+// Fills the current path with a colour.
+void fill_with(cairo_t* cr, Rgb c, double alpha = 1.0);
+// Fills a rectangle with rounded corners (rounded_rect) with a colour.
+void fill(cairo_t* cr, Rect r, double radius, Rgb c);
 // The path of a rectangle with rounded corners (radius limited to the
 // rectangle; 0 gives square corners).
 void rounded_rect(cairo_t* cr, Rect r, double radius);

@@ -28,18 +28,18 @@ void grip(Canvas& c) {
     cairo_fill(cr);
     outline(1);
     cairo_pattern_t* face = cairo_pattern_create_linear(0, 1, 0, grip_size - 1);
-    cairo_pattern_add_color_stop_rgb(face, 0.0, 236 / 255.0, 236 / 255.0, 230 / 255.0);
-    cairo_pattern_add_color_stop_rgb(face, 0.45, 200 / 255.0, 201 / 255.0, 198 / 255.0);
-    cairo_pattern_add_color_stop_rgb(face, 1.0, 120 / 255.0, 122 / 255.0, 126 / 255.0);
+    add_stop(face, 0.0, Rgb{236, 236, 230});
+    add_stop(face, 0.45, Rgb{200, 201, 198});
+    add_stop(face, 1.0, Rgb{120, 122, 126});
     cairo_set_source(cr, face);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(face);
     // Rounded across: a soft highlight on the left, shade on the right.
     cairo_pattern_t* across = cairo_pattern_create_linear(1, 0, grip_size - 1, 0);
-    cairo_pattern_add_color_stop_rgba(across, 0.0, 1, 1, 1, 0.0);
-    cairo_pattern_add_color_stop_rgba(across, 0.25, 1, 1, 1, 0.18);
-    cairo_pattern_add_color_stop_rgba(across, 0.6, 0, 0, 0, 0.0);
-    cairo_pattern_add_color_stop_rgba(across, 1.0, 0, 0, 0, 0.22);
+    add_stop(across, 0.0, Rgb{255, 255, 255}, 0.0);
+    add_stop(across, 0.25, Rgb{255, 255, 255}, 0.18);
+    add_stop(across, 0.6, Rgb{0, 0, 0}, 0.0);
+    add_stop(across, 1.0, Rgb{0, 0, 0}, 0.22);
     cairo_set_source(cr, across);
     cairo_fill(cr);
     cairo_pattern_destroy(across);
