@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../frame/gauge_frame.h"
+#include "../frame/host_interface.h"
 #include "needle.h"
 #include "raster.h"
 #include "resources.h"

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "frame/gauge_frame.h"
 #include "host/host.h"
 #include "tests/common/dib.h"
 
