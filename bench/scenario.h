@@ -120,4 +120,4 @@ const std::vector<std::string_view>& service_names();
 
 }  // namespace bench
 
-#endif
+#endif  // KSV80_BENCH_SCENARIO_H

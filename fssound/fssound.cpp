@@ -9,6 +9,7 @@
 
 #include <string.h>
 
+#include "frame/export.h"
 #include "host/bytes.h"
 #include "host/sound_service.h"
 
@@ -116,7 +117,7 @@ void free_sound(uint32_t handle) {
 
 extern "C" {
 
-int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id, void* module) {
+KSV80_EXPORT int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id, void* module) {
     log(KSV80_SOUND_LOAD, resource_id);
     if (handle == nullptr) return 0;
     bind(handle, resource_id);
@@ -136,7 +137,7 @@ int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id, void* 
     return 0;
 }
 
-int32_t FSSOUND_CALL fssound_play(uint32_t handle, uint32_t /*flags*/) {
+KSV80_EXPORT int32_t FSSOUND_CALL fssound_play(uint32_t handle, uint32_t /*flags*/) {
     Sound* sound = live_sound(handle);
     uint32_t resource_id = sound != nullptr ? sound->resource_id : 0;
     log(KSV80_SOUND_PLAY, resource_id);
@@ -145,7 +146,7 @@ int32_t FSSOUND_CALL fssound_play(uint32_t handle, uint32_t /*flags*/) {
     return s != nullptr ? s->play_result(resource_id) : 1;
 }
 
-int32_t FSSOUND_CALL fssound_release(uint32_t* handle) {
+KSV80_EXPORT int32_t FSSOUND_CALL fssound_release(uint32_t* handle) {
     uint32_t resource_id = 0;
     if (handle != nullptr) {
         resource_id = bound_resource(handle);

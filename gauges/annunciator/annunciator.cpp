@@ -166,9 +166,9 @@ static void FSAPI annunciator_update() {
 
 static constinit MOUSERECT annunciator_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),
-        frame::parent_area({16, 4, 18, 18}, 0xAA39),  // TEST
-            frame::child_handler({0, 0, 18, 18}, CURSOR_HAND, MOUSE_LEFTSINGLE, lamp_test_click),
-        frame::parent_end(),
+    frame::parent_area({16, 4, 18, 18}, 0xAA39),  // TEST
+    frame::child_handler({0, 0, 18, 18}, CURSOR_HAND, MOUSE_LEFTSINGLE, lamp_test_click),
+    frame::parent_end(),
     frame::parent_end(),
     frame::list_end(),
 };

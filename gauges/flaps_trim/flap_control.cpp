@@ -27,8 +27,8 @@ static constinit ELEMENT_STATIC flap_panel_background = frame::static_element(
 // The two areas leave a 15-pixel band between them that reacts to nothing.
 static constinit MOUSERECT flap_control_mouse[] = {
     frame::parent_area({24, -14, 0, 0}, 0xAB7E),
-        frame::child_event({0, 0, 50, 100}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, sim::event::flaps_up),    // flaps up
-        frame::child_event({0, 115, 50, 100}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, sim::event::flaps_down),  // flaps down
+    frame::child_event({0, 0, 50, 100}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, sim::event::flaps_up),    // flaps up
+    frame::child_event({0, 115, 50, 100}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, sim::event::flaps_down),  // flaps down
     frame::parent_end(),
     frame::list_end(),
 };

@@ -113,7 +113,7 @@ static constinit ELEMENT_STATIC flaps_background = frame::static_element(
 
 static constinit MOUSERECT flaps_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0xAA58),
-        frame::child_handler({0, 120, 20, 32}, CURSOR_HAND, MOUSE_LEFTSINGLE, lamp_test_click),
+    frame::child_handler({0, 120, 20, 32}, CURSOR_HAND, MOUSE_LEFTSINGLE, lamp_test_click),
     frame::parent_end(),
     frame::list_end(),
 };

@@ -134,21 +134,21 @@ static constinit ELEMENT_STATIC trim_controls_background = frame::static_element
 
 static constinit MOUSERECT trim_controls_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),
-      frame::parent_area({130, -24, 48, 135}, 0xAB62),  // air brakes
-        frame::child_handler({0, 0, 48, 135}, CURSOR_HAND, MOUSE_LEFTSINGLE, air_brake_lever_click),
-      frame::parent_end(),
-      frame::parent_area({26, 34, 64, 40}, 0xAB5F),  // aileron trim
-        frame::child_handler({0, 0, 28, 40}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, aileron_switch_left_click),
-        frame::child_handler({37, 0, 28, 40}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, aileron_switch_right_click),
-      frame::parent_end(),
-      frame::parent_area({30, 90, 56, 46}, 0xAB7B),  // rudder trim
-        frame::child_handler({0, 0, 23, 46}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, rudder_switch_left_click),
-        frame::child_handler({30, 0, 23, 46}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, rudder_switch_right_click),
-      frame::parent_end(),
-      frame::parent_area({98, 40, 44, 62}, 0xAB56),  // tailplane trim
-        frame::child_handler({0, 0, 42, 30}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, stab_switch_up_click),
-        frame::child_handler({0, 44, 42, 30}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, stab_switch_down_click),
-      frame::parent_end(),
+    frame::parent_area({130, -24, 48, 135}, 0xAB62),  // air brakes
+    frame::child_handler({0, 0, 48, 135}, CURSOR_HAND, MOUSE_LEFTSINGLE, air_brake_lever_click),
+    frame::parent_end(),
+    frame::parent_area({26, 34, 64, 40}, 0xAB5F),  // aileron trim
+    frame::child_handler({0, 0, 28, 40}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, aileron_switch_left_click),
+    frame::child_handler({37, 0, 28, 40}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, aileron_switch_right_click),
+    frame::parent_end(),
+    frame::parent_area({30, 90, 56, 46}, 0xAB7B),  // rudder trim
+    frame::child_handler({0, 0, 23, 46}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, rudder_switch_left_click),
+    frame::child_handler({30, 0, 23, 46}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, rudder_switch_right_click),
+    frame::parent_end(),
+    frame::parent_area({98, 40, 44, 62}, 0xAB56),  // tailplane trim
+    frame::child_handler({0, 0, 42, 30}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, stab_switch_up_click),
+    frame::child_handler({0, 44, 42, 30}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, stab_switch_down_click),
+    frame::parent_end(),
     frame::parent_end(),
     frame::list_end(),
 };

@@ -67,11 +67,11 @@ static constinit ELEMENT_STATIC gear_panel_background = frame::static_element({
 
 static constinit MOUSERECT gear_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),
-      frame::parent_area({22, 0, 40, 190}, 0xAB30),  // gear lever
-        frame::child_handler({0, 0, 40, 190}, CURSOR_HAND, MOUSE_LEFTSINGLE, gear_lever_click),
-      frame::parent_end(),
-      frame::child_handler({-10, 72, 25, 36}, CURSOR_HAND, MOUSE_LEFTSINGLE, gear_lock_click),
-      frame::child_handler({102, 11, 60, 126}, CURSOR_HAND, MOUSE_LEFTSINGLE, emergency_gear_click),
+    frame::parent_area({22, 0, 40, 190}, 0xAB30),  // gear lever
+    frame::child_handler({0, 0, 40, 190}, CURSOR_HAND, MOUSE_LEFTSINGLE, gear_lever_click),
+    frame::parent_end(),
+    frame::child_handler({-10, 72, 25, 36}, CURSOR_HAND, MOUSE_LEFTSINGLE, gear_lock_click),
+    frame::child_handler({102, 11, 60, 126}, CURSOR_HAND, MOUSE_LEFTSINGLE, emergency_gear_click),
     frame::parent_end(),
     frame::list_end(),
 };

@@ -32,4 +32,4 @@ private:
 
 }  // namespace fixture
 
-#endif
+#endif  // KSV80_TESTS_FIXTURE_H

@@ -3,7 +3,8 @@
 // (x to the right, y down, (0, 0) the top left corner of the top left pixel;
 // a pixel's centre is at +0.5). Angles of dials are degrees clockwise from
 // straight up, the way the host turns needles.
-#pragma once
+#ifndef KSV80_PAINT_PAINTER_H
+#define KSV80_PAINT_PAINTER_H
 
 #include <cairo.h>
 
@@ -187,3 +188,5 @@ void metal_bar(Canvas& c, Point from, Point to, double width, Rgb base = Rgb{150
 Rect push_button(Canvas& c, Rect r, double frame = 2);
 
 }  // namespace paint
+
+#endif  // KSV80_PAINT_PAINTER_H
