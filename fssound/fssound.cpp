@@ -36,9 +36,9 @@ struct Binding {
     uint32_t resource_id;
 };
 
-constexpr uint32_t kMaxSounds = 32;
-Sound sounds[kMaxSounds];
-Binding bindings[kMaxSounds];
+constexpr uint32_t max_sounds = 32;
+Sound sounds[max_sounds];
+Binding bindings[max_sounds];
 
 const KSV80_SOUND_SERVICE* host_service = nullptr;
 bool looked_for_host = false;
@@ -65,7 +65,7 @@ void log(KSV80_SOUND_OPERATION operation, uint32_t resource_id) {
 }
 
 Sound* live_sound(uint32_t handle) {
-    if (handle == 0 || handle > kMaxSounds || !sounds[handle - 1].live) return nullptr;
+    if (handle == 0 || handle > max_sounds || !sounds[handle - 1].live) return nullptr;
     return &sounds[handle - 1];
 }
 
@@ -128,7 +128,7 @@ KSV80_EXPORT int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resour
     int32_t result = s != nullptr ? s->load_result(resource_id) : 1;
     if (result == 0) return 0;
     free_sound(*handle);  // a reload replaces the sound the word held
-    for (uint32_t i = 0; i < kMaxSounds; ++i) {
+    for (uint32_t i = 0; i < max_sounds; ++i) {
         if (sounds[i].live) continue;
         sounds[i] = Sound{true, resource_id, data, size};
         *handle = i + 1;
