@@ -99,7 +99,8 @@ static ELEMENT_HEADER* const annunciator_lamps[] = {
     &low_fuel_lamp.header, nullptr};
 
 static constinit ELEMENT_STATIC annunciator_background = frame::static_element(
-    {.picture = background_picture, .position = {0, 0}, .image_flags = image_flags::still, .children = annunciator_lamps});
+    {.picture = background_picture, .position = {0, 0}, .image_flags = image_flags::still,
+    .children = annunciator_lamps});
 
 // ---- The lamps' conditions.
 

@@ -14,7 +14,8 @@ static double FSAPI flap_lever_cb(MODULE_VAR* flap_lever) {
 }
 
 static constinit ELEMENT_ICON flap_lever = frame::icon_element(
-    {.picture = pic::flap_lever_clean, .position = {50, -24}, .token = sim::token::flap_lever, .callback = flap_lever_cb,
+    {.picture = pic::flap_lever_clean, .position = {50, -24}, .token = sim::token::flap_lever,
+    .callback = flap_lever_cb,
      .pictures = 4,  // 0x1000 CLEAN, 0x1003 SLATS, 0x1006 20, 0x1009 48
      .image_flags = image_flags::moving});
 

@@ -80,7 +80,8 @@ static ELEMENT_HEADER* const slat_symbol_children[] = {
     nullptr};
 
 static constinit ELEMENT_ICON slat_symbol = frame::icon_element(
-    {.picture = pic::slat_symbol_0, .position = {29, 37}, .token = sim::token::flap_position, .callback = slat_symbol_cb,
+    {.picture = pic::slat_symbol_0, .position = {29, 37}, .token = sim::token::flap_position,
+    .callback = slat_symbol_cb,
      .pictures = 4,  // 0x3000 dark, 0x3003, 0x3006, 0x3009 further out
      .image_flags = image_flags::lamp, .children = slat_symbol_children});
 

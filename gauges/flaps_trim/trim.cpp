@@ -98,8 +98,10 @@ static constinit MOUSERECT trim_mouse[] = {
     frame::child_handler({51, 5, 36, 80}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, aileron_trim_right_click),
     frame::child_handler({0, 115, 36, 80}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, rudder_trim_left_click),
     frame::child_handler({51, 115, 36, 80}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, rudder_trim_right_click),
-    frame::child_event({90, 12, 58, 70}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, sim::event::stabilizer_trim_nose_down),
-    frame::child_event({90, 110, 58, 70}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, sim::event::stabilizer_trim_nose_up),
+    frame::child_event({90, 12, 58, 70}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT,
+                       sim::event::stabilizer_trim_nose_down),
+    frame::child_event({90, 110, 58, 70}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT,
+                       sim::event::stabilizer_trim_nose_up),
     frame::parent_end(),
     frame::list_end(),
 };

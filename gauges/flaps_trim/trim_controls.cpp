@@ -103,7 +103,8 @@ static void FSAPI trim_controls_update() {
 }
 
 static constinit ELEMENT_ICON air_brake_lever = frame::icon_element({
-    .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = sim::token::air_brake_lever, .callback = nullptr,
+    .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = sim::token::air_brake_lever,
+    .callback = nullptr,
     .pictures = 2,  // 0x2000 up at IN, 0x2003 down at EXT
     .image_flags = image_flags::moving});
 

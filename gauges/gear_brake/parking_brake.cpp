@@ -8,7 +8,8 @@
 namespace pic = KSV80_PBrake_pictures;
 
 static constinit ELEMENT_ICON parking_brake_handle = frame::icon_element({
-    .picture = pic::parking_brake_handle_level, .position = {0, 0}, .token = sim::token::parking_brake, .callback = nullptr,
+    .picture = pic::parking_brake_handle_level, .position = {0, 0}, .token = sim::token::parking_brake,
+    .callback = nullptr,
     .pictures = 2,  // 0x2000 level, 0x2003 turned
     .image_flags = image_flags::moving});
 

@@ -187,9 +187,12 @@ void FSAPI overhead_update() {
     middle_lamp(middle_lamp_3, middle_upper_switch_3_token, tank_quantity_3_token);
 
     // 10: four events every frame, whatever the state
-    middle_lower_switch_event(middle_lower_switch_2_token, sim::event::fuel_supply_middle_open, sim::event::fuel_supply_middle_shut);
-    middle_lower_switch_event(middle_lower_switch_1_token, sim::event::fuel_supply_left_open, sim::event::fuel_supply_left_shut);
-    middle_lower_switch_event(middle_lower_switch_3_token, sim::event::fuel_supply_right_open, sim::event::fuel_supply_right_shut);
+    middle_lower_switch_event(middle_lower_switch_2_token, sim::event::fuel_supply_middle_open,
+                              sim::event::fuel_supply_middle_shut);
+    middle_lower_switch_event(middle_lower_switch_1_token, sim::event::fuel_supply_left_open,
+                              sim::event::fuel_supply_left_shut);
+    middle_lower_switch_event(middle_lower_switch_3_token, sim::event::fuel_supply_right_open,
+                              sim::event::fuel_supply_right_shut);
     if (middle_knob_left == middle_knob_right)
         send(sim::event::crossfeed_closed);
     else if (middle_knob_left == 1)

@@ -151,17 +151,38 @@ CLICK(guarded_switch_2_click) { return fixed_event(sim::event::guarded_switch_2_
 CLICK(guarded_switch_3_click) { return fixed_event(sim::event::guarded_switch_3_toggle); }
 CLICK(guarded_switch_4_click) { return set_by_value(guarded_switch_4_token, sim::event::guarded_switch_4_set); }
 CLICK(guarded_switch_5_click) { return fixed_event(sim::event::guarded_switch_5_toggle); }
-CLICK(middle_upper_switch_1_click) { return set_by_value(middle_upper_switch_1_token, sim::event::middle_upper_switch_1_set); }
-CLICK(middle_upper_switch_2_click) { return set_by_value(middle_upper_switch_2_token, sim::event::middle_upper_switch_2_set); }
-CLICK(middle_upper_switch_3_click) { return set_by_value(middle_upper_switch_3_token, sim::event::middle_upper_switch_3_set); }
-CLICK(middle_lower_switch_1_click) { return event_by_value(middle_lower_switch_1_token, sim::event::fuel_switch_left_on, sim::event::fuel_switch_left_off); }
-CLICK(middle_lower_switch_2_click) { return event_by_value(middle_lower_switch_2_token, sim::event::fuel_switch_middle_on, sim::event::fuel_switch_middle_off); }
-CLICK(middle_lower_switch_3_click) { return event_by_value(middle_lower_switch_3_token, sim::event::fuel_switch_right_on, sim::event::fuel_switch_right_off); }
+CLICK(middle_upper_switch_1_click) {
+    return set_by_value(middle_upper_switch_1_token, sim::event::middle_upper_switch_1_set);
+}
+CLICK(middle_upper_switch_2_click) {
+    return set_by_value(middle_upper_switch_2_token, sim::event::middle_upper_switch_2_set);
+}
+CLICK(middle_upper_switch_3_click) {
+    return set_by_value(middle_upper_switch_3_token, sim::event::middle_upper_switch_3_set);
+}
+CLICK(middle_lower_switch_1_click) {
+    return event_by_value(middle_lower_switch_1_token, sim::event::fuel_switch_left_on,
+                          sim::event::fuel_switch_left_off);
+}
+CLICK(middle_lower_switch_2_click) {
+    return event_by_value(middle_lower_switch_2_token, sim::event::fuel_switch_middle_on,
+                          sim::event::fuel_switch_middle_off);
+}
+CLICK(middle_lower_switch_3_click) {
+    return event_by_value(middle_lower_switch_3_token, sim::event::fuel_switch_right_on,
+                          sim::event::fuel_switch_right_off);
+}
 CLICK(middle_knob_left_click) { return toggle(middle_knob_left); }
 CLICK(middle_knob_right_click) { return toggle(middle_knob_right); }
-CLICK(ign_switch_1_click) { return ign_switch(ign_switch_1_token, sim::event::ign_switch_left_set, sim::event::fuel_supply_left_shut); }
-CLICK(ign_switch_2_click) { return ign_switch(ign_switch_2_token, sim::event::ign_switch_middle_set, sim::event::fuel_supply_middle_shut); }
-CLICK(ign_switch_3_click) { return ign_switch(ign_switch_3_token, sim::event::ign_switch_right_set, sim::event::fuel_supply_right_shut); }
+CLICK(ign_switch_1_click) {
+    return ign_switch(ign_switch_1_token, sim::event::ign_switch_left_set, sim::event::fuel_supply_left_shut);
+}
+CLICK(ign_switch_2_click) {
+    return ign_switch(ign_switch_2_token, sim::event::ign_switch_middle_set, sim::event::fuel_supply_middle_shut);
+}
+CLICK(ign_switch_3_click) {
+    return ign_switch(ign_switch_3_token, sim::event::ign_switch_right_set, sim::event::fuel_supply_right_shut);
+}
 CLICK(ign_button_1_click) { return ign_button(ign_switch_1_token, sim::event::starter_left_engage); }
 CLICK(ign_button_2_click) { return ign_button(ign_switch_2_token, sim::event::starter_middle_engage); }
 CLICK(ign_button_3_click) { return ign_button(ign_switch_3_token, sim::event::starter_right_engage); }

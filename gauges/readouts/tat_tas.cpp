@@ -57,7 +57,8 @@ static ELEMENT_HEADER* const tat_tas_readouts[] = {&tat_readout.header, &tas_rea
                                                    nullptr};
 
 static constinit ELEMENT_STATIC tat_tas_background = frame::static_element({
-    .picture = pic::tat_tas_background, .position = {0, 0}, .image_flags = image_flags::still, .children = tat_tas_readouts});
+    .picture = pic::tat_tas_background, .position = {0, 0}, .image_flags = image_flags::still,
+    .children = tat_tas_readouts});
 
 static constinit MOUSERECT tat_tas_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),

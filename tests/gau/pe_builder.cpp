@@ -200,7 +200,8 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
     le::write32(file, o + 92, 16);
     le::write32(file, o + 96, exports), le::write32(file, o + 100, 40);
     le::write32(file, o + 104, imports), le::write32(file, o + 108, imports_size);
-    if (!rsrc.empty()) le::write32(file, o + 112, rsrc_rva), le::write32(file, o + 116, static_cast<uint32_t>(rsrc.size()));
+    if (!rsrc.empty()) le::write32(file, o + 112, rsrc_rva), le::write32(file, o + 116,
+                                                                         static_cast<uint32_t>(rsrc.size()));
     size_t table = o + 224;
     uint32_t raw = 0x400, end_rva = 0;
     for (size_t i = 0; i < sections.size(); ++i) {

@@ -153,7 +153,8 @@ TEST(ElementEngine, AMissingBitmapFailsInstallLoudlyWithoutACrash) {
 // ---- Icons and sliders ---------------------------------------------------------
 
 ELEMENT_ICON switch_icon = frame::icon_element(
-    {.picture = 0x400, .position = {0, 0}, .token = 7, .callback = nullptr, .pictures = 3, .image_flags = image_flags::moving});
+    {.picture = 0x400, .position = {0, 0}, .token = 7, .callback = nullptr, .pictures = 3,
+    .image_flags = image_flags::moving});
 ELEMENT_SLIDER lever = frame::slider_element({.picture = 0x500, .position = {1, 43}, .token_x = 0,
     .callback_x = nullptr, .scale_x = 0, .token_y = 163, .callback_y = nullptr,
     .scale_y = -0.00255, .image_flags = image_flags::moving});
