@@ -34,6 +34,9 @@ typedef uint32_t RESOURCE_ID;
 #pragma pack(push, 4)
 #endif
 
+// The records are laid out by hand: one field a line, its comment aligned.
+// clang-format off
+
 struct PIXPOINT {
     int32_t x;
     int32_t y;
@@ -266,6 +269,8 @@ struct IMPORTTABLE {
     uint32_t end[2];
 };
 
+// clang-format on
+
 #if KSV80_FRAME_32BIT
 #pragma pack(pop)
 #endif
@@ -293,13 +298,13 @@ static_assert(offsetof(MODULE_VAR, var_value) == 3 * 4);
 // kind and acts only on the hidden bit (IMAGE_HIDDEN); the other bits are
 // handed to the host as they stand.
 namespace image_flags {
-inline constexpr FLAGS32 still = 0x1;           // backgrounds and other still pictures
-inline constexpr FLAGS32 face = 0x4001;         // still pictures over the background: dial faces, scales
+inline constexpr FLAGS32 still = 0x1;           // backgrounds, other still pictures
+inline constexpr FLAGS32 face = 0x4001;         // dial faces and scales over a background
 inline constexpr FLAGS32 needle = 0x4083;       // every needle
-inline constexpr FLAGS32 text = 0x6;            // every string; the annunciator's lamp test overlay
-inline constexpr FLAGS32 moving = 0x3;          // sliders and switch icons; the PLD and gear backgrounds
-inline constexpr FLAGS32 moving_face = 0x4003;  // the stabilizer trim pointer, the overhead's system diagram
-inline constexpr FLAGS32 lamp = 0x7;            // lamps and lit buttons, the slat symbol
+inline constexpr FLAGS32 text = 0x6;            // every string; the lamp test overlay
+inline constexpr FLAGS32 moving = 0x3;          // sliders, switch icons; PLD, gear backgrounds
+inline constexpr FLAGS32 moving_face = 0x4003;  // the stab trim pointer, the system diagram
+inline constexpr FLAGS32 lamp = 0x7;            // lamps, lit buttons, the slat symbol
 }  // namespace image_flags
 
 #endif  // KSV80_HOST_INTERFACE_H

@@ -13,6 +13,7 @@ static double FSAPI flap_lever_cb(MODULE_VAR* flap_lever) {
     return flaps::flap_detent(flap_lever->var_value);
 }
 
+// clang-format off
 static constinit ELEMENT_ICON flap_lever = frame::icon_element(
     {.picture = pic::flap_lever_clean, .position = {50, -24}, .token = sim::token::flap_lever,
     .callback = flap_lever_cb,
@@ -33,5 +34,6 @@ static constinit MOUSERECT flap_control_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Flap_Control", 140, flap_panel_background, flap_control_mouse)

@@ -21,6 +21,7 @@ static constinit uint8_t lamp_test_countdown = 0;
 static constinit float previous_flap_position = 0;
 
 // ---- Token variables read through lookup_var.
+// clang-format off
 static constinit MODULE_VAR air_brake_var = frame::token(sim::token::air_brake_position);  // 326
 static constinit MODULE_VAR flap_position_var = frame::token(sim::token::flap_position);  // 329
 static constinit MODULE_VAR gear_var = frame::token(sim::token::gear_outer);  // 333
@@ -28,6 +29,7 @@ static constinit MODULE_VAR throttle_middle_var = frame::token(sim::token::throt
 static constinit MODULE_VAR throttle_left_var = frame::token(sim::token::throttle_left);  // 163
 static constinit MODULE_VAR throttle_right_var = frame::token(sim::token::throttle_right);  // 198
 static constinit MODULE_VAR gear_center_var = frame::token(sim::token::gear_middle);  // 332
+// clang-format on
 
 // A flap position rounded to single precision, the way it is stored. Values
 // beyond the float range become infinities rather than an undefined
@@ -60,6 +62,7 @@ static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failu
         {.picture = PICTURE, .position = {X, Y}, .token = 0, .callback = nullptr,          \
          .pictures = 1, .image_flags = image_flags::lamp, .children = CHILDREN, .failures = lamp_failures})
 
+// clang-format off
 FLAPS_LAMP(air_brake_lamp, pic::air_brake_lamp, 12, 11, nullptr);
 FLAPS_LAMP(flaps_moving_arrow, pic::flaps_moving_arrow, 9, 45, nullptr);
 FLAPS_LAMP(gear_unsafe_lamp_left, pic::gear_unsafe_lamp, 17, 105, nullptr);
@@ -118,6 +121,7 @@ static constinit MOUSERECT flaps_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 // ---- Header routines.
 

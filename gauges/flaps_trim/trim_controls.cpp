@@ -23,8 +23,10 @@ static uint8_t rudder_switch_position = 0;
 static uint8_t stab_switch_position = 0;
 static uint8_t switch_return_countdown = 0;
 
+// clang-format off
 static constinit MODULE_VAR aileron_trim_var = frame::token(sim::token::aileron_trim);  // 785
 static constinit MODULE_VAR rudder_trim_var = frame::token(sim::token::rudder_trim);  // 787
+// clang-format on
 
 static void push_switch(uint8_t& position, uint8_t to) {
     position = to;
@@ -102,6 +104,7 @@ static void FSAPI trim_controls_update() {
     }
 }
 
+// clang-format off
 static constinit ELEMENT_ICON air_brake_lever = frame::icon_element({
     .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = sim::token::air_brake_lever,
     .callback = nullptr,
@@ -153,6 +156,7 @@ static constinit MOUSERECT trim_controls_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Trim_Controls", 200, trim_controls_background, trim_controls_mouse,
             .initialize = trim_controls_initialize, .update = trim_controls_update)

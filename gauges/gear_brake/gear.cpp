@@ -40,6 +40,7 @@ static int32_t FSAPI emergency_gear_click(PIXPOINT*, FLAGS32) {
     return 0;
 }
 
+// clang-format off
 static constinit ELEMENT_ICON gear_lever_lock = frame::icon_element({
     .picture = pic::gear_lever_lock, .position = {-12, 72}, .token = 0, .callback = nullptr,
     .pictures = 1, .image_flags = image_flags::moving});
@@ -75,6 +76,7 @@ static constinit MOUSERECT gear_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 // The lock is released whenever the gauge starts; the emergency handle stays.
 static void FSAPI gear_initialize() {

@@ -13,6 +13,7 @@ namespace pic = KSV80_Overhead_pictures;
 
 // Every one-picture lamp but guarded-switch lamps 4 and 5 carries the lamp
 // list; every needle the needle list.
+// clang-format off
 static constexpr FAILURE_RECORD overhead_lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
 static constexpr FAILURE_RECORD overhead_needle_failures[] = {frame::needle_failure, frame::failure_list_end};
 
@@ -455,6 +456,7 @@ constinit ELEMENT_ICON right_switch_3_icon = frame::icon_element({
 constinit ELEMENT_ICON right_switch_4_icon = frame::icon_element({
     .picture = pic::toggle_down, .position = {402, 150}, .token = 0, .callback = right_switch_4_cb,
     .pictures = 2, .image_flags = image_flags::moving});
+// clang-format on
 }  // namespace overhead
 
 KSV80_GAUGE("KSV80_Overhead", 428, overhead::overhead_background, overhead::overhead_mouse,

@@ -10,6 +10,7 @@
 namespace overhead {
 
 // ---- The tokens the update and install read, one record each.
+// clang-format off
 static constinit MODULE_VAR guarded_switch_3_token = frame::token(sim::token::guarded_switch_3);  // 364
 static constinit MODULE_VAR guarded_switch_4_token = frame::token(sim::token::guarded_switch_4);  // 250
 static constinit MODULE_VAR input_761_token = frame::token(sim::token::generator_volts_middle);  // 761
@@ -43,6 +44,7 @@ static constinit MODULE_VAR ign_switch_3_token = frame::token(sim::token::ign_sw
 static constinit MODULE_VAR wings_switch_token = frame::token(sim::token::wings_switch);  // 141
 static constinit MODULE_VAR ldg_switch_token = frame::token(sim::token::landing_lights);  // 14
 static constinit MODULE_VAR bottom_switch_2_token = frame::token(sim::token::bottom_switch_2);  // 619
+// clang-format on
 
 // ---- Module variables.
 static constinit uint8_t dc_volts_left = 0;   // whole volts

@@ -36,6 +36,7 @@ static constinit uint8_t bottom_switch_1 = 0;
 static constinit uint8_t bottom_switch_5 = 0;
 
 // ---- The tokens the handlers test, looked up just before each test.
+// clang-format off
 static constinit MODULE_VAR center_knob_token = frame::token(sim::token::bus_tie);  // 804
 static constinit MODULE_VAR guarded_switch_3_token = frame::token(sim::token::guarded_switch_3);  // 364
 static constinit MODULE_VAR guarded_switch_4_token = frame::token(sim::token::guarded_switch_4);  // 250
@@ -49,6 +50,7 @@ static constinit MODULE_VAR ign_switch_1_token = frame::token(sim::token::ign_sw
 static constinit MODULE_VAR ign_switch_2_token = frame::token(sim::token::ign_switch_middle);  // 180
 static constinit MODULE_VAR ign_switch_3_token = frame::token(sim::token::ign_switch_right);  // 215
 static constinit MODULE_VAR volts_753_token = frame::token(sim::token::battery_volts);  // 753
+// clang-format on
 
 // ---- The icon callbacks: each shows its variable as the picture index.
 double FSAPI ac_bus_1_switch_cb(MODULE_VAR*) { return ac_bus_1_switch; }
@@ -220,6 +222,7 @@ CLICK(upper_knob_right_click) { return toggle(upper_knob_right); }
 static constexpr FLAGS32 CLICKED = MOUSE_LEFTSINGLE;           // 0x20000000
 static constexpr FLAGS32 HELD = MOUSE_LEFTSINGLE | MOUSE_REPEAT;  // 0x20200000
 
+// clang-format off
 static constexpr MOUSERECT area(MOUSEBOX box, MOUSE_FUNCTION handler, FLAGS32 flags = CLICKED) {
     return frame::child_handler(box, CURSOR_HAND, flags, handler);
 }
@@ -327,6 +330,7 @@ constinit MOUSERECT overhead_mouse[] = {
     frame::parent_end(),                                          // 100, the outer group
     frame::list_end(),                                            // 101
 };
+// clang-format on
 static_assert(sizeof overhead_mouse / sizeof overhead_mouse[0] == 101);
 
 }  // namespace overhead

@@ -35,6 +35,7 @@ static int32_t FSAPI thrust_lever_right_click(PIXPOINT* point, FLAGS32) {
 // Pixels per throttle unit: 16384 lifts a lever by 41.78 pixels.
 constexpr double lever_scale = -0.00255;
 
+// clang-format off
 static constinit ELEMENT_SLIDER thrust_lever_left = frame::slider_element({
     .picture = pic::thrust_lever_left, .position = {1, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
@@ -68,5 +69,6 @@ static constinit MOUSERECT thrust_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Thrust", 140, thrust_background, thrust_mouse)
