@@ -377,6 +377,15 @@ double legend(Canvas& c, Point centre, std::string_view text, double cap_height,
     return widest;
 }
 
+void vertical_legend(Canvas& c, Point centre, std::string_view text, Reading reading, double cap_height) {
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_rotate(cr, reading == Reading::down ? std::numbers::pi / 2 : -std::numbers::pi / 2);
+    legend(c, {0, 0}, text, cap_height);
+    cairo_restore(cr);
+}
+
 void lamp_unlit(Canvas& c, Rect r, std::string_view legend_text, double cap_height) {
     cairo_t* cr = c.cr();
     cairo_save(cr);

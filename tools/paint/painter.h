@@ -158,6 +158,11 @@ void hub(Canvas& c, Point centre, double radius);
 double legend(Canvas& c, Point centre, std::string_view text, double cap_height, Rgb colour = colour::legend,
               double line_pitch = 1.6 /* in cap heights */);
 
+// A legend turned on its side, centred on `centre`: reading upwards (turned
+// a quarter turn anticlockwise) or downwards.
+enum class Reading { up, down };
+void vertical_legend(Canvas& c, Point centre, std::string_view text, Reading reading, double cap_height = 6);
+
 // A lamp cell: unlit, with its legend in the unlit colours; lit, with a
 // saturated colour, a brighter centre and a dark legend. The lamp picture is
 // the size of its cell.

@@ -93,16 +93,6 @@ void stab_scale(Canvas& c) {
         legend(c, {line_x - 17, stab_label_y(i)}, trim::stab_labels[i], 6, colour::marking);
 }
 
-// Vertical lettering reading downwards, centred on `centre`.
-void vertical_legend(Canvas& c, Point centre, std::string_view text) {
-    cairo_t* cr = c.cr();
-    cairo_save(cr);
-    cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, std::numbers::pi / 2);
-    legend(c, {0, 0}, text, 6);
-    cairo_restore(cr);
-}
-
 void background(PictureSet& pictures) {
     Canvas c(width, height);
     cairo_t* cr = c.cr();
@@ -113,9 +103,9 @@ void background(PictureSet& pictures) {
     cairo_fill(cr);
     cairo_restore(cr);
     const double x = placard.x + placard.w / 2;
-    vertical_legend(c, {x, 30}, "NOSE DN");
-    vertical_legend(c, {x, stab_zero_y}, "STAB");
-    vertical_legend(c, {x, height - 30.0}, "NOSE UP");
+    vertical_legend(c, {x, 30}, "NOSE DN", Reading::down);
+    vertical_legend(c, {x, stab_zero_y}, "STAB", Reading::down);
+    vertical_legend(c, {x, height - 30.0}, "NOSE UP", Reading::down);
     pictures.add(pic::trim_background, c);
 }
 

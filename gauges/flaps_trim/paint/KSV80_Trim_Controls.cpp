@@ -33,15 +33,6 @@ void recess(Canvas& c, Rect r, double radius, Rgb inside) {
     cairo_restore(cr);
 }
 
-void vertical_legend(Canvas& c, Point centre, std::string_view text) {
-    cairo_t* cr = c.cr();
-    cairo_save(cr);
-    cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, -std::numbers::pi / 2);
-    legend(c, {0, 0}, text, 6);
-    cairo_restore(cr);
-}
-
 void background(PictureSet& pictures) {
     Canvas c(width, height);
     cairo_t* cr = c.cr();
@@ -79,7 +70,7 @@ void background(PictureSet& pictures) {
     }
     cairo_restore(cr);
     recess(c, {113, 49, 13, 50}, 2, Rgb{18, 18, 20});
-    vertical_legend(c, {98.5, 74}, "EMERG");
+    vertical_legend(c, {98.5, 74}, "EMERG", Reading::up);
     legend(c, {119.5, 117}, "UP", 6);
     cairo_save(cr);
     const Point button{104, 137};
