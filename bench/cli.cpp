@@ -5,6 +5,7 @@
 
 #include "host/guard.h"
 #include "host/host.h"
+#include "host/panel.h"
 #include "host/system.h"
 #include "line.h"
 #include "list.h"
@@ -17,7 +18,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: ksv80-bench run [--modules DIR]... FILE.scn [FILE.scn ...]\n"
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
+    "                          -o FILE.png\n"
+    "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
+    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
     "       ksv80-bench VERB --help\n"
     "       ksv80-bench --version\n";
 
@@ -26,7 +30,8 @@ constexpr const char* kHelp =
     "host and runs scenarios against it, or renders it to a picture.\n"
     "\n"
     "  run      run scenario files and check what the modules do\n"
-    "  render   draw one gauge with given token values to a PNG\n"
+    "  render   draw one gauge with given token values, or a whole panel layout,\n"
+    "           to a PNG\n"
     "\n"
     "Modules are looked for in each --modules folder in turn, else in the build's\n"
     "own gauges/ folder beside bin/.\n";
@@ -41,22 +46,40 @@ constexpr const char* kRunHelp =
     "of that file is not run), 3 the module crashed (the rest of that file is\n"
     "not run). update, frame and hold repeat at most 100000 times.\n"
     "\n"
+    "A file may run a whole panel layout instead of one module: panel FILE\n"
+    "[STATE] (cold, cruise or none; FILE relative to the scenario) loads every\n"
+    "gauge with the systems model; frame then steps the model, updates every\n"
+    "gauge and draws those of shown windows; gauge NAME picks the gauge that\n"
+    "mouse lines and element expectations address (NAME@2 its second copy).\n"
+    "\n"
     "Lines ('#' starts a comment; SEL is one or more of pic=ID at=X,Y token=N\n"
     "kind=static|needle|string|slider|icon index=N, naming exactly one element):\n";
 
 constexpr const char* kRenderHelp =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
+    "                          -o FILE.png\n"
+    "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
+    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
     "\n"
     "Loads module NAME, installs and initializes it, sets the tokens, clicks at\n"
     "each point given (gauge pixels, in order), runs N frames (update, then\n"
     "draw; default 1) and writes the gauge as drawn to FILE.png, scaled up K\n"
     "times (default 1). --build 2 picks the second build of a module\n"
-    "(lamps-only/). Black is transparent in the picture. TOKEN is 1 to\n"
-    "4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
-    "Exit status: 0 written, 1 the host found a fault in the module (the\n"
-    "picture is still written if the module drew), 2 a bad argument or a module\n"
-    "that cannot be loaded, 3 the module crashed.\n";
+    "(lamps-only/). Black is transparent in the picture, unless --background\n"
+    "lays the gauge over that colour (0 to 255 each; the panel grey is 78,82,88).\n"
+    "TOKEN is 1 to 4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
+    "\n"
+    "With --panel, loads every gauge of the layout FILE.cfg with the systems model\n"
+    "in state NAME (cold, cruise or none; default cold), runs N frames (default\n"
+    "1) and draws every visible window side by side: its picture (the layout's\n"
+    "file=, beside the layout; plain panel grey with a warning where it is\n"
+    "missing) with every gauge at its place. --window N draws window N alone,\n"
+    "shown for the run whether or not the layout shows it.\n"
+    "Exit status: 0 written, 1 the host found a fault in a module (the\n"
+    "picture is still written if the module drew), 2 a bad argument, a layout\n"
+    "with an error (FILE:LINE: what is wrong; nothing is drawn) or a module\n"
+    "that cannot be loaded, 3 a module crashed.\n";
 
 // A bad command line: the message, then the usage.
 struct UsageError : std::runtime_error {
@@ -129,6 +152,22 @@ std::pair<int, int> click_point(const std::string& text) {
                      std::to_string(kMaxClick) + "), got " + quote(text));
 }
 
+// R,G,B: an opaque colour, each channel 0 to 255.
+uint32_t background_colour(const std::string& text) {
+    int channel[3];
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        size_t end = i < 2 ? text.find(',', start) : text.size();
+        std::optional<int64_t> n;
+        if (end != std::string::npos) n = parse_integer(std::string_view(text).substr(start, end - start));
+        if (!n || *n < 0 || *n > 255)
+            throw UsageError("--background wants R,G,B (three integers from 0 to 255), got " + quote(text));
+        channel[i] = static_cast<int>(*n);
+        start = end + 1;
+    }
+    return host::rgba(channel[0], channel[1], channel[2]);
+}
+
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 bool is_version(const std::string& arg) { return arg == "--version"; }
 
@@ -168,12 +207,16 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
 
 struct RenderOptions {
     std::string name;
+    std::string panel;                 // a layout file, for a whole panel
+    std::string state = "cold";
+    std::optional<int> window;
     std::vector<std::string> folders;
     int build = 1;
     std::vector<std::pair<uint32_t, double>> tokens;
     std::vector<std::pair<int, int>> clicks;
     int frames = 1;
     int scale = 1;
+    std::optional<uint32_t> background;  // an opaque colour under the gauge
     std::string output;
 };
 
@@ -194,10 +237,18 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             o.clicks.push_back(click_point(a.value_of(arg)));
             while (!a.empty() && a.peek().find(',') != std::string::npos && a.peek()[0] != '-')
                 o.clicks.push_back(click_point(a.take()));
+        } else if (arg == "--panel") {
+            o.panel = a.value_of(arg);
+        } else if (arg == "--state") {
+            o.state = a.value_of(arg);
+        } else if (arg == "--window") {
+            o.window = integer_option(arg, a.value_of(arg), 0, 99);
         } else if (arg == "--frames") {
             o.frames = integer_option(arg, a.value_of(arg), 1, kMaxRepeat);
         } else if (arg == "--scale") {
             o.scale = integer_option(arg, a.value_of(arg), 1, 64);
+        } else if (arg == "--background") {
+            o.background = background_colour(a.value_of(arg));
         } else if (arg == "-o") {
             o.output = a.value_of(arg);
             if (o.output == "-")
@@ -210,9 +261,60 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             throw UsageError("render draws one module; " + quote(arg) + " is one too many");
         }
     }
-    if (o.name.empty()) throw UsageError("render wants a module NAME");
     if (o.output.empty()) throw UsageError("render wants -o FILE.png");
+    if (!o.panel.empty()) {
+        if (!o.name.empty())
+            throw UsageError("render draws a module NAME or a --panel, not both");
+        if (o.build != 1 || !o.tokens.empty() || !o.clicks.empty() || o.background)
+            throw UsageError(
+                "--build, --set, --click and --background are for one module, not a --panel");
+        if (!model::parse_state(o.state))
+            throw UsageError("--state wants cold, cruise or none, got '" + o.state + "'");
+        return o;
+    }
+    if (o.name.empty()) throw UsageError("render wants a module NAME or a --panel");
+    if (o.window || o.state != "cold") throw UsageError("--state and --window are for a --panel");
     return o;
+}
+
+// A whole panel: nothing is drawn when the layout has an error.
+int render_panel(const RenderOptions& o, std::ostream& err) {
+    host::Host h;
+    auto report_faults = [&] {
+        for (const std::string& f : h.faults()) err << "ksv80-bench render: " << f << "\n";
+        return h.faults().empty() ? kPassed : kFailed;
+    };
+    std::unique_ptr<host::Panel> panel;
+    host::Image picture;
+    try {
+        panel = host::open_panel(h, o.panel, o.folders, *model::parse_state(o.state));
+        for (const std::string& w : panel->layout().warnings) err << w << "\n";
+        if (o.window) {
+            if (*o.window >= panel->window_count())
+                throw std::runtime_error("the layout has no window " + std::to_string(*o.window) +
+                                         " (it has " + std::to_string(panel->window_count()) + ")");
+            panel->set_visible(*o.window, true);
+        }
+        for (int i = 0; i < o.frames && h.faults().empty(); ++i) panel->frame();
+        picture = o.window ? panel->draw_window(*o.window) : panel->draw_visible();
+        for (const std::string& w : panel->warnings()) err << w << "\n";
+    } catch (const host::ModuleCrash& e) {
+        report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kCrash;
+    } catch (const std::exception& e) {
+        Status status = report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return std::max(status, kError);
+    }
+    Status status = report_faults();
+    try {
+        write_picture(host::scale_up(picture, o.scale), o.output);
+    } catch (const std::exception& e) {
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kError;
+    }
+    return status;
 }
 
 int render_verb(const std::vector<std::string>& args, const std::string& default_modules,
@@ -224,6 +326,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         }
     RenderOptions o = render_options(args);
     o.folders.push_back(default_modules);
+    if (!o.panel.empty()) return render_panel(o, err);
     std::optional<std::string> path = host::find_module(o.folders, o.name, o.build);
     if (!path) {
         err << "ksv80-bench render: unknown module " << host::shorten(o.name) << " (no "
@@ -261,7 +364,9 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         return status == kPassed ? kError : status;
     }
     try {
-        write_picture(host::scale_up(h.framebuffer(), o.scale), o.output);
+        const host::Image& drawn = h.framebuffer();
+        write_picture(host::scale_up(o.background ? host::over_colour(drawn, *o.background) : drawn, o.scale),
+                      o.output);
     } catch (const std::exception& e) {
         err << "ksv80-bench render: " << e.what() << "\n";
         return kError;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <type_traits>
 
 #include "host/guard.h"
 #include "numbers.h"
@@ -70,7 +72,7 @@ std::string within(double tol, double fallback) {
 bool is_quiet_service(std::string_view s) { return s == "lookup_var" || s == "trigger_key_event"; }
 
 std::string_view known_service(const std::string& name) {
-    for (std::string_view s : service_names())
+    for (std::string_view s : host::service_names())
         if (s == name) return s;
     throw LineError("unknown service " + quote(name));
 }
@@ -111,16 +113,6 @@ host::SoundCall parse_sound_call(const std::string& text) {
 
 }  // namespace
 
-const std::vector<std::string_view>& service_names() {
-    static const std::vector<std::string_view> names = {
-        "element_list_query",   "element_list_install", "element_list_initialize",
-        "element_list_update",  "element_list_generate", "element_list_plot",
-        "element_list_kill",    "mouse_list_install",   "mouse_list_register",
-        "mouse_list_unregister", "trigger_key_event",   "lookup_var",
-    };
-    return names;
-}
-
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
         {"load", "NAME [BUILD]", &Runner::load},
@@ -154,6 +146,10 @@ const std::vector<Command>& commands() {
         {"sound load-result", "R [RES]", &Runner::sound_load_result},
         {"sound play-result", "R [RES]", &Runner::sound_play_result},
         {"expect sounds", "OP:RES ... | none", &Runner::expect_sounds},
+        {"panel", "FILE [STATE]", &Runner::panel},
+        {"gauge", "NAME | NAME@2", &Runner::gauge},
+        {"expect token", "ID OP VALUE", &Runner::expect_token},
+        {"expect window", "N shown|hidden", &Runner::expect_window},
     };
     return table;
 }
@@ -173,7 +169,10 @@ Runner::ModuleLoader folder_loader(std::vector<std::string> folders) {
         } catch (const host::ModuleCrash& e) {
             throw host::ModuleCrash(std::string("cannot load ") + *path + ": " + e.what());
         } catch (const std::exception& e) {
-            throw LineError(std::string("cannot load ") + *path + ": " + e.what());
+            // The loader's messages name the file already.
+            std::string why = e.what();
+            if (why.rfind(*path + ": ", 0) == 0) why.erase(0, path->size() + 2);
+            throw LineError(std::string("cannot load ") + *path + ": " + why);
         }
     };
 }
@@ -202,6 +201,7 @@ Status Runner::run_file(const std::string& path) {
 }
 
 Status Runner::run_text(const std::string& file, std::string_view text) {
+    panel_.reset();
     host_.reset();  // one host at a time: the old one goes first
     host_ = std::make_unique<host::Host>();
     file_ = file;
@@ -267,8 +267,14 @@ void Runner::check(bool held, const std::string& expected, const std::string& go
 }
 
 host::Host& Runner::host() {
-    if (!host_->loaded()) throw LineError("no module is loaded");
+    if (!host_->loaded())
+        throw LineError(panel_ ? "no gauge is chosen (gauge NAME)" : "no module is loaded");
     return *host_;
+}
+
+bool Runner::mouse_reaches() {
+    if (!panel_) return true;
+    return host_->loaded() && panel_->shown(host_->selected());
 }
 
 const ElementState* Runner::select(const Selector& s) {
@@ -292,6 +298,7 @@ void Runner::load(Args& a) {
     int build = a.empty() ? 1 : static_cast<int>(a.integer("the build", 1, 2));
     a.done();
     drawn_ = false;
+    panel_.reset();
     loader_(*host_, name, build);
 }
 
@@ -321,6 +328,10 @@ void Runner::generate(Args& a) {
 void Runner::frame(Args& a) {
     int n = a.empty() ? 1 : a.repeat("the number of frames");
     a.done();
+    if (panel_) {
+        for (int i = 0; i < n && host_->faults().empty(); ++i) panel_->frame();
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         host().update();
         host().draw();
@@ -342,14 +353,14 @@ void Runner::set(Args& a) {
 void Runner::click(Args& a) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     a.done();
-    host_->click(x, y);
+    if (mouse_reaches()) host_->click(x, y);
 }
 
 void Runner::hold(Args& a) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     int ticks = a.repeat("the number of ticks");
     a.done();
-    host_->hold(x, y, ticks);
+    if (mouse_reaches()) host_->hold(x, y, ticks);
 }
 
 void Runner::drag(Args& a) {
@@ -358,35 +369,38 @@ void Runner::drag(Args& a) {
         int32_t x = a.coordinate("X");
         points.emplace_back(x, a.coordinate("Y"));
     } while (!a.empty());
-    host_->drag(points);
+    if (mouse_reaches()) host_->drag(points);
+}
+
+// What the host shows at a point: WHAT names it, READ reads it there; the
+// wanted value is a signed (cursor) or unsigned (help id) 32-bit number.
+template <typename T>
+void Runner::expect_at_point(Args& a, const char* what, const char* value_name,
+                             T (host::Host::*read)(int, int) const) {
+    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
+    T want;
+    if constexpr (std::is_signed_v<T>)
+        want = a.coordinate(value_name);
+    else
+        want = a.word32(value_name);
+    a.done();
+    T got = ((*host_).*read)(x, y);
+    check(got == want, std::string(what) + " " + std::to_string(want), std::to_string(got));
 }
 
 void Runner::expect_tooltip(Args& a) {
-    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
-    uint32_t help = a.word32("the help id");
-    a.done();
-    uint32_t got = host_->tooltip(x, y);
-    check(got == help, "tooltip " + std::to_string(help), std::to_string(got));
+    expect_at_point<uint32_t>(a, "tooltip", "the help id", &host::Host::tooltip);
 }
-
 void Runner::expect_cursor(Args& a) {
-    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
-    int32_t cursor = a.coordinate("the cursor");
-    a.done();
-    int32_t got = host_->cursor(x, y);
-    check(got == cursor, "cursor " + std::to_string(cursor), std::to_string(got));
+    expect_at_point<int32_t>(a, "cursor", "the cursor", &host::Host::cursor);
 }
 
 // ---- What the module sent ---------------------------------------------------
 
 void Runner::expect_events(Args& a) {
     std::vector<KeyEvent> want;
-    if (a.peek() != nullptr && a.peek()->text == "none") {
-        a.word("none");
-        a.done();
-    } else {
+    if (!a.none())
         do want.push_back(parse_event(a.word("a key event ID:VALUE"))); while (!a.empty());
-    }
     std::vector<std::string> want_text, got_text;
     for (const KeyEvent& e : want) want_text.push_back(event_text(e));
     for (const KeyEvent& e : host_->events()) got_text.push_back(event_text(e));
@@ -395,6 +409,7 @@ void Runner::expect_events(Args& a) {
 }
 
 void Runner::expect_calls(Args& a) {
+    if (panel_) host();  // a panel's calls are those of the gauge chosen
     std::vector<std::pair<std::string_view, int>> want;
     do {
         std::string_view service = known_service(a.word("the service"));
@@ -413,11 +428,9 @@ void Runner::expect_calls(Args& a) {
 }
 
 void Runner::expect_order(Args& a) {
+    if (panel_) host();
     std::vector<std::string> want;
-    if (a.peek() != nullptr && a.peek()->text == "none") {
-        a.word("none");
-        a.done();
-    } else {
+    if (!a.none()) {
         do {
             std::string_view service = known_service(a.word("the service"));
             if (is_quiet_service(service))
@@ -434,30 +447,25 @@ void Runner::expect_order(Args& a) {
 
 // ---- The sound library ------------------------------------------------------
 
-void Runner::sound_load_result(Args& a) {
+void Runner::force_sound_result(Args& a, ForceSoundResult force) {
     int32_t result = static_cast<int32_t>(a.word32("the result"));
     std::optional<uint32_t> resource;
     if (!a.empty()) resource = a.word32("the wave resource id");
     a.done();
-    host_->sound().force_load_result(result, resource);
+    (host_->sound().*force)(result, resource);
 }
 
+void Runner::sound_load_result(Args& a) {
+    force_sound_result(a, &host::SoundLibrary::force_load_result);
+}
 void Runner::sound_play_result(Args& a) {
-    int32_t result = static_cast<int32_t>(a.word32("the result"));
-    std::optional<uint32_t> resource;
-    if (!a.empty()) resource = a.word32("the wave resource id");
-    a.done();
-    host_->sound().force_play_result(result, resource);
+    force_sound_result(a, &host::SoundLibrary::force_play_result);
 }
 
 void Runner::expect_sounds(Args& a) {
     std::vector<host::SoundCall> want;
-    if (a.peek() != nullptr && a.peek()->text == "none") {
-        a.word("none");
-        a.done();
-    } else {
+    if (!a.none())
         do want.push_back(parse_sound_call(a.word("a sound call OP:RES"))); while (!a.empty());
-    }
     std::vector<std::string> want_text, got_text;
     for (const host::SoundCall& c : want) want_text.push_back(c.text());
     for (const host::SoundCall& c : host_->sound().log()) got_text.push_back(c.text());
@@ -562,7 +570,8 @@ void Runner::render(Args& a) {
     std::string path = a.word("the PNG file");
     a.done();
     const host::Image& picture = host_->framebuffer();
-    if (!drawn_ || picture.width == 0 || picture.height == 0)
+    bool drawn = panel_ ? host_->loaded() && host_->selected().drawn() : drawn_;
+    if (!drawn || picture.width == 0 || picture.height == 0)
         throw LineError("nothing has been drawn yet (render needs a draw or a frame first)");
     write_picture(picture, path);
 }
@@ -577,6 +586,76 @@ void write_picture(const host::Image& picture, const std::string& path) {
         if (error == 0) throw;
         throw std::runtime_error(std::string(e.what()) + ": " + host::errno_text(error));
     }
+}
+
+// ---- Cockpit ----------------------------------------------------------------
+
+void Runner::panel(Args& a) {
+    std::string file = a.word("the layout file");
+    model::State state = model::State::cold;
+    if (!a.empty()) {
+        std::string name = a.word("the state");
+        std::optional<model::State> s = model::parse_state(name);
+        if (!s) throw LineError("unknown state '" + name + "' (cold, cruise or none)");
+        state = *s;
+    }
+    a.done();
+    // A layout named relative to the scenario file.
+    std::filesystem::path path(file);
+    if (path.is_relative()) path = std::filesystem::path(file_).parent_path() / path;
+    panel_.reset();
+    drawn_ = false;
+    try {
+        panel_ = host::open_panel(*host_, path.lexically_normal().string(), folders_, state);
+    } catch (const cockpit::LayoutError& e) {
+        throw LineError(e.what());
+    }
+}
+
+void Runner::gauge(Args& a) {
+    std::string name = a.word("the gauge name");
+    a.done();
+    if (!panel_) throw LineError("gauge names a gauge of a panel; no panel is loaded");
+    host::Gauge* g = host_->find(name);
+    if (g == nullptr) {
+        std::vector<std::string> names;
+        for (const auto& each : host_->gauges()) names.push_back(each->name());
+        throw LineError("the panel has no gauge " + name + " (it has " + join(names) + ")");
+    }
+    host_->select(*g);
+}
+
+void Runner::expect_token(Args& a) {
+    uint32_t id = a.token("the token");
+    std::string op = a.word("the comparison (= != < <= > >=)");
+    double want = a.value("the value");
+    a.done();
+    double got = host_->token(id);
+    bool held;
+    if (op == "=") held = near(got, want, 1e-9);
+    else if (op == "!=") held = !near(got, want, 1e-9);
+    else if (op == "<") held = got < want;
+    else if (op == "<=") held = got <= want;
+    else if (op == ">") held = got > want;
+    else if (op == ">=") held = got >= want;
+    else throw LineError("unknown comparison '" + op + "' (= != < <= > >=)");
+    check(held, "token " + std::to_string(id) + " " + op + " " + format_value(want),
+          format_value(got));
+}
+
+void Runner::expect_window(Args& a) {
+    int64_t n = a.integer("the window number", 0, 99);
+    std::string state = a.word("shown or hidden");
+    a.done();
+    if (state != "shown" && state != "hidden")
+        throw LineError("expect window N wants shown or hidden, got '" + state + "'");
+    if (!panel_) throw LineError("expect window needs a panel; no panel is loaded");
+    if (n >= panel_->window_count())
+        throw LineError("the layout has no window " + std::to_string(n) + " (it has " +
+                        std::to_string(panel_->window_count()) + ")");
+    bool shown = panel_->visible(static_cast<int>(n));
+    check(shown == (state == "shown"), "window " + std::to_string(n) + " " + state,
+          shown ? "shown" : "hidden");
 }
 
 }  // namespace bench

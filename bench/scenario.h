@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/panel.h"
 #include "line.h"
 
 namespace bench {
@@ -90,6 +91,11 @@ public:
     void sound_load_result(Args& a);
     void sound_play_result(Args& a);
     void expect_sounds(Args& a);
+    // ---- Cockpit commands.
+    void panel(Args& a);
+    void gauge(Args& a);
+    void expect_token(Args& a);
+    void expect_window(Args& a);
 
 private:
     Status run_line(std::string_view line);
@@ -99,12 +105,22 @@ private:
     // The one element the selector names, or nothing (then the line has failed).
     const host::ElementState* select(const Selector& s);
     void expect_hidden_bit(Args& a, bool hidden);
+    using ForceSoundResult = void (host::SoundLibrary::*)(int32_t, std::optional<uint32_t>);
+    void force_sound_result(Args& a, ForceSoundResult force);
+    template <typename T>
+    void expect_at_point(Args& a, const char* what, const char* value_name,
+                         T (host::Host::*read)(int, int) const);
+    // The host with a module to address: in a panel, the chosen gauge's.
     host::Host& host();
+    // Whether the mouse reaches the addressed gauge (in a panel: only in a
+    // window now shown).
+    bool mouse_reaches();
 
     std::vector<std::string> folders_;
     std::ostream& out_;
     ModuleLoader loader_;
     std::unique_ptr<host::Host> host_;
+    std::unique_ptr<host::Panel> panel_;  // while a panel runs
     std::string file_;
     int line_ = 0;
     bool drawn_ = false;  // a draw since the last load
@@ -114,9 +130,6 @@ private:
 
 // The default module loader: host::find_module in the folders, then load.
 Runner::ModuleLoader folder_loader(std::vector<std::string> folders);
-
-// The services a module may call, as the host logs them.
-const std::vector<std::string_view>& service_names();
 
 }  // namespace bench
 

@@ -1,5 +1,8 @@
 // Loading a module file: dlopen natively, LoadLibrary under Windows. Every
 // load gives a fresh instance, with every record at its initial value.
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -12,6 +15,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #include <elf.h>
 #include <cstring>
 #endif
@@ -79,11 +83,29 @@ private:
 };
 #endif
 
+// A new empty folder of this process under the system's temporary folder.
+std::filesystem::path make_copy_folder() {
+    namespace fs = std::filesystem;
+    static std::atomic<unsigned> serial{0};
+#if defined(_WIN32)
+    unsigned long process = GetCurrentProcessId();
+#else
+    unsigned long process = static_cast<unsigned long>(getpid());
+#endif
+    fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::path folder = base / ("ksv80-module-" + std::to_string(process) + "-" +
+                                  std::to_string(serial++));
+        std::error_code error;
+        if (fs::create_directory(folder, error)) return folder;
+    }
+    throw std::runtime_error("cannot make a temporary folder in " + base.string());
+}
 #if !defined(_WIN32)
 // Checks that PATH holds a shared object of this machine whose every part
 // lies within the file, before the system's loader maps it: a file cut short
 // would otherwise fault inside the loader.
-void check_elf(const std::string& path) {
+void check_elf_file(const std::string& path) {
     std::vector<uint8_t> bytes = read_file(path);
     auto fail = [&](const std::string& why) {
         throw std::runtime_error(path + ": not a module of this machine: " + why);
@@ -150,6 +172,40 @@ void check_elf(const std::string& path) {
 
 }  // namespace
 
+#if !defined(_WIN32)
+void check_native_module(const std::string& path) { check_elf_file(path); }
+#endif
+
+std::unique_ptr<LoadedModule> LoadedModule::copy_of(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (!file_exists(path)) throw std::runtime_error(path + ": no such module file");
+    fs::path folder = make_copy_folder();
+    fs::path file = folder / fs::path(path).filename();
+    std::unique_ptr<LoadedModule> module;
+    try {
+        fs::copy_file(path, file);
+#if !defined(_WIN32)
+        std::string res = strip_extension(path) + ".res";
+        if (file_exists(res)) fs::copy_file(res, folder / fs::path(res).filename());
+#endif
+        module = std::make_unique<LoadedModule>(file.string());
+    } catch (const std::exception& error) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        throw std::runtime_error(path + ": cannot load a second copy: " + error.what());
+    }
+#if defined(_WIN32)
+    // A mapped library cannot be deleted: the folder goes with the module.
+    module->copy_folder_ = folder.string();
+#else
+    // The mapping outlives the file and the resources are read: the folder
+    // goes at once, so that not even a process that is killed leaves it.
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+#endif
+    return module;
+}
+
 const char* module_extension() {
 #if defined(_WIN32)
     return ".gau";
@@ -205,7 +261,7 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
         dlclose(stale);
         throw std::runtime_error(path + ": is still loaded; cannot load a fresh instance");
     }
-    check_elf(path);
+    check_native_module(path);
     // Loading runs the module's constructors.
     guarded("loading the module", [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
     if (library_ == nullptr) throw std::runtime_error(path + ": cannot be loaded: " + dlerror());
@@ -235,7 +291,20 @@ LoadedModule::LoadedModule(std::string name, GAUGESLINKAGE* linkage, IMPORTTABLE
     resource_handle_ = resources_.get();
 }
 
-LoadedModule::~LoadedModule() { release(); }
+LoadedModule::~LoadedModule() {
+    release();
+    if (!copy_folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(copy_folder_, ignored);
+    }
+}
+
+GAUGEHDR* LoadedModule::gauge_at(size_t index) const {
+    // The list runs on past the two slots of the record's declaration.
+    auto* list = reinterpret_cast<GAUGEHDR* const*>(reinterpret_cast<const char*>(linkage_) +
+                                                    offsetof(GAUGESLINKAGE, gauge_list));
+    return list[index];
+}
 
 void LoadedModule::release() {
     if (library_ == nullptr) return;

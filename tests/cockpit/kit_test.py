@@ -2,7 +2,8 @@
 """The pilot kit made twice, from copies of the same files written at other
 times, in another order, under another time zone and umask: the archives are
 the same bytes, hold exactly the kit's files, and INSTALL.txt carries the
-generated table of gauge files.
+generated table of gauge files. The table, read from the native modules, is
+also what the Windows bench reads from the real .gau files under Wine.
 
     kit_test.py SOURCE_DIR BUILD_DIR
 """
@@ -74,6 +75,14 @@ with tempfile.TemporaryDirectory() as tmp:
     block = "\n".join("    " + line for line in table) + "\n"
     check(block in install, "INSTALL.txt does not hold the generated table")
     check("@" not in install, "a placeholder left in INSTALL.txt")
+
+    names = [line.split()[0][:-len(".gau")] for line in table[1:]]
+    wine = subprocess.run([os.path.join(source, "tests", "wine-run"),
+                           os.path.join(build, "windows", "bin", "ksv80-bench.exe"), "list",
+                           "--modules", gauges] + names, capture_output=True, text=True)
+    check(wine.returncode == 0, f"the Windows bench's list failed: {wine.stderr}")
+    check(wine.stdout.splitlines() == table,
+          "the table from the .gau files differs:\n" + wine.stdout)
 
 for f in failures:
     print("kit: " + f)

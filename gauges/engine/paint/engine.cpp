@@ -212,35 +212,35 @@ void fuel_quantity_dial(Canvas& c, const Dial& d) {
     // OFF is no value of the needle's: it is written below the 0.
     const Point zero = on_radius(d.centre, 25.5, d.angle(0));
     legend(c, {zero.x + 1, zero.y + 9}, "OFF", label_cap, d.ink(colour::marking));
-    legend(c, offset(d.centre, 0, -13.5), "FUEL QTY", label_cap, d.ink(colour::legend));
+    legend(c, offset(d.centre, 0, -12.5), "FUEL QTY", label_cap, d.ink(colour::legend));
     legend(c, offset(d.centre, 3, 27.5), "LBS X 1000", label_cap, d.ink(colour::legend));
 }
 
 // The dual oil dial: temperature up the left half, pressure up the right
-// half, each with green, yellow and red range marks, about one pivot.
+// half, each with green, yellow and red range marks, about one pivot. The
+// two scales' top ends meet at the top of the dial, where 150 and 70 would
+// run into each other: 70 keeps its mark but no figure, and so do the two
+// zeros side by side at the bottom, under the resting needles. The red limit
+// lines end at the inner edge of the bands, clear of the figures.
 void oil_dial(Canvas& c, const Dial& temperature, const Dial& pressure) {
     face(c, temperature, 42);
     const Scale s{.outer = 37};
+    const double limit_inner = s.arc_radius() - s.arc_width / 2;
     band(c, temperature, s, 40, 120, colour::green);
     band(c, temperature, s, 120, 140, colour::amber);
     scale(c, temperature, s, marks(0, 150, 10, 50));
-    limit_line(c, temperature, 140, s.outer + 0.5, s.arc_radius() - 2, colour::red);
-    labels(c, temperature, 26, numbered(0, 100, 50, 1));
-    // The two top labels stand close: each leans a little away from the other.
-    legend(c, offset(on_radius(temperature.centre, 26, temperature.angle(150)), -2.5, 0), "150",
-           label_cap, temperature.ink(colour::marking));
+    limit_line(c, temperature, 140, s.outer + 0.5, limit_inner, colour::red);
+    labels(c, temperature, 24.5, numbered(50, 150, 50, 1));
 
     band(c, pressure, s, 15, 25, colour::amber);
     band(c, pressure, s, 25, 55, colour::green);
     scale(c, pressure, s, marks(0, 70, 5, 10));
-    limit_line(c, pressure, 15, s.outer + 0.5, s.arc_radius() - 2, colour::red);
-    limit_line(c, pressure, 60, s.outer + 0.5, s.arc_radius() - 2, colour::red);
-    labels(c, pressure, 26, {{0, "0"}, {20, "20"}, {40, "40"}, {60, "60"}});
-    legend(c, offset(on_radius(pressure.centre, 26, pressure.angle(70)), 2.5, 0), "70", label_cap,
-           pressure.ink(colour::marking));
+    limit_line(c, pressure, 15, s.outer + 0.5, limit_inner, colour::red);
+    limit_line(c, pressure, 60, s.outer + 0.5, limit_inner, colour::red);
+    labels(c, pressure, 24.5, {{20, "20"}, {40, "40"}, {60, "60"}});
 
     const Point centre = temperature.centre;
-    legend(c, offset(centre, 0, -15), "OIL", label_cap, temperature.ink(colour::legend));
+    legend(c, offset(centre, 0, -12), "OIL", label_cap, temperature.ink(colour::legend));
     legend(c, offset(centre, -12, 6), "\u00B0C", label_cap, temperature.ink(colour::legend));
     legend(c, offset(centre, 12, 6), "PSI", label_cap, temperature.ink(colour::legend));
     hub(c, centre, 3.5);

@@ -486,22 +486,27 @@ constexpr ScaleMark dc_volts_marks[] = {
     {0, true},   {5, false},  {10, false}, {15, false}, {20, true},  {21, false}, {22, false}, {23, false},
     {24, false}, {25, true},  {26, false}, {27, false}, {28, false}, {29, false}, {30, true},
 };
-constexpr DialLabel dc_volts_labels[] = {{0, "0"}, {20, "20"}, {25, "25"}, {30, "30"}};
+// 0 and 20 stand less than a figure's width apart, so 0 keeps its major
+// mark but no figure.
+constexpr DialLabel dc_volts_labels[] = {{20, "20"}, {25, "25"}, {30, "30"}};
 
 // Three-figure labels at the least legend size do not fit side by side on a
-// dial this small, so the amps scale is figured in hundreds.
+// dial this small, so the amps scale is figured in hundreds; 100, 200 and 300
+// stand too close for three figures even so, and 200 keeps only its mark.
 constexpr ScaleMark amps_marks[] = {
     {-50, false}, {0, true}, {50, false}, {100, true}, {150, false}, {200, true}, {250, false}, {300, true},
 };
-constexpr DialLabel amps_labels[] = {{100, "1"}, {200, "2"}, {300, "3"}};
+constexpr DialLabel amps_labels[] = {{0, "0"}, {100, "1"}, {300, "3"}};
 
 // Every 25 V a major mark; only every other one carries a figure, since two
-// figures side by side do not fit between marks this close.
+// figures side by side do not fit between marks this close, and the figures
+// are tens of volts: three figures do not fit beside the 100 mark. 0 lies
+// under the resting needle, against the unit legend, and keeps only its mark.
 constexpr ScaleMark ac_volts_marks[] = {
     {0, true},   {12.5, false}, {25, true},  {37.5, false}, {50, true},   {62.5, false},
     {75, true},  {87.5, false}, {100, true}, {112.5, false}, {125, true},
 };
-constexpr DialLabel ac_volts_labels[] = {{0, "0"}, {50, "50"}, {100, "100"}};
+constexpr DialLabel ac_volts_labels[] = {{50, "5"}, {100, "10"}};
 
 // The needle: a light bar along row 0, the pivot-to-tip line, with its grey
 // edge in row 1.
@@ -566,7 +571,7 @@ void paint_KSV80_Overhead(PictureSet& pictures) {
     {
         Canvas c(pic::ac_volts_dial);
         dial(c, {ac_volts_pivot, {343, 0}, ac_volts_scale, std::size(ac_volts_scale), ac_volts_marks,
-                 ac_volts_labels, 105, 120, "V", {18.5, 28}});
+                 ac_volts_labels, 105, 120, "\u00d710\nV", {18.5, 27}});
         pictures.add(pic::ac_volts_dial, c);
     }
 
