@@ -36,28 +36,28 @@ static constexpr double pounds_per_gallon = 6.6016;
 
 // ---- Token variables read by the update, in the order they are read.
 // clang-format off
-static constinit MODULE_VAR takeoff_60_var = frame::token(sim::token::takeoff_armed);  // 60
-static constinit MODULE_VAR takeoff_103_var = frame::token(sim::token::takeoff_fault);  // 103
-static constinit MODULE_VAR air_brake_var = frame::token(sim::token::air_brake_position);  // 326
-static constinit MODULE_VAR flap_position_var = frame::token(sim::token::flap_position);  // 329
-static constinit MODULE_VAR throttle_middle_var = frame::token(sim::token::throttle_middle);  // 128
-static constinit MODULE_VAR throttle_left_var = frame::token(sim::token::throttle_left);  // 163
-static constinit MODULE_VAR throttle_right_var = frame::token(sim::token::throttle_right);  // 198
-static constinit MODULE_VAR generator_2_volts_var = frame::token(sim::token::generator_volts_middle);  // 761
-static constinit MODULE_VAR generator_1_volts_var = frame::token(sim::token::generator_volts_left);  // 763
-static constinit MODULE_VAR generator_3_volts_var = frame::token(sim::token::generator_volts_right);  // 765
-static constinit MODULE_VAR battery_volts_var = frame::token(sim::token::battery_volts);  // 753
-static constinit MODULE_VAR bus_tie_var = frame::token(sim::token::bus_tie);  // 804
-static constinit MODULE_VAR oil_pressure_2_var = frame::token(sim::token::oil_pressure_middle);  // 562
-static constinit MODULE_VAR oil_pressure_1_var = frame::token(sim::token::oil_pressure_left);  // 572
-static constinit MODULE_VAR oil_pressure_3_var = frame::token(sim::token::oil_pressure_right);  // 582
-static constinit MODULE_VAR fuel_switch_2_var = frame::token(sim::token::fuel_switch_middle);  // 394
-static constinit MODULE_VAR fuel_tank_2_var = frame::token(sim::token::fuel_tank_middle);  // 305
-static constinit MODULE_VAR fuel_switch_1_var = frame::token(sim::token::fuel_switch_left);  // 433
-static constinit MODULE_VAR fuel_tank_1_var = frame::token(sim::token::fuel_tank_left);  // 304
-static constinit MODULE_VAR fuel_switch_3_var = frame::token(sim::token::fuel_switch_right);  // 472
-static constinit MODULE_VAR fuel_tank_3_var = frame::token(sim::token::fuel_tank_right);  // 303
-static constinit MODULE_VAR total_fuel_var = frame::token(sim::token::fuel_total);  // 386
+static constinit MODULE_VAR takeoff_armed_token = frame::token(sim::token::takeoff_armed);  // 60
+static constinit MODULE_VAR takeoff_fault_token = frame::token(sim::token::takeoff_fault);  // 103
+static constinit MODULE_VAR air_brake_position_token = frame::token(sim::token::air_brake_position);  // 326
+static constinit MODULE_VAR flap_position_token = frame::token(sim::token::flap_position);  // 329
+static constinit MODULE_VAR throttle_middle_token = frame::token(sim::token::throttle_middle);  // 128
+static constinit MODULE_VAR throttle_left_token = frame::token(sim::token::throttle_left);  // 163
+static constinit MODULE_VAR throttle_right_token = frame::token(sim::token::throttle_right);  // 198
+static constinit MODULE_VAR generator_volts_middle_token = frame::token(sim::token::generator_volts_middle);  // 761
+static constinit MODULE_VAR generator_volts_left_token = frame::token(sim::token::generator_volts_left);  // 763
+static constinit MODULE_VAR generator_volts_right_token = frame::token(sim::token::generator_volts_right);  // 765
+static constinit MODULE_VAR battery_volts_token = frame::token(sim::token::battery_volts);  // 753
+static constinit MODULE_VAR bus_tie_token = frame::token(sim::token::bus_tie);  // 804
+static constinit MODULE_VAR oil_pressure_middle_token = frame::token(sim::token::oil_pressure_middle);  // 562
+static constinit MODULE_VAR oil_pressure_left_token = frame::token(sim::token::oil_pressure_left);  // 572
+static constinit MODULE_VAR oil_pressure_right_token = frame::token(sim::token::oil_pressure_right);  // 582
+static constinit MODULE_VAR fuel_switch_middle_token = frame::token(sim::token::fuel_switch_middle);  // 394
+static constinit MODULE_VAR fuel_tank_middle_token = frame::token(sim::token::fuel_tank_middle);  // 305
+static constinit MODULE_VAR fuel_switch_left_token = frame::token(sim::token::fuel_switch_left);  // 433
+static constinit MODULE_VAR fuel_tank_left_token = frame::token(sim::token::fuel_tank_left);  // 304
+static constinit MODULE_VAR fuel_switch_right_token = frame::token(sim::token::fuel_switch_right);  // 472
+static constinit MODULE_VAR fuel_tank_right_token = frame::token(sim::token::fuel_tank_right);  // 303
+static constinit MODULE_VAR fuel_total_token = frame::token(sim::token::fuel_total);  // 386
 
 // ---- Elements, leaves first.
 static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
@@ -113,13 +113,13 @@ static constinit ELEMENT_STATIC annunciator_background = frame::static_element(
 // Wrong configuration for take-off: only with token 60 at exactly 1 and a
 // thrust lever at the very top of its travel.
 static bool takeoff_warning() {
-    const double armed = frame::read_token(takeoff_60_var);
-    const double takeoff_fault = frame::read_token(takeoff_103_var);
-    const double air_brake = frame::read_token(air_brake_var);
-    const double flaps = frame::read_token(flap_position_var);
-    const double middle = frame::read_token(throttle_middle_var);
-    const double left = frame::read_token(throttle_left_var);
-    const double right = frame::read_token(throttle_right_var);
+    const double armed = frame::read_token(takeoff_armed_token);
+    const double takeoff_fault = frame::read_token(takeoff_fault_token);
+    const double air_brake = frame::read_token(air_brake_position_token);
+    const double flaps = frame::read_token(flap_position_token);
+    const double middle = frame::read_token(throttle_middle_token);
+    const double left = frame::read_token(throttle_left_token);
+    const double right = frame::read_token(throttle_right_token);
     const bool full_thrust = middle > 16383 || left > 16383 || right > 16383;
     const bool fault = takeoff_fault == 1 || air_brake > 0 || flaps == 0 || flaps > 16300;
     return armed == 1 && full_thrust && fault;
@@ -138,18 +138,18 @@ static bool fuel_warning(MODULE_VAR& column_switch, MODULE_VAR& tank) {
 static void set_driven_lamps() {
     const double oil_limit = static_cast<double>(low_oil_pressure_limit);
     set_lamp(takeoff_lamp, takeoff_warning());
-    set_lamp(gen_2_lamp, frame::read_token(generator_2_volts_var) < 28);
-    set_lamp(gen_1_lamp, frame::read_token(generator_1_volts_var) < 28);
-    set_lamp(gen_3_lamp, frame::read_token(generator_3_volts_var) < 28);
-    set_lamp(bat_1_lamp, frame::read_token(battery_volts_var) < 24);
-    set_lamp(bus_tied_lamp, frame::read_token(bus_tie_var) > 0);
-    set_lamp(oil_2_lamp, frame::read_token(oil_pressure_2_var) < oil_limit);
-    set_lamp(oil_1_lamp, frame::read_token(oil_pressure_1_var) < oil_limit);
-    set_lamp(oil_3_lamp, frame::read_token(oil_pressure_3_var) < oil_limit);
-    set_lamp(fuel_2_lamp, fuel_warning(fuel_switch_2_var, fuel_tank_2_var));
-    set_lamp(fuel_1_lamp, fuel_warning(fuel_switch_1_var, fuel_tank_1_var));
-    set_lamp(fuel_3_lamp, fuel_warning(fuel_switch_3_var, fuel_tank_3_var));
-    set_lamp(low_fuel_lamp, frame::read_token(total_fuel_var) * pounds_per_gallon < 300);
+    set_lamp(gen_2_lamp, frame::read_token(generator_volts_middle_token) < 28);
+    set_lamp(gen_1_lamp, frame::read_token(generator_volts_left_token) < 28);
+    set_lamp(gen_3_lamp, frame::read_token(generator_volts_right_token) < 28);
+    set_lamp(bat_1_lamp, frame::read_token(battery_volts_token) < 24);
+    set_lamp(bus_tied_lamp, frame::read_token(bus_tie_token) > 0);
+    set_lamp(oil_2_lamp, frame::read_token(oil_pressure_middle_token) < oil_limit);
+    set_lamp(oil_1_lamp, frame::read_token(oil_pressure_left_token) < oil_limit);
+    set_lamp(oil_3_lamp, frame::read_token(oil_pressure_right_token) < oil_limit);
+    set_lamp(fuel_2_lamp, fuel_warning(fuel_switch_middle_token, fuel_tank_middle_token));
+    set_lamp(fuel_1_lamp, fuel_warning(fuel_switch_left_token, fuel_tank_left_token));
+    set_lamp(fuel_3_lamp, fuel_warning(fuel_switch_right_token, fuel_tank_right_token));
+    set_lamp(low_fuel_lamp, frame::read_token(fuel_total_token) * pounds_per_gallon < 300);
 }
 
 #if !KSV80_LAMPS_ONLY

@@ -22,13 +22,13 @@ static constinit float previous_flap_position = 0;
 
 // ---- Token variables read through lookup_var.
 // clang-format off
-static constinit MODULE_VAR air_brake_var = frame::token(sim::token::air_brake_position);  // 326
-static constinit MODULE_VAR flap_position_var = frame::token(sim::token::flap_position);  // 329
-static constinit MODULE_VAR gear_var = frame::token(sim::token::gear_outer);  // 333
-static constinit MODULE_VAR throttle_middle_var = frame::token(sim::token::throttle_middle);  // 128
-static constinit MODULE_VAR throttle_left_var = frame::token(sim::token::throttle_left);  // 163
-static constinit MODULE_VAR throttle_right_var = frame::token(sim::token::throttle_right);  // 198
-static constinit MODULE_VAR gear_center_var = frame::token(sim::token::gear_middle);  // 332
+static constinit MODULE_VAR air_brake_position_token = frame::token(sim::token::air_brake_position);  // 326
+static constinit MODULE_VAR flap_position_token = frame::token(sim::token::flap_position);  // 329
+static constinit MODULE_VAR gear_outer_token = frame::token(sim::token::gear_outer);  // 333
+static constinit MODULE_VAR throttle_middle_token = frame::token(sim::token::throttle_middle);  // 128
+static constinit MODULE_VAR throttle_left_token = frame::token(sim::token::throttle_left);  // 163
+static constinit MODULE_VAR throttle_right_token = frame::token(sim::token::throttle_right);  // 198
+static constinit MODULE_VAR gear_middle_token = frame::token(sim::token::gear_middle);  // 332
 // clang-format on
 
 // A flap position rounded to single precision, the way it is stored. Values
@@ -129,14 +129,14 @@ static constinit MOUSERECT flaps_mouse[] = {
 // on the first update.
 static void FSAPI flaps_install(void* resource_handle) {
     frame::standard_install(resource_handle);
-    previous_flap_position = to_single(frame::read_token(flap_position_var));
+    previous_flap_position = to_single(frame::read_token(flap_position_token));
 }
 
 // The arrow shows in an update whose flap position differs from the previous
 // one. Both sides of the comparison are in single precision, so a position
 // that single precision cannot hold exactly still counts as standing still.
 static void set_flaps_moving_arrow() {
-    const float flap_position = to_single(frame::read_token(flap_position_var));
+    const float flap_position = to_single(frame::read_token(flap_position_token));
     frame::set_shown(flaps_moving_arrow.header, flap_position != previous_flap_position);
     previous_flap_position = flap_position;
 }
@@ -152,13 +152,13 @@ static void FSAPI flaps_update() {
     if (lamp_test_countdown > 0) --lamp_test_countdown;
     const bool lamp_test = lamp_test_countdown > 0;
 
-    frame::set_shown(air_brake_lamp.header, frame::read_token(air_brake_var) != 0);
+    frame::set_shown(air_brake_lamp.header, frame::read_token(air_brake_position_token) != 0);
     set_flaps_moving_arrow();
 
-    const double g = frame::read_token(gear_var);
-    const double middle = frame::read_token(throttle_middle_var);
-    const double left = frame::read_token(throttle_left_var);
-    const double right = frame::read_token(throttle_right_var);
+    const double g = frame::read_token(gear_outer_token);
+    const double middle = frame::read_token(throttle_middle_token);
+    const double left = frame::read_token(throttle_left_token);
+    const double right = frame::read_token(throttle_right_token);
     const bool lever_at_idle =
         middle < thrust_lever_idle || left < thrust_lever_idle || right < thrust_lever_idle;
     const bool gear_down = g == gear_down_and_locked;
@@ -170,7 +170,7 @@ static void FSAPI flaps_update() {
     else if (lever_at_idle) set_gear_unsafe_lamps(true);
     else if (g == 0) set_gear_unsafe_lamps(false);
 
-    const bool center_down = frame::read_token(gear_center_var) == gear_down_and_locked;
+    const bool center_down = frame::read_token(gear_middle_token) == gear_down_and_locked;
     frame::set_shown(gear_down_arrow_center.header, lamp_test || center_down);
     frame::set_shown(gear_down_arrow_left.header, lamp_test || gear_down);
     frame::set_shown(gear_down_arrow_right.header, lamp_test || gear_down);

@@ -16,8 +16,8 @@ constexpr double trim_click_limit = 63;
 
 // The handlers' own token records, read just before sending.
 // clang-format off
-static constinit MODULE_VAR aileron_trim_var = frame::token(sim::token::aileron_trim);  // 785
-static constinit MODULE_VAR rudder_trim_var = frame::token(sim::token::rudder_trim);  // 787
+static constinit MODULE_VAR aileron_trim_token = frame::token(sim::token::aileron_trim);  // 785
+static constinit MODULE_VAR rudder_trim_token = frame::token(sim::token::rudder_trim);  // 787
 // clang-format on
 
 static double FSAPI aileron_trim_needle_cb(MODULE_VAR* source) {
@@ -30,25 +30,25 @@ static double FSAPI rudder_trim_needle_cb(MODULE_VAR* source) {
 }
 
 static int32_t FSAPI aileron_trim_left_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(aileron_trim_var) * 1000 > -trim_click_limit)
+    if (frame::read_token(aileron_trim_token) * 1000 > -trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::aileron_trim_left, 0);
     return 0;
 }
 
 static int32_t FSAPI aileron_trim_right_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(aileron_trim_var) * 1000 < trim_click_limit)
+    if (frame::read_token(aileron_trim_token) * 1000 < trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::aileron_trim_right, 0);
     return 0;
 }
 
 static int32_t FSAPI rudder_trim_left_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(rudder_trim_var) * 1000 > -trim_click_limit)
+    if (frame::read_token(rudder_trim_token) * 1000 > -trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::rudder_trim_left, 0);
     return 0;
 }
 
 static int32_t FSAPI rudder_trim_right_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(rudder_trim_var) * 1000 < trim_click_limit)
+    if (frame::read_token(rudder_trim_token) * 1000 < trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::rudder_trim_right, 0);
     return 0;
 }

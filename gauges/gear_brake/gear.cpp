@@ -16,7 +16,7 @@ constexpr double gear_lever_down_above = 16380;
 static uint8_t gear_lever_locked = 0;
 static uint8_t emergency_gear_pulled = 0;
 
-static constinit MODULE_VAR gear_lever_var = frame::token(sim::token::gear_lever);  // 331
+static constinit MODULE_VAR gear_lever_token = frame::token(sim::token::gear_lever);  // 331
 
 static double FSAPI emergency_gear_cb(MODULE_VAR*) { return emergency_gear_pulled ? 1 : 0; }
 
@@ -35,7 +35,7 @@ static int32_t FSAPI gear_lock_click(PIXPOINT*, FLAGS32) {
 }
 
 static int32_t FSAPI emergency_gear_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(gear_lever_var) > gear_lever_down_above)
+    if (frame::read_token(gear_lever_token) > gear_lever_down_above)
         emergency_gear_pulled = emergency_gear_pulled == 0 ? 1 : 0;
     return 0;
 }

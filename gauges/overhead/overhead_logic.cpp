@@ -13,12 +13,12 @@ namespace overhead {
 // clang-format off
 static constinit MODULE_VAR guarded_switch_3_token = frame::token(sim::token::guarded_switch_3);  // 364
 static constinit MODULE_VAR guarded_switch_4_token = frame::token(sim::token::guarded_switch_4);  // 250
-static constinit MODULE_VAR input_761_token = frame::token(sim::token::generator_volts_middle);  // 761
-static constinit MODULE_VAR input_763_token = frame::token(sim::token::generator_volts_left);  // 763
-static constinit MODULE_VAR input_765_token = frame::token(sim::token::generator_volts_right);  // 765
-static constinit MODULE_VAR center_knob_token = frame::token(sim::token::bus_tie);  // 804
-static constinit MODULE_VAR volts_752_token = frame::token(sim::token::auxiliary_volts);  // 752
-static constinit MODULE_VAR volts_753_token = frame::token(sim::token::battery_volts);  // 753
+static constinit MODULE_VAR generator_volts_middle_token = frame::token(sim::token::generator_volts_middle);  // 761
+static constinit MODULE_VAR generator_volts_left_token = frame::token(sim::token::generator_volts_left);  // 763
+static constinit MODULE_VAR generator_volts_right_token = frame::token(sim::token::generator_volts_right);  // 765
+static constinit MODULE_VAR bus_tie_token = frame::token(sim::token::bus_tie);  // 804
+static constinit MODULE_VAR auxiliary_volts_token = frame::token(sim::token::auxiliary_volts);  // 752
+static constinit MODULE_VAR battery_volts_token = frame::token(sim::token::battery_volts);  // 753
 static constinit MODULE_VAR panel_lighting_token = frame::token(sim::token::panel_lighting);  // 10
 static constinit MODULE_VAR guarded_switch_1_token = frame::token(sim::token::guarded_switch_1);  // 575
 static constinit MODULE_VAR guarded_switch_2_token = frame::token(sim::token::guarded_switch_2);  // 565
@@ -26,23 +26,23 @@ static constinit MODULE_VAR guarded_switch_5_token = frame::token(sim::token::gu
 static constinit MODULE_VAR middle_upper_switch_1_token = frame::token(sim::token::middle_upper_switch_1);  // 801
 static constinit MODULE_VAR middle_upper_switch_2_token = frame::token(sim::token::middle_upper_switch_2);  // 802
 static constinit MODULE_VAR middle_upper_switch_3_token = frame::token(sim::token::middle_upper_switch_3);  // 803
-static constinit MODULE_VAR tank_quantity_1_token = frame::token(sim::token::fuel_tank_left);  // 304
-static constinit MODULE_VAR tank_quantity_2_token = frame::token(sim::token::fuel_tank_middle);  // 305
-static constinit MODULE_VAR tank_quantity_3_token = frame::token(sim::token::fuel_tank_right);  // 303
-static constinit MODULE_VAR middle_lower_switch_1_token = frame::token(sim::token::fuel_switch_left);  // 433
-static constinit MODULE_VAR middle_lower_switch_2_token = frame::token(sim::token::fuel_switch_middle);  // 394
-static constinit MODULE_VAR middle_lower_switch_3_token = frame::token(sim::token::fuel_switch_right);  // 472
-static constinit MODULE_VAR ign_exact_1_token = frame::token(sim::token::starter_left);  // 570
-static constinit MODULE_VAR ign_exact_2_token = frame::token(sim::token::starter_middle);  // 560
-static constinit MODULE_VAR ign_exact_3_token = frame::token(sim::token::starter_right);  // 580
-static constinit MODULE_VAR ign_window_1_token = frame::token(sim::token::n2_left);  // 644
-static constinit MODULE_VAR ign_window_2_token = frame::token(sim::token::n2_middle);  // 625
-static constinit MODULE_VAR ign_window_3_token = frame::token(sim::token::n2_right);  // 663
-static constinit MODULE_VAR ign_switch_1_token = frame::token(sim::token::ign_switch_left);  // 145
-static constinit MODULE_VAR ign_switch_2_token = frame::token(sim::token::ign_switch_middle);  // 180
-static constinit MODULE_VAR ign_switch_3_token = frame::token(sim::token::ign_switch_right);  // 215
+static constinit MODULE_VAR fuel_tank_left_token = frame::token(sim::token::fuel_tank_left);  // 304
+static constinit MODULE_VAR fuel_tank_middle_token = frame::token(sim::token::fuel_tank_middle);  // 305
+static constinit MODULE_VAR fuel_tank_right_token = frame::token(sim::token::fuel_tank_right);  // 303
+static constinit MODULE_VAR fuel_switch_left_token = frame::token(sim::token::fuel_switch_left);  // 433
+static constinit MODULE_VAR fuel_switch_middle_token = frame::token(sim::token::fuel_switch_middle);  // 394
+static constinit MODULE_VAR fuel_switch_right_token = frame::token(sim::token::fuel_switch_right);  // 472
+static constinit MODULE_VAR starter_left_token = frame::token(sim::token::starter_left);  // 570
+static constinit MODULE_VAR starter_middle_token = frame::token(sim::token::starter_middle);  // 560
+static constinit MODULE_VAR starter_right_token = frame::token(sim::token::starter_right);  // 580
+static constinit MODULE_VAR n2_left_token = frame::token(sim::token::n2_left);  // 644
+static constinit MODULE_VAR n2_middle_token = frame::token(sim::token::n2_middle);  // 625
+static constinit MODULE_VAR n2_right_token = frame::token(sim::token::n2_right);  // 663
+static constinit MODULE_VAR ign_switch_left_token = frame::token(sim::token::ign_switch_left);  // 145
+static constinit MODULE_VAR ign_switch_middle_token = frame::token(sim::token::ign_switch_middle);  // 180
+static constinit MODULE_VAR ign_switch_right_token = frame::token(sim::token::ign_switch_right);  // 215
 static constinit MODULE_VAR wings_switch_token = frame::token(sim::token::wings_switch);  // 141
-static constinit MODULE_VAR ldg_switch_token = frame::token(sim::token::landing_lights);  // 14
+static constinit MODULE_VAR landing_lights_token = frame::token(sim::token::landing_lights);  // 14
 static constinit MODULE_VAR bottom_switch_2_token = frame::token(sim::token::bottom_switch_2);  // 619
 // clang-format on
 
@@ -83,8 +83,8 @@ double FSAPI dc_volts_right_cb(MODULE_VAR*) { return dc_volts_right; }
 
 // Both the AC volts needle and the right amps needle read 110 with AC power.
 double FSAPI ac_output_cb(MODULE_VAR*) {
-    look_up(volts_753_token);
-    return above(volts_753_token, 20.0) && (ac_bus_1_switch == 1 || ac_bus_2_switch == 1)
+    look_up(battery_volts_token);
+    return above(battery_volts_token, 20.0) && (ac_bus_1_switch == 1 || ac_bus_2_switch == 1)
                ? 110.0
                : 0.0;
 }
@@ -102,25 +102,26 @@ void FSAPI overhead_install(void* resource_handle) {
 }
 
 static uint8_t dc_volts_left_reading() {
-    if (above(input_761_token, 0) || above(input_763_token, 0) ||
-        (above(input_765_token, 0) && above(center_knob_token, 0)))
+    if (above(generator_volts_middle_token, 0) || above(generator_volts_left_token, 0) ||
+        (above(generator_volts_right_token, 0) && above(bus_tie_token, 0)))
         return 28;
     if (is_exactly_1(guarded_switch_3_token) ||
-        (above(center_knob_token, 0) && above(guarded_switch_4_token, 0)))
-        return truncated_volts(volts_752_token);
+        (above(bus_tie_token, 0) && above(guarded_switch_4_token, 0)))
+        return truncated_volts(auxiliary_volts_token);
     return 0;
 }
 
 static uint8_t dc_volts_right_reading() {
-    if (equals_0(center_knob_token)) {
-        if (above(input_765_token, 0)) return 28;
-        if (above(guarded_switch_4_token, 0)) return truncated_volts(volts_752_token);
+    if (equals_0(bus_tie_token)) {
+        if (above(generator_volts_right_token, 0)) return 28;
+        if (above(guarded_switch_4_token, 0)) return truncated_volts(auxiliary_volts_token);
         return 0;
     }
-    if (above(input_761_token, 0) || above(input_763_token, 0) || above(input_765_token, 0))
+    if (above(generator_volts_middle_token, 0) || above(generator_volts_left_token, 0) ||
+        above(generator_volts_right_token, 0))
         return 28;
-    if (equals_0(guarded_switch_4_token)) return truncated_volts(volts_753_token);
-    return truncated_volts(volts_752_token);
+    if (equals_0(guarded_switch_4_token)) return truncated_volts(battery_volts_token);
+    return truncated_volts(auxiliary_volts_token);
 }
 
 // A guarded switch's lamp: lit when its token is exactly 1.0.
@@ -159,12 +160,12 @@ void FSAPI overhead_update() {
     // 3
     look_up(guarded_switch_3_token);
     look_up(guarded_switch_4_token);
-    look_up(input_761_token);
-    look_up(input_763_token);
-    look_up(input_765_token);
-    look_up(center_knob_token);
-    look_up(volts_752_token);
-    look_up(volts_753_token);
+    look_up(generator_volts_middle_token);
+    look_up(generator_volts_left_token);
+    look_up(generator_volts_right_token);
+    look_up(bus_tie_token);
+    look_up(auxiliary_volts_token);
+    look_up(battery_volts_token);
     look_up(panel_lighting_token);
 
     frame::set_shown(system_diagram.header, !equals_0(panel_lighting_token));  // 4
@@ -184,16 +185,16 @@ void FSAPI overhead_update() {
     frame::set_shown(ins_lamp.header, ac_bus_1_switch == 1 && ac_bus_2_switch == 1);
 
     // 9
-    middle_lamp(middle_lamp_1, middle_upper_switch_1_token, tank_quantity_1_token);
-    middle_lamp(middle_lamp_2, middle_upper_switch_2_token, tank_quantity_2_token);
-    middle_lamp(middle_lamp_3, middle_upper_switch_3_token, tank_quantity_3_token);
+    middle_lamp(middle_lamp_1, middle_upper_switch_1_token, fuel_tank_left_token);
+    middle_lamp(middle_lamp_2, middle_upper_switch_2_token, fuel_tank_middle_token);
+    middle_lamp(middle_lamp_3, middle_upper_switch_3_token, fuel_tank_right_token);
 
     // 10: four events every frame, whatever the state
-    middle_lower_switch_event(middle_lower_switch_2_token, sim::event::fuel_supply_middle_open,
+    middle_lower_switch_event(fuel_switch_middle_token, sim::event::fuel_supply_middle_open,
                               sim::event::fuel_supply_middle_shut);
-    middle_lower_switch_event(middle_lower_switch_1_token, sim::event::fuel_supply_left_open,
+    middle_lower_switch_event(fuel_switch_left_token, sim::event::fuel_supply_left_open,
                               sim::event::fuel_supply_left_shut);
-    middle_lower_switch_event(middle_lower_switch_3_token, sim::event::fuel_supply_right_open,
+    middle_lower_switch_event(fuel_switch_right_token, sim::event::fuel_supply_right_open,
                               sim::event::fuel_supply_right_shut);
     if (middle_knob_left == middle_knob_right)
         send(sim::event::crossfeed_closed);
@@ -203,9 +204,9 @@ void FSAPI overhead_update() {
         send(sim::event::crossfeed_right);
 
     // 11
-    ign_lamp(ign_lamp_1, ign_exact_1_token, ign_window_1_token, ign_switch_1_token);
-    ign_lamp(ign_lamp_2, ign_exact_2_token, ign_window_2_token, ign_switch_2_token);
-    ign_lamp(ign_lamp_3, ign_exact_3_token, ign_window_3_token, ign_switch_3_token);
+    ign_lamp(ign_lamp_1, starter_left_token, n2_left_token, ign_switch_left_token);
+    ign_lamp(ign_lamp_2, starter_middle_token, n2_middle_token, ign_switch_middle_token);
+    ign_lamp(ign_lamp_3, starter_right_token, n2_right_token, ign_switch_right_token);
 
     // 12
     frame::set_shown(eng_1_lamp.header, eng_1_switch == 1);
@@ -214,8 +215,8 @@ void FSAPI overhead_update() {
 
     look_up(wings_switch_token);  // 13
     frame::set_shown(wings_lamp.header, is_exactly_1(wings_switch_token));
-    look_up(ldg_switch_token);  // 14
-    frame::set_shown(ldg_lamp.header, is_exactly_1(ldg_switch_token));
+    look_up(landing_lights_token);  // 14
+    frame::set_shown(ldg_lamp.header, is_exactly_1(landing_lights_token));
 
     frame::set_shown(xfr_lamp.header, middle_lamps_lit == 3);  // 15
 

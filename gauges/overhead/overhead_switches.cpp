@@ -37,19 +37,19 @@ static constinit uint8_t bottom_switch_5 = 0;
 
 // ---- The tokens the handlers test, looked up just before each test.
 // clang-format off
-static constinit MODULE_VAR center_knob_token = frame::token(sim::token::bus_tie);  // 804
+static constinit MODULE_VAR bus_tie_token = frame::token(sim::token::bus_tie);  // 804
 static constinit MODULE_VAR guarded_switch_3_token = frame::token(sim::token::guarded_switch_3);  // 364
 static constinit MODULE_VAR guarded_switch_4_token = frame::token(sim::token::guarded_switch_4);  // 250
 static constinit MODULE_VAR middle_upper_switch_1_token = frame::token(sim::token::middle_upper_switch_1);  // 801
 static constinit MODULE_VAR middle_upper_switch_2_token = frame::token(sim::token::middle_upper_switch_2);  // 802
 static constinit MODULE_VAR middle_upper_switch_3_token = frame::token(sim::token::middle_upper_switch_3);  // 803
-static constinit MODULE_VAR middle_lower_switch_1_token = frame::token(sim::token::fuel_switch_left);  // 433
-static constinit MODULE_VAR middle_lower_switch_2_token = frame::token(sim::token::fuel_switch_middle);  // 394
-static constinit MODULE_VAR middle_lower_switch_3_token = frame::token(sim::token::fuel_switch_right);  // 472
-static constinit MODULE_VAR ign_switch_1_token = frame::token(sim::token::ign_switch_left);  // 145
-static constinit MODULE_VAR ign_switch_2_token = frame::token(sim::token::ign_switch_middle);  // 180
-static constinit MODULE_VAR ign_switch_3_token = frame::token(sim::token::ign_switch_right);  // 215
-static constinit MODULE_VAR volts_753_token = frame::token(sim::token::battery_volts);  // 753
+static constinit MODULE_VAR fuel_switch_left_token = frame::token(sim::token::fuel_switch_left);  // 433
+static constinit MODULE_VAR fuel_switch_middle_token = frame::token(sim::token::fuel_switch_middle);  // 394
+static constinit MODULE_VAR fuel_switch_right_token = frame::token(sim::token::fuel_switch_right);  // 472
+static constinit MODULE_VAR ign_switch_left_token = frame::token(sim::token::ign_switch_left);  // 145
+static constinit MODULE_VAR ign_switch_middle_token = frame::token(sim::token::ign_switch_middle);  // 180
+static constinit MODULE_VAR ign_switch_right_token = frame::token(sim::token::ign_switch_right);  // 215
+static constinit MODULE_VAR battery_volts_token = frame::token(sim::token::battery_volts);  // 753
 // clang-format on
 
 // ---- The icon callbacks: each shows its variable as the picture index.
@@ -95,7 +95,7 @@ static int32_t toggle(uint8_t& variable) {
 // the click on both flips, while there is power.
 static int32_t toggle_with_chime(uint8_t& variable) {
     toggle(variable);
-    if (read(volts_753_token) > 0.0) play_sound_slot(chime_sound);
+    if (read(battery_volts_token) > 0.0) play_sound_slot(chime_sound);
     return 0;
 }
 
@@ -147,7 +147,7 @@ static int32_t ign_button(MODULE_VAR& ign_switch_token, uint32_t event) {
 
 CLICK(ac_bus_1_switch_click) { return toggle(ac_bus_1_switch); }
 CLICK(ac_bus_2_switch_click) { return toggle(ac_bus_2_switch); }
-CLICK(upper_knob_center_click) { return set_by_value(center_knob_token, sim::event::bus_tie_set); }
+CLICK(upper_knob_center_click) { return set_by_value(bus_tie_token, sim::event::bus_tie_set); }
 CLICK(guarded_switch_1_click) { return fixed_event(sim::event::guarded_switch_1_toggle); }
 CLICK(guarded_switch_2_click) { return fixed_event(sim::event::guarded_switch_2_toggle); }
 CLICK(guarded_switch_3_click) { return fixed_event(sim::event::guarded_switch_3_toggle); }
@@ -163,31 +163,31 @@ CLICK(middle_upper_switch_3_click) {
     return set_by_value(middle_upper_switch_3_token, sim::event::middle_upper_switch_3_set);
 }
 CLICK(middle_lower_switch_1_click) {
-    return event_by_value(middle_lower_switch_1_token, sim::event::fuel_switch_left_on,
+    return event_by_value(fuel_switch_left_token, sim::event::fuel_switch_left_on,
                           sim::event::fuel_switch_left_off);
 }
 CLICK(middle_lower_switch_2_click) {
-    return event_by_value(middle_lower_switch_2_token, sim::event::fuel_switch_middle_on,
+    return event_by_value(fuel_switch_middle_token, sim::event::fuel_switch_middle_on,
                           sim::event::fuel_switch_middle_off);
 }
 CLICK(middle_lower_switch_3_click) {
-    return event_by_value(middle_lower_switch_3_token, sim::event::fuel_switch_right_on,
+    return event_by_value(fuel_switch_right_token, sim::event::fuel_switch_right_on,
                           sim::event::fuel_switch_right_off);
 }
 CLICK(middle_knob_left_click) { return toggle(middle_knob_left); }
 CLICK(middle_knob_right_click) { return toggle(middle_knob_right); }
 CLICK(ign_switch_1_click) {
-    return ign_switch(ign_switch_1_token, sim::event::ign_switch_left_set, sim::event::fuel_supply_left_shut);
+    return ign_switch(ign_switch_left_token, sim::event::ign_switch_left_set, sim::event::fuel_supply_left_shut);
 }
 CLICK(ign_switch_2_click) {
-    return ign_switch(ign_switch_2_token, sim::event::ign_switch_middle_set, sim::event::fuel_supply_middle_shut);
+    return ign_switch(ign_switch_middle_token, sim::event::ign_switch_middle_set, sim::event::fuel_supply_middle_shut);
 }
 CLICK(ign_switch_3_click) {
-    return ign_switch(ign_switch_3_token, sim::event::ign_switch_right_set, sim::event::fuel_supply_right_shut);
+    return ign_switch(ign_switch_right_token, sim::event::ign_switch_right_set, sim::event::fuel_supply_right_shut);
 }
-CLICK(ign_button_1_click) { return ign_button(ign_switch_1_token, sim::event::starter_left_engage); }
-CLICK(ign_button_2_click) { return ign_button(ign_switch_2_token, sim::event::starter_middle_engage); }
-CLICK(ign_button_3_click) { return ign_button(ign_switch_3_token, sim::event::starter_right_engage); }
+CLICK(ign_button_1_click) { return ign_button(ign_switch_left_token, sim::event::starter_left_engage); }
+CLICK(ign_button_2_click) { return ign_button(ign_switch_middle_token, sim::event::starter_middle_engage); }
+CLICK(ign_button_3_click) { return ign_button(ign_switch_right_token, sim::event::starter_right_engage); }
 CLICK(eng_1_switch_click) { return toggle(eng_1_switch); }
 CLICK(eng_2_switch_click) { return toggle(eng_2_switch); }
 CLICK(eng_3_switch_click) { return toggle(eng_3_switch); }
