@@ -15,50 +15,142 @@ struct Premultiplied {
     double r = 0, g = 0, b = 0, a = 0;
 };
 
-Premultiplied premultiply(uint32_t p) {
-    double a = (p >> 24) / 255.0;
+// alpha / 255 for every alpha byte.
+struct AlphaTable {
+    double of[256] = {};
+    constexpr AlphaTable() {
+        for (int i = 0; i < 256; ++i) of[i] = i / 255.0;
+    }
+};
+constexpr AlphaTable kAlpha;
+
+inline Premultiplied premultiply(uint32_t p) {
+    double a = kAlpha.of[p >> 24];
     return {(p & 0xFF) * a, (p >> 8 & 0xFF) * a, (p >> 16 & 0xFF) * a, a};
 }
 
-void composite(Image& dst, int x, int y, const Premultiplied& s) {
-    if (x < 0 || y < 0 || x >= dst.width || y >= dst.height || s.a <= 0) return;
-    uint32_t& d = dst.pixels[static_cast<size_t>(y) * dst.width + x];
-    Premultiplied under = premultiply(d);
-    double k = 1.0 - s.a;
-    double a = s.a + under.a * k;
-    auto channel = [&](double over, double below) {
-        return static_cast<int>(std::lround(std::clamp((over + below * k) / a, 0.0, 255.0)));
-    };
-    d = rgba(channel(s.r, under.r), channel(s.g, under.g), channel(s.b, under.b),
-             static_cast<int>(std::lround(a * 255.0)));
+// Rounds half away from zero, for 0 <= v < 2^31: v minus its integer part is
+// exact there, so this is std::lround without the library call.
+inline int round_non_negative(double v) {
+    int i = static_cast<int>(v);
+    return i + (v - i >= 0.5 ? 1 : 0);
 }
 
-// The picture's colour at a point, bilinearly, transparent outside it.
-Premultiplied sample(const Picture& p, double x, double y) {
+inline int channel(double v) { return round_non_negative(std::clamp(v, 0.0, 255.0)); }
+
+// Lays the premultiplied colour s over the pixel d (straight alpha).
+inline void composite(uint32_t& d, const Premultiplied& s) {
+    if (s.a <= 0) return;
+    if (s.a == 1.0) {  // opaque: nothing of what is below shows
+        d = rgba(channel(s.r), channel(s.g), channel(s.b), 255);
+        return;
+    }
+    double k = 1.0 - s.a;
+    uint32_t da = d >> 24;
+    if (da == 0) {  // over nothing
+        double a = s.a;
+        d = rgba(channel(s.r / a), channel(s.g / a), channel(s.b / a),
+                 round_non_negative(a * 255.0));
+        return;
+    }
+    Premultiplied under = premultiply(d);
+    double a = s.a + under.a * k;
+    double r = s.r + under.r * k, g = s.g + under.g * k, b = s.b + under.b * k;
+    if (a != 1.0) {  // dividing by one changes nothing
+        r /= a;
+        g /= a;
+        b /= a;
+    }
+    d = rgba(channel(r), channel(g), channel(b), round_non_negative(a * 255.0));
+}
+
+inline int floor_int(double v) {
+    int i = static_cast<int>(v);
+    return i - (v < i ? 1 : 0);
+}
+
+// A picture's pixels premultiplied, with a copy of the pixels they were made
+// from, so that a picture changed or freed (and its address used again) is
+// never drawn from stale colours.
+struct PremultipliedPicture {
+    const Picture* picture = nullptr;
+    std::vector<uint32_t> source;
+    std::vector<Premultiplied> pixels;
+};
+
+const PremultipliedPicture& premultiplied(const Picture& p) {
+    constexpr size_t kKept = 64;
+    thread_local std::vector<PremultipliedPicture> cache;
+    for (PremultipliedPicture& c : cache)
+        if (c.picture == &p) {
+            if (c.source == p.rgba) return c;
+            c.picture = nullptr;
+        }
+    auto slot = std::find_if(cache.begin(), cache.end(),
+                             [](const PremultipliedPicture& c) { return c.picture == nullptr; });
+    if (slot == cache.end()) {
+        if (cache.size() >= kKept) cache.clear();
+        cache.emplace_back();
+        slot = cache.end() - 1;
+    }
+    slot->picture = &p;
+    slot->source = p.rgba;
+    slot->pixels.resize(p.rgba.size());
+    for (size_t i = 0; i < p.rgba.size(); ++i) slot->pixels[i] = premultiply(p.rgba[i]);
+    return *slot;
+}
+
+// The picture's colour at a point, bilinearly, transparent outside it: the
+// four nearest pixels weighted, in a fixed order.
+inline Premultiplied sample(const Picture& p, const Premultiplied* pm, double x, double y) {
     double fx = x - 0.5, fy = y - 0.5;
-    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    int x0 = floor_int(fx), y0 = floor_int(fy);
     double tx = fx - x0, ty = fy - y0;
-    uint32_t near[2][2] = {{0, 0}, {0, 0}};
-    uint32_t any = 0;
-    for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 2; ++i) {
-            int sx = x0 + i, sy = y0 + j;
-            if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
-            near[j][i] = p.at(sx, sy);
-            any |= near[j][i] >> 24;
-        }
+    static const Premultiplied kNone;
+    const Premultiplied* near[4];
+    if (static_cast<unsigned>(x0) < static_cast<unsigned>(p.width - 1) &&
+        static_cast<unsigned>(y0) < static_cast<unsigned>(p.height - 1)) {
+        const Premultiplied* row = pm + static_cast<size_t>(y0) * p.width + x0;
+        near[0] = row;
+        near[1] = row + 1;
+        near[2] = row + p.width;
+        near[3] = row + p.width + 1;
+    } else {
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) {
+                int sx = x0 + i, sy = y0 + j;
+                bool inside = sx >= 0 && sy >= 0 && sx < p.width && sy < p.height;
+                near[j * 2 + i] = inside ? pm + static_cast<size_t>(sy) * p.width + sx : &kNone;
+            }
+    }
     Premultiplied out;
-    if (any == 0) return out;  // all four see-through
-    for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 2; ++i) {
-            double w = (i ? tx : 1 - tx) * (j ? ty : 1 - ty);
-            Premultiplied c = premultiply(near[j][i]);
-            out.r += c.r * w;
-            out.g += c.g * w;
-            out.b += c.b * w;
-            out.a += c.a * w;
-        }
+    if (near[0]->a == 0 && near[1]->a == 0 && near[2]->a == 0 && near[3]->a == 0)
+        return out;  // all four see-through
+    double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+    for (int n = 0; n < 4; ++n) {
+        out.r += near[n]->r * w[n];
+        out.g += near[n]->g * w[n];
+        out.b += near[n]->b * w[n];
+        out.a += near[n]->a * w[n];
+    }
     return out;
+}
+
+// The x range [from, to] of a row where base + x * step may lie strictly
+// between lo and hi, widened by a pixel either side for rounding.
+void narrow(double base, double step, double lo, double hi, int& from, int& to) {
+    if (std::fabs(step) < 1e-12) {
+        if (!(base > lo - 1e-6 && base < hi + 1e-6)) to = from - 1;
+        return;
+    }
+    double a = (lo - base) / step, b = (hi - base) / step;
+    if (a > b) std::swap(a, b);
+    if (!(a <= to + 1.0 && b >= from - 1.0)) {  // not on this row (or not a number)
+        to = from - 1;
+        return;
+    }
+    from = std::max(from, static_cast<int>(std::floor(std::max(a, from - 1.0))) - 1);
+    to = std::min(to, static_cast<int>(std::ceil(std::min(b, to + 1.0))) + 1);
 }
 
 // Seven segments: a top, b upper right, c lower right, d bottom, e lower
@@ -118,16 +210,25 @@ void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double piv
         }
     int x0 = static_cast<int>(std::floor(min_x)) - 1, x1 = static_cast<int>(std::ceil(max_x)) + 1;
     int y0 = static_cast<int>(std::floor(min_y)) - 1, y1 = static_cast<int>(std::ceil(max_y)) + 1;
-    for (int y = std::max(y0, 0); y <= std::min(y1, dst.height - 1); ++y)
-        for (int x = std::max(x0, 0); x <= std::min(x1, dst.width - 1); ++x) {
-            double vx = x + 0.5 - ax, vy = y + 0.5 - ay;
+    const Premultiplied* pm = premultiplied(picture).pixels.data();
+    for (int y = std::max(y0, 0); y <= std::min(y1, dst.height - 1); ++y) {
+        double vy = y + 0.5 - ay;
+        // Where along the row the source point can fall inside the picture;
+        // each pixel there is still tested exactly.
+        int from = std::max(x0, 0), to = std::min(x1, dst.width - 1);
+        narrow(px + (0.5 - ax) * c + vy * s, c, -0.5, picture.width + 0.5, from, to);
+        narrow(py - (0.5 - ax) * s + vy * c, -s, -0.5, picture.height + 0.5, from, to);
+        uint32_t* row = dst.pixels.data() + static_cast<size_t>(y) * dst.width;
+        for (int x = from; x <= to; ++x) {
+            double vx = x + 0.5 - ax;
             // Turning the picture clockwise by t: undo it for the source point.
             double sx = px + vx * c + vy * s;
             double sy = py - vx * s + vy * c;
             if (sx <= -0.5 || sy <= -0.5 || sx >= picture.width + 0.5 || sy >= picture.height + 0.5)
                 continue;  // beyond the picture's edge: nothing to sample
-            composite(dst, x, y, sample(picture, sx, sy));
+            composite(row[x], sample(picture, pm, sx, sy));
         }
+    }
 }
 
 void fill_rect(Image& dst, int x, int y, int w, int h, uint32_t colour) {
@@ -193,7 +294,8 @@ Image over_colour(const Image& image, uint32_t colour) {
     out.resize(image.width, image.height);
     fill_rect(out, 0, 0, out.width, out.height, colour);
     for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) composite(out, x, y, premultiply(image.at(x, y)));
+        for (int x = 0; x < image.width; ++x)
+            composite(out.pixels[static_cast<size_t>(y) * out.width + x], premultiply(image.at(x, y)));
     return out;
 }
 

@@ -1,0 +1,183 @@
+// The raster's turned pictures against a plain reference drawing kept here:
+// every pixel sampled bilinearly with bounds checks, composited in doubles and
+// rounded with std::lround. The raster's own fast paths must give the same
+// bytes for every angle, picture and background.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+#include "host/raster.h"
+#include "host/resources.h"
+
+namespace {
+
+using host::Image;
+using host::Picture;
+
+struct Colour {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+Colour premultiplied(uint32_t p) {
+    double a = (p >> 24) / 255.0;
+    return {(p & 0xFF) * a, (p >> 8 & 0xFF) * a, (p >> 16 & 0xFF) * a, a};
+}
+
+void reference_composite(Image& dst, int x, int y, const Colour& s) {
+    if (x < 0 || y < 0 || x >= dst.width || y >= dst.height || s.a <= 0) return;
+    uint32_t& d = dst.pixels[static_cast<size_t>(y) * dst.width + x];
+    Colour under = premultiplied(d);
+    double k = 1.0 - s.a;
+    double a = s.a + under.a * k;
+    auto channel = [&](double over, double below) {
+        return static_cast<int>(std::lround(std::clamp((over + below * k) / a, 0.0, 255.0)));
+    };
+    d = host::rgba(channel(s.r, under.r), channel(s.g, under.g), channel(s.b, under.b),
+                   static_cast<int>(std::lround(a * 255.0)));
+}
+
+Colour reference_sample(const Picture& p, double x, double y) {
+    double fx = x - 0.5, fy = y - 0.5;
+    int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    double tx = fx - x0, ty = fy - y0;
+    Colour out;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            int sx = x0 + i, sy = y0 + j;
+            if (sx < 0 || sy < 0 || sx >= p.width || sy >= p.height) continue;
+            double w = (i ? tx : 1 - tx) * (j ? ty : 1 - ty);
+            Colour c = premultiplied(p.at(sx, sy));
+            out.r += c.r * w;
+            out.g += c.g * w;
+            out.b += c.b * w;
+            out.a += c.a * w;
+        }
+    return out;
+}
+
+// Every pixel of the image, undoing the turn for each.
+void reference_blit_rotated(Image& dst, const Picture& p, double pivot_x, double pivot_y,
+                            double at_x, double at_y, double degrees) {
+    double t = degrees * 3.14159265358979323846 / 180.0, c = std::cos(t), s = std::sin(t);
+    double px = pivot_x + 0.5, py = pivot_y + 0.5, ax = at_x + 0.5, ay = at_y + 0.5;
+    for (int y = 0; y < dst.height; ++y)
+        for (int x = 0; x < dst.width; ++x) {
+            double vx = x + 0.5 - ax, vy = y + 0.5 - ay;
+            double sx = px + vx * c + vy * s, sy = py - vx * s + vy * c;
+            if (sx <= -0.5 || sy <= -0.5 || sx >= p.width + 0.5 || sy >= p.height + 0.5) continue;
+            reference_composite(dst, x, y, reference_sample(p, sx, sy));
+        }
+}
+
+int largest_difference(const Image& a, const Image& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>(a.pixels[i] >> shift & 0xFF) -
+                                             static_cast<int>(b.pixels[i] >> shift & 0xFF)));
+    return worst;
+}
+
+// A needle: a tapering bar with a hub, opaque where drawn and see-through
+// (alpha 0) elsewhere, as decoded bitmaps are; or with every alpha level.
+Picture needle(int width, int height, bool any_alpha, std::mt19937& random) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.rgba.resize(static_cast<size_t>(width) * height);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int half = 1 + (height - y) * (width / 2) / height;
+            bool drawn = std::abs(2 * x - width) <= 2 * half || y > height - width;
+            int a = drawn ? (any_alpha ? byte(random) : 255) : 0;
+            p.rgba[static_cast<size_t>(y) * width + x] =
+                host::rgba(byte(random), byte(random), byte(random), a);
+        }
+    return p;
+}
+
+enum class Under { Nothing, Opaque, Mixed };
+
+Image background(int width, int height, Under under, std::mt19937& random) {
+    Image im;
+    im.resize(width, height);
+    std::uniform_int_distribution<int> byte(0, 255);
+    if (under == Under::Nothing) return im;
+    for (uint32_t& px : im.pixels) {
+        int a = under == Under::Opaque ? 255 : (byte(random) < 64 ? 0 : byte(random));
+        px = host::rgba(byte(random), byte(random), byte(random), a);
+    }
+    return im;
+}
+
+TEST(Raster, TurnedPicturesMatchThePlainDrawingExactly) {
+    std::mt19937 random(80);
+    std::uniform_real_distribution<double> turn(-400.0, 400.0);
+    std::vector<double> angles = {0, 90, 180, 270, 360, -90, 45, 1e-9, -1e-9, 0.5, 179.999, 225};
+    for (int i = 0; i < 40; ++i) angles.push_back(turn(random));
+    struct Case {
+        int width, height;
+        bool any_alpha;
+        double pivot_x, pivot_y, at_x, at_y;  // pivots off the picture and off the image too
+    } cases[] = {
+        {9, 41, false, 4, 36, 30, 30},
+        {9, 41, true, 4, 36, 30, 30},
+        {6, 70, false, 3, 60, 5, 58},       // reaches past the image's edges
+        {12, 25, true, 5.5, 20.25, 44.5, 2.75},
+        {1, 1, true, 0, 0, 20, 20},         // a single pixel
+        {15, 15, false, -10, 7, 30, 30},    // turns about a point off the picture
+    };
+    int worst = 0;
+    for (const Case& c : cases)
+        for (Under under : {Under::Nothing, Under::Opaque, Under::Mixed})
+            for (double degrees : angles) {
+                Picture p = needle(c.width, c.height, c.any_alpha, random);
+                Image expected = background(61, 59, under, random);
+                Image actual = expected;
+                reference_blit_rotated(expected, p, c.pivot_x, c.pivot_y, c.at_x, c.at_y, degrees);
+                host::blit_rotated(actual, p, c.pivot_x, c.pivot_y, c.at_x, c.at_y, degrees);
+                int difference = largest_difference(expected, actual);
+                worst = std::max(worst, difference);
+                EXPECT_EQ(difference, 0) << c.width << "x" << c.height << " turned " << degrees
+                                         << " over background " << static_cast<int>(under);
+            }
+    std::printf("largest channel difference against the plain drawing: %d\n", worst);
+}
+
+TEST(Raster, APictureChangedInPlaceIsDrawnWithItsNewColours) {
+    std::mt19937 random(7);
+    Picture p = needle(8, 30, true, random);
+    Image first;
+    first.resize(40, 40);
+    host::blit_rotated(first, p, 4, 25, 20, 20, 30);
+    for (uint32_t& px : p.rgba) px = (px & 0xFF000000u) | (~px & 0x00FFFFFFu);
+    Image expected, actual;
+    expected.resize(40, 40);
+    actual.resize(40, 40);
+    reference_blit_rotated(expected, p, 4, 25, 20, 20, 30);
+    host::blit_rotated(actual, p, 4, 25, 20, 20, 30);
+    EXPECT_EQ(largest_difference(expected, actual), 0);
+    EXPECT_NE(largest_difference(first, actual), 0);
+}
+
+TEST(Raster, OverColourMatchesThePlainComposite) {
+    std::mt19937 random(3);
+    Image image = background(50, 40, Under::Mixed, random);
+    for (uint32_t colour : {host::rgba(0, 0, 0), host::rgba(255, 0, 255), host::rgba(12, 200, 99)}) {
+        Image expected;
+        expected.resize(image.width, image.height);
+        host::fill_rect(expected, 0, 0, image.width, image.height, colour);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                reference_composite(expected, x, y, premultiplied(image.at(x, y)));
+        EXPECT_EQ(largest_difference(expected, host::over_colour(image, colour)), 0);
+    }
+}
+
+}  // namespace
