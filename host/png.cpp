@@ -88,7 +88,7 @@ std::vector<uint8_t> deflate_all(const std::vector<uint8_t>& raw) {
 
 }  // namespace
 
-void write_png(const Image& image, const std::string& path) {
+std::vector<uint8_t> encode_png(const Image& image) {
     const size_t stride = static_cast<size_t>(image.width) * 4;
     std::vector<uint8_t> rows(stride * static_cast<size_t>(image.height));
     for (size_t i = 0; i < image.pixels.size(); ++i) {
@@ -110,7 +110,11 @@ void write_png(const Image& image, const std::string& path) {
     chunk(out, "IHDR", header);
     chunk(out, "IDAT", deflate_all(raw));
     chunk(out, "IEND", {});
+    return out;
+}
 
+void write_png(const Image& image, const std::string& path) {
+    std::vector<uint8_t> out = encode_png(image);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) throw std::runtime_error(path + ": cannot be written");
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
