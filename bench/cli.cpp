@@ -5,6 +5,7 @@
 
 #include "host/host.h"
 #include "line.h"
+#include "list.h"
 #include "numbers.h"
 #include "scenario.h"
 
@@ -238,6 +239,7 @@ int bench_main(const std::vector<std::string>& args, const std::string& default_
         }
         if (verb == "run") return run_verb(args, default_modules, out);
         if (verb == "render") return render_verb(args, default_modules, out, err);
+        if (verb == "list") return list_verb(args, default_modules, out, err);
         throw UsageError("unknown verb '" + verb + "'");
     } catch (const UsageError& e) {
         err << "ksv80-bench: " << e.what() << "\n" << kUsage;

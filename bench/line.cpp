@@ -1,22 +1,13 @@
 #include "line.h"
 
 #include <cctype>
+#include <iterator>
 #include <limits>
 
 #include "numbers.h"
 
 namespace bench {
 namespace {
-
-struct KindName {
-    const char* name;
-    uint32_t kind;
-};
-constexpr KindName kKinds[] = {
-    {"static", ELEMENT_TYPE_STATIC}, {"needle", ELEMENT_TYPE_NEEDLE},
-    {"string", ELEMENT_TYPE_STRING}, {"slider", ELEMENT_TYPE_SLIDER},
-    {"icon", ELEMENT_TYPE_ICON},
-};
 
 constexpr std::string_view kSelectorKeys[] = {"pic", "at", "token", "kind", "index"};
 
@@ -38,10 +29,15 @@ size_t read_quoted(std::string_view line, size_t i, std::string& text) {
 }
 
 uint32_t parse_kind(std::string_view name) {
-    for (const KindName& k : kKinds)
+    std::string known;
+    size_t left = std::size(host::kElementKinds);
+    for (const host::ElementKindName& k : host::kElementKinds) {
         if (name == k.name) return k.kind;
-    throw LineError("unknown element kind " + quote(name) +
-                    " (static, needle, string, slider or icon)");
+        known += k.name;
+        --left;
+        known += left > 1 ? ", " : left == 1 ? " or " : "";
+    }
+    throw LineError("unknown element kind " + quote(name) + " (" + known + ")");
 }
 
 std::pair<int32_t, int32_t> parse_point(std::string_view text) {
@@ -163,6 +159,13 @@ const Word& Args::take(const char* what) {
 }
 
 std::string Args::word(const char* what) { return take(what).text; }
+
+bool Args::none() {
+    if (empty() || words_[next_].quoted || words_[next_].text != "none") return false;
+    ++next_;
+    done();
+    return true;
+}
 
 int64_t Args::integer(const char* what, int64_t min, int64_t max) {
     const Word& w = take(what);

@@ -58,6 +58,9 @@ public:
     const Word* peek() const { return empty() ? nullptr : &words_[next_]; }
 
     std::string word(const char* what);
+    // The word `none` standing alone for an empty list: takes it and returns
+    // true (fails if anything follows it); otherwise takes nothing.
+    bool none();
     int64_t integer(const char* what, int64_t min, int64_t max);
     int32_t coordinate(const char* what);
     int count(const char* what);  // 0 or more

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <type_traits>
 
 #include "numbers.h"
 
@@ -68,7 +69,7 @@ std::string within(double tol, double fallback) {
 bool is_quiet_service(std::string_view s) { return s == "lookup_var" || s == "trigger_key_event"; }
 
 std::string_view known_service(const std::string& name) {
-    for (std::string_view s : service_names())
+    for (std::string_view s : host::service_names())
         if (s == name) return s;
     throw LineError("unknown service '" + name + "'");
 }
@@ -108,16 +109,6 @@ host::SoundCall parse_sound_call(const std::string& text) {
 }
 
 }  // namespace
-
-const std::vector<std::string_view>& service_names() {
-    static const std::vector<std::string_view> names = {
-        "element_list_query",   "element_list_install", "element_list_initialize",
-        "element_list_update",  "element_list_generate", "element_list_plot",
-        "element_list_kill",    "mouse_list_install",   "mouse_list_register",
-        "mouse_list_unregister", "trigger_key_event",   "lookup_var",
-    };
-    return names;
-}
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -355,32 +346,35 @@ void Runner::drag(Args& a) {
     host_->drag(points);
 }
 
-void Runner::expect_tooltip(Args& a) {
+// What the host shows at a point: WHAT names it, READ reads it there; the
+// wanted value is a signed (cursor) or unsigned (help id) 32-bit number.
+template <typename T>
+void Runner::expect_at_point(Args& a, const char* what, const char* value_name,
+                             T (host::Host::*read)(int, int) const) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
-    uint32_t help = a.word32("the help id");
+    T want;
+    if constexpr (std::is_signed_v<T>)
+        want = a.coordinate(value_name);
+    else
+        want = a.word32(value_name);
     a.done();
-    uint32_t got = host_->tooltip(x, y);
-    check(got == help, "tooltip " + std::to_string(help), std::to_string(got));
+    T got = ((*host_).*read)(x, y);
+    check(got == want, std::string(what) + " " + std::to_string(want), std::to_string(got));
 }
 
+void Runner::expect_tooltip(Args& a) {
+    expect_at_point<uint32_t>(a, "tooltip", "the help id", &host::Host::tooltip);
+}
 void Runner::expect_cursor(Args& a) {
-    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
-    int32_t cursor = a.coordinate("the cursor");
-    a.done();
-    int32_t got = host_->cursor(x, y);
-    check(got == cursor, "cursor " + std::to_string(cursor), std::to_string(got));
+    expect_at_point<int32_t>(a, "cursor", "the cursor", &host::Host::cursor);
 }
 
 // ---- What the module sent ---------------------------------------------------
 
 void Runner::expect_events(Args& a) {
     std::vector<KeyEvent> want;
-    if (a.peek() != nullptr && a.peek()->text == "none") {
-        a.word("none");
-        a.done();
-    } else {
+    if (!a.none())
         do want.push_back(parse_event(a.word("a key event ID:VALUE"))); while (!a.empty());
-    }
     std::vector<std::string> want_text, got_text;
     for (const KeyEvent& e : want) want_text.push_back(event_text(e));
     for (const KeyEvent& e : host_->events()) got_text.push_back(event_text(e));
@@ -408,10 +402,7 @@ void Runner::expect_calls(Args& a) {
 
 void Runner::expect_order(Args& a) {
     std::vector<std::string> want;
-    if (a.peek() != nullptr && a.peek()->text == "none") {
-        a.word("none");
-        a.done();
-    } else {
+    if (!a.none()) {
         do {
             std::string_view service = known_service(a.word("the service"));
             if (is_quiet_service(service))
@@ -428,30 +419,25 @@ void Runner::expect_order(Args& a) {
 
 // ---- The sound library ------------------------------------------------------
 
-void Runner::sound_load_result(Args& a) {
+void Runner::force_sound_result(Args& a, ForceSoundResult force) {
     int32_t result = static_cast<int32_t>(a.word32("the result"));
     std::optional<uint32_t> resource;
     if (!a.empty()) resource = a.word32("the wave resource id");
     a.done();
-    host_->sound().force_load_result(result, resource);
+    (host_->sound().*force)(result, resource);
 }
 
+void Runner::sound_load_result(Args& a) {
+    force_sound_result(a, &host::SoundLibrary::force_load_result);
+}
 void Runner::sound_play_result(Args& a) {
-    int32_t result = static_cast<int32_t>(a.word32("the result"));
-    std::optional<uint32_t> resource;
-    if (!a.empty()) resource = a.word32("the wave resource id");
-    a.done();
-    host_->sound().force_play_result(result, resource);
+    force_sound_result(a, &host::SoundLibrary::force_play_result);
 }
 
 void Runner::expect_sounds(Args& a) {
     std::vector<host::SoundCall> want;
-    if (a.peek() != nullptr && a.peek()->text == "none") {
-        a.word("none");
-        a.done();
-    } else {
+    if (!a.none())
         do want.push_back(parse_sound_call(a.word("a sound call OP:RES"))); while (!a.empty());
-    }
     std::vector<std::string> want_text, got_text;
     for (const host::SoundCall& c : want) want_text.push_back(c.text());
     for (const host::SoundCall& c : host_->sound().log()) got_text.push_back(c.text());

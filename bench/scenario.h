@@ -94,6 +94,11 @@ private:
     // The one element the selector names, or nothing (then the line has failed).
     const host::ElementState* select(const Selector& s);
     void expect_hidden_bit(Args& a, bool hidden);
+    using ForceSoundResult = void (host::SoundLibrary::*)(int32_t, std::optional<uint32_t>);
+    void force_sound_result(Args& a, ForceSoundResult force);
+    template <typename T>
+    void expect_at_point(Args& a, const char* what, const char* value_name,
+                         T (host::Host::*read)(int, int) const);
     host::Host& host();
 
     std::vector<std::string> folders_;
@@ -109,9 +114,6 @@ private:
 
 // The default module loader: host::find_module in the folders, then load.
 Runner::ModuleLoader folder_loader(std::vector<std::string> folders);
-
-// The services a module may call, as the host logs them.
-const std::vector<std::string_view>& service_names();
 
 }  // namespace bench
 

@@ -215,20 +215,30 @@ struct MOUSERECT {
     uint32_t reserved;
 };
 
-// The host's services, in the host's order. No module uses a result.
+// The host's services, in the host's order: each one's name, parameters and
+// arguments. This list is the one place the services are named: the service
+// table below, the host's entry points and its call log derive from it. No
+// module uses a result.
+#define KSV80_PANEL_SERVICES(X)                                                          \
+    X(element_list_query, (ELEMENT_HEADER * root), (root))                               \
+    X(element_list_install, (ELEMENT_HEADER * root, void* resource_handle),              \
+      (root, resource_handle))                                                           \
+    X(element_list_initialize, (ELEMENT_HEADER * root), (root))                          \
+    X(element_list_update, (ELEMENT_HEADER * root), (root))                              \
+    X(element_list_generate, (ELEMENT_HEADER * root, uint32_t phase), (root, phase))     \
+    X(element_list_plot, (ELEMENT_HEADER * root), (root))                                \
+    X(element_list_kill, (ELEMENT_HEADER * root), (root))                                \
+    X(mouse_list_install, (MOUSERECT * list, GAUGEHDR * gauge, PIXPOINT * size),         \
+      (list, gauge, size))                                                               \
+    X(mouse_list_register, (MOUSERECT * list, GAUGEHDR * gauge), (list, gauge))          \
+    X(mouse_list_unregister, (MOUSERECT * list, GAUGEHDR * gauge), (list, gauge))        \
+    X(trigger_key_event, (uint32_t event_id, uint32_t value), (event_id, value))         \
+    X(lookup_var, (MODULE_VAR * var), (var))
+
 struct PANELS {
-    void(FSAPI* element_list_query)(ELEMENT_HEADER* root);
-    void(FSAPI* element_list_install)(ELEMENT_HEADER* root, void* resource_handle);
-    void(FSAPI* element_list_initialize)(ELEMENT_HEADER* root);
-    void(FSAPI* element_list_update)(ELEMENT_HEADER* root);
-    void(FSAPI* element_list_generate)(ELEMENT_HEADER* root, uint32_t phase);
-    void(FSAPI* element_list_plot)(ELEMENT_HEADER* root);
-    void(FSAPI* element_list_kill)(ELEMENT_HEADER* root);
-    void(FSAPI* mouse_list_install)(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size);
-    void(FSAPI* mouse_list_register)(MOUSERECT* list, GAUGEHDR* gauge);
-    void(FSAPI* mouse_list_unregister)(MOUSERECT* list, GAUGEHDR* gauge);
-    void(FSAPI* trigger_key_event)(uint32_t event_id, uint32_t value);
-    void(FSAPI* lookup_var)(MODULE_VAR* var);
+#define KSV80_PANEL_SERVICE_FIELD(NAME, PARAMETERS, ARGUMENTS) void(FSAPI * NAME) PARAMETERS;
+    KSV80_PANEL_SERVICES(KSV80_PANEL_SERVICE_FIELD)
+#undef KSV80_PANEL_SERVICE_FIELD
 };
 
 // The gauge header.

@@ -10,13 +10,8 @@
 namespace host {
 
 const char* kind_name(uint32_t kind) {
-    switch (kind) {
-        case ELEMENT_TYPE_STATIC: return "static";
-        case ELEMENT_TYPE_NEEDLE: return "needle";
-        case ELEMENT_TYPE_STRING: return "string";
-        case ELEMENT_TYPE_SLIDER: return "slider";
-        case ELEMENT_TYPE_ICON: return "icon";
-    }
+    for (const ElementKindName& k : kElementKinds)
+        if (k.kind == kind) return k.name;
     return "unknown";
 }
 
@@ -59,7 +54,7 @@ int icon_index(double value, uint32_t count) {
 
 }  // namespace
 
-std::string Host::element_name(const ELEMENT_HEADER* e) const {
+std::string Gauge::element_name(const ELEMENT_HEADER* e) const {
     auto it = element_index_.find(e);
     char text[96];
     std::snprintf(text, sizeof text, "element %d (%s at %d,%d)",
@@ -68,22 +63,22 @@ std::string Host::element_name(const ELEMENT_HEADER* e) const {
     return text;
 }
 
-const ElementState* Host::element_state(const ELEMENT_HEADER* e) const {
+const ElementState* Gauge::element_state(const ELEMENT_HEADER* e) const {
     auto it = element_index_.find(e);
     return it == element_index_.end() ? nullptr : &elements_[it->second];
 }
 
-void Host::element_list_query(ELEMENT_HEADER* root) { log_call("element_list_query", {address(root)}); }
+void Gauge::element_list_query(ELEMENT_HEADER* root) { log_call("element_list_query", {address(root)}); }
 
-void Host::element_list_initialize(ELEMENT_HEADER* root) {
+void Gauge::element_list_initialize(ELEMENT_HEADER* root) {
     log_call("element_list_initialize", {address(root)});
 }
 
-void Host::element_list_generate(ELEMENT_HEADER* root, uint32_t phase) {
+void Gauge::element_list_generate(ELEMENT_HEADER* root, uint32_t phase) {
     log_call("element_list_generate", {address(root), phase});
 }
 
-const Picture* Host::load_picture(const ResourceSet& resources, RESOURCE_ID id,
+const Picture* Gauge::load_picture(const ResourceSet& resources, RESOURCE_ID id,
                                   const char* record) {
     for (const auto& p : pictures_)
         if (p->id == id) return p.get();
@@ -105,7 +100,7 @@ const Picture* Host::load_picture(const ResourceSet& resources, RESOURCE_ID id,
     return pictures_.back().get();
 }
 
-void Host::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources) {
+void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources) {
     if (element_index_.count(e)) {
         fault(element_name(e) + ": appears twice in the element tree");
         return;
@@ -156,7 +151,7 @@ void Host::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& reso
             install_element(*child, depth + 1, resources);
 }
 
-void Host::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
+void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
     log_call("element_list_install", {address(root), address(resource_handle)});
     elements_.clear();
     element_index_.clear();
@@ -201,7 +196,7 @@ void Host::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
     framebuffer_.resize(gauge_width_, gauge_height_);
 }
 
-void Host::check_text_guard(ElementState& s) {
+void Gauge::check_text_guard(ElementState& s) {
     auto* str = reinterpret_cast<ELEMENT_STRING*>(s.element);
     size_t size = str->max_chars + 1;
     bool overrun = false;
@@ -222,14 +217,14 @@ void Host::check_text_guard(ElementState& s) {
     s.text.assign(text, length);
 }
 
-void Host::update_element(ElementState& s) {
+void Gauge::update_element(ElementState& s) {
     ELEMENT_HEADER* e = s.element;
     s.updated = true;
     switch (e->element_type) {
         case ELEMENT_TYPE_STATIC: break;
         case ELEMENT_TYPE_NEEDLE: {
             auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(e);
-            fill(n->source, *this);
+            fill(n->source, host_);
             s.value = n->callback ? n->callback(&n->source) : n->source.var_value;
             n->value = s.value;
             s.angle = s.calibration.angle_for(s.value);
@@ -237,7 +232,7 @@ void Host::update_element(ElementState& s) {
         }
         case ELEMENT_TYPE_STRING: {
             auto* str = reinterpret_cast<ELEMENT_STRING*>(e);
-            for (MODULE_VAR& v : str->source) fill(v, *this);
+            for (MODULE_VAR& v : str->source) fill(v, host_);
             double in = str->source[0].var_value;
             s.value = str->callback ? str->callback(in) : in;
             str->value = s.value;
@@ -246,8 +241,8 @@ void Host::update_element(ElementState& s) {
         }
         case ELEMENT_TYPE_SLIDER: {
             auto* sl = reinterpret_cast<ELEMENT_SLIDER*>(e);
-            fill(sl->x.source, *this);
-            fill(sl->y.source, *this);
+            fill(sl->x.source, host_);
+            fill(sl->y.source, host_);
             double vx = sl->x.callback ? sl->x.callback(&sl->x.source) : sl->x.source.var_value;
             double vy = sl->y.callback ? sl->y.callback(&sl->y.source) : sl->y.source.var_value;
             sl->value_x = vx;
@@ -259,7 +254,7 @@ void Host::update_element(ElementState& s) {
         }
         case ELEMENT_TYPE_ICON: {
             auto* icon = reinterpret_cast<ELEMENT_ICON*>(e);
-            fill(icon->source, *this);
+            fill(icon->source, host_);
             s.value = icon->callback ? icon->callback(&icon->source) : icon->source.var_value;
             icon->value = s.value;
             s.picture_index = icon_index(s.value, static_cast<uint32_t>(s.pictures.size()));
@@ -273,7 +268,7 @@ void Host::update_element(ElementState& s) {
     }
 }
 
-void Host::element_list_update(ELEMENT_HEADER* root) {
+void Gauge::element_list_update(ELEMENT_HEADER* root) {
     log_call("element_list_update", {address(root)});
     if (elements_.empty() || elements_.front().element != root) {
         fault("element_list_update of an element tree that is not installed");
@@ -282,13 +277,14 @@ void Host::element_list_update(ELEMENT_HEADER* root) {
     for (ElementState& s : elements_) update_element(s);
 }
 
-void Host::element_list_plot(ELEMENT_HEADER* root) {
+void Gauge::element_list_plot(ELEMENT_HEADER* root) {
     log_call("element_list_plot", {address(root)});
     if (elements_.empty() || elements_.front().element != root) {
         fault("element_list_plot of an element tree that is not installed");
         return;
     }
     framebuffer_.clear();
+    drawn_ = true;
     for (const ElementState& s : elements_) {
         const ELEMENT_HEADER* e = s.element;
         if (e->image_flags & IMAGE_HIDDEN) continue;
@@ -330,7 +326,7 @@ void Host::element_list_plot(ELEMENT_HEADER* root) {
     }
 }
 
-void Host::element_list_kill(ELEMENT_HEADER* root) {
+void Gauge::element_list_kill(ELEMENT_HEADER* root) {
     log_call("element_list_kill", {address(root)});
     for (ElementState& s : elements_) {
         ELEMENT_HEADER* e = s.element;

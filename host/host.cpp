@@ -1,4 +1,5 @@
-// The host's lifecycle, tokens and logs.
+// The host's panel of gauges, its lifecycle, tokens and logs, and the routing
+// of service calls to the gauge they belong to.
 #include "host.h"
 
 #include <cstdio>
@@ -8,7 +9,130 @@
 namespace host {
 namespace {
 Host* active_host = nullptr;
+
+const std::vector<ServiceCall> kNoCalls;
+const std::vector<ElementState> kNoElements;
+const std::vector<MouseArea> kNoAreas;
+const Image kNoPicture;
+}  // namespace
+
+// ---- Gauge ------------------------------------------------------------------
+
+Gauge::Gauge(Host& host, std::unique_ptr<LoadedModule> module, std::string label)
+    : host_(host), module_(std::move(module)), label_(std::move(label)) {
+    header_ = module_->linkage()->gauge_list[0];
+    if (label_.empty()) label_ = module_->name();
 }
+
+Gauge::~Gauge() = default;
+
+LoadedModule& Gauge::module() {
+    if (!module_) throw std::logic_error("no module is loaded");
+    return *module_;
+}
+
+const LoadedModule& Gauge::module() const {
+    if (!module_) throw std::logic_error("no module is loaded");
+    return *module_;
+}
+
+GAUGEHDR& Gauge::header() {
+    module();
+    return *header_;
+}
+
+void Gauge::query() {
+    Host::Calling calling(host_, this);
+    header().query_routine();
+}
+void Gauge::install() {
+    Host::Calling calling(host_, this);
+    header().install_routine(module().resource_handle());
+}
+void Gauge::initialize() {
+    Host::Calling calling(host_, this);
+    header().initialize_routine();
+}
+void Gauge::update() {
+    Host::Calling calling(host_, this);
+    header().update_routine();
+}
+void Gauge::generate(uint32_t phase) {
+    Host::Calling calling(host_, this);
+    header().generate_routine(phase);
+}
+void Gauge::draw() {
+    Host::Calling calling(host_, this);
+    header().draw_routine();
+}
+void Gauge::kill() {
+    Host::Calling calling(host_, this);
+    header().kill_routine();
+}
+
+void Gauge::unload() {
+    if (!module_) return;
+    {
+        Host::Calling calling(host_, this);
+        module_->linkage()->module_deinit();
+    }
+    forget_tree();
+    module_.reset();
+    header_ = nullptr;
+}
+
+// What the host kept of the element tree and the mouse list; the records are
+// not touched (the module may be gone).
+void Gauge::forget_tree() {
+    elements_.clear();
+    element_index_.clear();
+    pictures_.clear();
+    areas_.clear();
+    mouse_registered_ = false;
+    framebuffer_ = Image{};
+    drawn_ = false;
+    sounds_.clear();
+}
+
+int Gauge::call_count(const std::string& service) const {
+    int n = 0;
+    for (const ServiceCall& c : calls_) n += c.service == service;
+    return n;
+}
+
+void Gauge::fault(const std::string& message) { host_.fault(this, message); }
+
+void Gauge::log_call(const char* service, std::vector<int64_t> args) {
+    calls_.push_back(ServiceCall{service, std::move(args)});
+}
+
+const std::vector<uint8_t>* Gauge::sound_resource(uint32_t id) {
+    if (!module_) return nullptr;
+    auto kept = sounds_.find(id);
+    if (kept != sounds_.end()) return &kept->second;
+    std::optional<std::vector<uint8_t>> data =
+        module_->resources().find(ResourceType::named("SOUND"), id);
+    if (!data) return nullptr;
+    return &(sounds_[id] = std::move(*data));
+}
+
+void Gauge::trigger_key_event(uint32_t id, uint32_t value) {
+    log_call("trigger_key_event", {id, static_cast<int32_t>(value)});
+    host_.send_event(KeyEvent{id, static_cast<int32_t>(value)});
+}
+
+void Gauge::lookup_var(MODULE_VAR* var) {
+    log_call("lookup_var", {static_cast<int64_t>(reinterpret_cast<intptr_t>(var)),
+                            var ? var->id : 0});
+    if (var == nullptr) {
+        fault("lookup_var called with a null token variable");
+        return;
+    }
+    var->var_old = var->var_value;
+    var->var_value = host_.token(var->id);
+}
+
+// ---- Host -------------------------------------------------------------------
 
 Host::Host() {
     if (active_host != nullptr) throw std::logic_error("only one host may be active at a time");
@@ -16,7 +140,7 @@ Host::Host() {
 }
 
 Host::~Host() {
-    module_.reset();
+    gauges_.clear();
     active_host = nullptr;
 }
 
@@ -28,66 +152,54 @@ Host& Host::current() {
     return *active_host;
 }
 
-LoadedModule& Host::module() {
-    if (!module_) throw std::logic_error("no module is loaded");
-    return *module_;
+Gauge& Host::add(std::unique_ptr<LoadedModule> module, std::string name, std::string label) {
+    GAUGESLINKAGE* linkage = module->linkage();
+    if (linkage->gauge_list[0] == nullptr)
+        throw std::runtime_error(module->path() + ": Linkage names no gauge");
+    auto gauge = std::make_unique<Gauge>(*this, std::move(module), std::move(label));
+    const char* header_name = gauge->header_->gauge_name;
+    gauge->name_ = !name.empty() ? std::move(name) : header_name ? header_name : gauge->label_;
+    Gauge& g = *gauges_.emplace_back(std::move(gauge));
+    g.module_->import_table()->panels = const_cast<PANELS*>(services());
+    Calling calling(*this, &g);
+    linkage->module_init();
+    return g;
 }
 
-GAUGEHDR& Host::gauge() { return *module().gauge(); }
+void Host::clear() {
+    selected_ = nullptr;
+    caller_ = nullptr;
+    gauges_.clear();
+    clear_tokens();
+    clear_events();
+    clear_faults();
+    sound_.forget_module();
+}
+
+Gauge* Host::find(const std::string& name) const {
+    for (const auto& g : gauges_)
+        if (g->name() == name) return g.get();
+    return nullptr;
+}
+
+Gauge& Host::selected() {
+    if (selected_ == nullptr || !selected_->loaded()) throw std::logic_error("no module is loaded");
+    return *selected_;
+}
 
 void Host::load(const std::string& path) {
-    forget_module();
+    clear();
     load(std::make_unique<LoadedModule>(path));
 }
 
-// The module loaded before goes without any of its routines being called,
-// and with it everything the host kept of it.
-void Host::forget_module() {
-    module_.reset();
-    elements_.clear();
-    element_index_.clear();
-    pictures_.clear();
-    areas_.clear();
-    mouse_registered_ = false;
-    framebuffer_ = Image{};
-    clear_tokens();
-    clear_events();
-    clear_calls();
-    clear_faults();
-}
-
 void Host::load(std::unique_ptr<LoadedModule> module) {
-    forget_module();
-    sound_.forget_module();
-    module_ = std::move(module);
-    GAUGESLINKAGE* linkage = module_->linkage();
-    if (linkage->gauge_list[0] == nullptr) {
-        std::string path = module_->path();
-        module_.reset();
-        throw std::runtime_error(path + ": Linkage names no gauge");
-    }
-    module_->import_table()->panels = const_cast<PANELS*>(services());
-    linkage->module_init();
+    clear();
+    selected_ = &add(std::move(module));
 }
 
 void Host::unload() {
-    if (!module_) return;
-    module_->linkage()->module_deinit();
-    std::vector<KeyEvent> events = std::move(events_);
-    std::vector<ServiceCall> calls = std::move(calls_);
-    forget_module();
-    // What the module did up to its unload can still be checked.
-    events_ = std::move(events);
-    calls_ = std::move(calls);
+    if (loaded()) selected_->unload();
 }
-
-void Host::query() { gauge().query_routine(); }
-void Host::install() { gauge().install_routine(module().resource_handle()); }
-void Host::initialize() { gauge().initialize_routine(); }
-void Host::update() { gauge().update_routine(); }
-void Host::generate(uint32_t phase) { gauge().generate_routine(phase); }
-void Host::draw() { gauge().draw_routine(); }
-void Host::kill() { gauge().kill_routine(); }
 
 void Host::set_token(uint32_t id, double value) { tokens_[id] = value; }
 
@@ -98,35 +210,99 @@ double Host::token(uint32_t id) const {
 
 void Host::clear_tokens() { tokens_.clear(); }
 
+void Host::send_event(KeyEvent event) {
+    events_.push_back(event);
+    if (event_listener_) event_listener_(event);
+}
+
+const std::vector<ServiceCall>& Host::calls() const {
+    return selected_ ? selected_->calls() : kNoCalls;
+}
+
+void Host::clear_calls() {
+    if (selected_) selected_->clear_calls();
+}
+
 int Host::call_count(const std::string& service) const {
-    int n = 0;
-    for (const ServiceCall& c : calls_) n += c.service == service;
-    return n;
+    return selected_ ? selected_->call_count(service) : 0;
 }
 
 void Host::fault(const std::string& message) {
-    std::string who = module_ ? module_->name() : std::string("host");
-    faults_.push_back(who + ": " + message);
+    fault(caller_ ? caller_ : selected_, message);
 }
 
-void Host::log_call(const char* service, std::vector<int64_t> args) {
-    calls_.push_back(ServiceCall{service, std::move(args)});
+void Host::fault(const Gauge* gauge, const std::string& message) {
+    faults_.push_back((gauge ? gauge->label() : std::string("host")) + ": " + message);
 }
 
-void Host::trigger_key_event(uint32_t id, uint32_t value) {
-    log_call("trigger_key_event", {id, static_cast<int32_t>(value)});
-    events_.push_back(KeyEvent{id, static_cast<int32_t>(value)});
+const std::vector<ElementState>& Host::elements() const {
+    return selected_ ? selected_->elements() : kNoElements;
 }
 
-void Host::lookup_var(MODULE_VAR* var) {
-    log_call("lookup_var", {static_cast<int64_t>(reinterpret_cast<intptr_t>(var)),
-                            var ? var->id : 0});
-    if (var == nullptr) {
-        fault("lookup_var called with a null token variable");
-        return;
+const ElementState* Host::element_state(const ELEMENT_HEADER* e) const {
+    return selected_ ? selected_->element_state(e) : nullptr;
+}
+
+const std::vector<MouseArea>& Host::mouse_areas() const {
+    return selected_ ? selected_->mouse_areas() : kNoAreas;
+}
+
+const Image& Host::framebuffer() const {
+    return selected_ ? selected_->framebuffer() : kNoPicture;
+}
+
+Gauge* Host::route(const ELEMENT_HEADER* root, const GAUGEHDR* header) {
+    if (root != nullptr)
+        for (const auto& g : gauges_)
+            if (g->loaded() && g->installed(root)) return g.get();
+    if (header == nullptr && root != nullptr) header = root->gauge_header;
+    if (header != nullptr)
+        for (const auto& g : gauges_)
+            if (g->loaded() && g->header_ == header) return g.get();
+    if (caller_ != nullptr) return caller_;
+    return selected_;
+}
+
+Gauge& Host::routed(const ELEMENT_HEADER* root, const GAUGEHDR* header, const char* service) {
+    Gauge* g = route(root, header);
+    if (g == nullptr || !g->loaded()) {
+        std::fprintf(stderr, "ksv80 host: %s called with no gauge loaded\n", service);
+        std::abort();
     }
-    var->var_old = var->var_value;
-    var->var_value = token(var->id);
+    return *g;
 }
+
+namespace {
+
+// What a service call names of its gauge: the root of an element tree, or a
+// gauge header; token reads and key events name neither.
+struct Owner {
+    const ELEMENT_HEADER* root = nullptr;
+    const GAUGEHDR* header = nullptr;
+};
+void note(Owner& o, ELEMENT_HEADER* root) { o.root = root; }
+void note(Owner& o, GAUGEHDR* header) { o.header = header; }
+template <typename T>
+void note(Owner&, T) {}
+template <typename... A>
+Owner owner_of(A... args) {
+    Owner o;
+    (note(o, args), ...);
+    return o;
+}
+
+}  // namespace
+
+// Each entry point serves its gauge with that gauge as the caller, so the
+// element callbacks it runs reach the same gauge.
+#define KSV80_HOST_ENTRY(NAME, PARAMETERS, ARGUMENTS)     \
+    void Host::NAME PARAMETERS {                           \
+        Owner owner = owner_of ARGUMENTS;                  \
+        Gauge& g = routed(owner.root, owner.header, #NAME); \
+        Calling calling(*this, &g);                        \
+        g.NAME ARGUMENTS;                                  \
+    }
+KSV80_PANEL_SERVICES(KSV80_HOST_ENTRY)
+#undef KSV80_HOST_ENTRY
 
 }  // namespace host

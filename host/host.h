@@ -1,8 +1,7 @@
-// Our panel host: the stand-in for the simulator's panel system that loads a
-// gauge module, serves its calls through the service table, keeps the tokens,
-// logs what the module does, draws the element tree and runs the mouse areas.
-//
-// One Host is active at a time (the service table has no context argument).
+// Our panel host: the stand-in for the simulator's panel system. It loads the
+// gauge modules of a panel, serves their calls through the service table,
+// keeps the tokens, logs what the modules do, draws the element trees and runs
+// the mouse areas.
 #ifndef KSV80_HOST_H
 #define KSV80_HOST_H
 
@@ -11,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +28,11 @@ public:
     // Loads the module file (native shared object, or .gau under Windows) with
     // its resources. Throws std::runtime_error with a clear message on failure.
     explicit LoadedModule(const std::string& path);
+    // A fresh copy of the module file (and, natively, of its resources) in a
+    // temporary folder of its own, loaded from there: the platform maps a file
+    // once, so a panel's second gauge of one module is loaded this way. The
+    // folder goes with the module.
+    static std::unique_ptr<LoadedModule> copy_of(const std::string& path);
     // Records of this process (test fixtures), with their resources.
     LoadedModule(std::string name, GAUGESLINKAGE* linkage, IMPORTTABLE* import_table,
                  std::unique_ptr<ResourceSet> resources);
@@ -48,6 +53,7 @@ private:
     void release();
 
     std::string path_;
+    std::string copy_folder_;  // the temporary folder of a copy, or ""
     void* library_ = nullptr;
     GAUGESLINKAGE* linkage_ = nullptr;
     IMPORTTABLE* import_table_ = nullptr;
@@ -61,9 +67,21 @@ std::optional<std::string> find_module(const std::vector<std::string>& folders,
                                        const std::string& name, int build);
 const char* module_extension();  // ".so" natively, ".gau" under Windows
 
-// The name of an element kind as scenarios and messages write it: "static",
-// "needle", "string", "slider", "icon".
+// The element kinds by the names scenarios and messages write them.
+struct ElementKindName {
+    uint32_t kind;  // ELEMENT_KIND
+    const char* name;
+};
+inline constexpr ElementKindName kElementKinds[] = {
+    {ELEMENT_TYPE_STATIC, "static"}, {ELEMENT_TYPE_NEEDLE, "needle"},
+    {ELEMENT_TYPE_STRING, "string"}, {ELEMENT_TYPE_SLIDER, "slider"},
+    {ELEMENT_TYPE_ICON, "icon"},
+};
+// "static", "needle", ...; "unknown" for a kind not in the table.
 const char* kind_name(uint32_t kind);
+
+// The services' names, in the service table's order.
+std::span<const char* const> service_names();
 
 // One call of the module into the host.
 struct ServiceCall {
@@ -111,26 +129,30 @@ struct MouseArea {
     }
 };
 
-class Host {
+class Host;
+
+// One gauge of the panel: its module, and everything the host keeps of it
+// from install to kill (element tree, pictures, text buffers, mouse areas,
+// framebuffer, the module's calls and its sound data). Tokens, key events,
+// the sound library and faults belong to the Host, shared by every gauge.
+class Gauge {
 public:
-    Host();
-    ~Host();
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
+    Gauge(Host& host, std::unique_ptr<LoadedModule> module, std::string label);
+    ~Gauge();
+    Gauge(const Gauge&) = delete;
+    Gauge& operator=(const Gauge&) = delete;
 
-    static Host& current();  // the active host (fails loudly if none)
-    const PANELS* services() const;
-
-    // ---- Module lifecycle. load() unloads any module loaded before without
-    // calling its routines, clears tokens and logs, loads the file, calls the
-    // init routine and stores the service table in ImportTable.
-    void load(const std::string& path);
-    void load(std::unique_ptr<LoadedModule> module);
-    void unload();  // calls the deinit routine, then unloads
+    // The name scenarios and layouts address the gauge by: the gauge name of
+    // its header, "NAME@2" for a second copy. The label names it in faults:
+    // the module's name, with "@N" for a copy.
+    const std::string& name() const { return name_; }
+    const std::string& label() const { return label_; }
     bool loaded() const { return module_ != nullptr; }
     LoadedModule& module();
-    GAUGEHDR& gauge();
+    const LoadedModule& module() const;
+    GAUGEHDR& header();
 
+    // ---- The header routines, each called with this gauge as the caller.
     void query();
     void install();
     void initialize();
@@ -138,32 +160,17 @@ public:
     void generate(uint32_t phase);
     void draw();
     void kill();
-
-    // ---- Tokens. A token never set reads 0.0.
-    void set_token(uint32_t id, double value);
-    double token(uint32_t id) const;
-    void clear_tokens();
-
-    // ---- Logs.
-    const std::vector<KeyEvent>& events() const { return events_; }
-    void clear_events() { events_.clear(); }
-    const std::vector<ServiceCall>& calls() const { return calls_; }
-    void clear_calls() { calls_.clear(); }
-    int call_count(const std::string& service) const;
-    // The sound library's calls and forced results (the FSSound stand-in).
-    SoundLibrary& sound() { return sound_; }
-
-    // ---- Faults: what the host found wrong with the module (a malformed mouse
-    // list, a missing bitmap, a write past a text buffer). Each names the
-    // module, the record and the problem.
-    const std::vector<std::string>& faults() const { return faults_; }
-    void clear_faults() { faults_.clear(); }
-    void fault(const std::string& message);
+    // Calls the deinit routine and unloads the module. What the module did
+    // up to then (its calls) can still be checked.
+    void unload();
 
     // ---- Elements, in walk order (background first, then each element
     // followed by the subtrees of its children). Empty until install.
     const std::vector<ElementState>& elements() const { return elements_; }
     const ElementState* element_state(const ELEMENT_HEADER* e) const;
+    bool installed(const ELEMENT_HEADER* root) const {
+        return !elements_.empty() && elements_.front().element == root;
+    }
 
     // ---- Mouse. Clicks act only while the areas are registered.
     const std::vector<MouseArea>& mouse_areas() const { return areas_; }
@@ -174,26 +181,27 @@ public:
     uint32_t tooltip(int x, int y) const;
     int32_t cursor(int x, int y) const;
 
-    // ---- The picture of the gauge as drawn by the last draw (black is
-    // transparent). Sized by the background picture.
+    // The picture of the gauge as drawn by the last draw (black is
+    // transparent), sized by the background picture; drawn() after a plot.
     const Image& framebuffer() const { return framebuffer_; }
+    bool drawn() const { return drawn_; }
 
-    // ---- Service entry points (called through the service table).
-    void element_list_query(ELEMENT_HEADER* root);
-    void element_list_install(ELEMENT_HEADER* root, void* resource_handle);
-    void element_list_initialize(ELEMENT_HEADER* root);
-    void element_list_update(ELEMENT_HEADER* root);
-    void element_list_generate(ELEMENT_HEADER* root, uint32_t phase);
-    void element_list_plot(ELEMENT_HEADER* root);
-    void element_list_kill(ELEMENT_HEADER* root);
-    void mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size);
-    void mouse_list_register(MOUSERECT* list, GAUGEHDR* gauge);
-    void mouse_list_unregister(MOUSERECT* list, GAUGEHDR* gauge);
-    void trigger_key_event(uint32_t id, uint32_t value);
-    void lookup_var(MODULE_VAR* var);
+    // ---- The module's calls into the host, in order.
+    const std::vector<ServiceCall>& calls() const { return calls_; }
+    void clear_calls() { calls_.clear(); }
+    int call_count(const std::string& service) const;
+
+    // The data of a "SOUND" resource of this module, kept until it goes.
+    const std::vector<uint8_t>* sound_resource(uint32_t id);
+
+    // ---- The services, as the host routes them to this gauge.
+#define KSV80_GAUGE_SERVICE(NAME, PARAMETERS, ARGUMENTS) void NAME PARAMETERS;
+    KSV80_PANEL_SERVICES(KSV80_GAUGE_SERVICE)
+#undef KSV80_GAUGE_SERVICE
 
 private:
-    void forget_module();
+    friend class Host;
+    void fault(const std::string& message);
     void log_call(const char* service, std::vector<int64_t> args);
     void install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources);
     const Picture* load_picture(const ResourceSet& resources, RESOURCE_ID id,
@@ -203,13 +211,13 @@ private:
     void act(const MouseArea& area, int x, int y);
     const MouseArea* child_at(int x, int y, FLAGS32 action) const;
     std::string element_name(const ELEMENT_HEADER* e) const;
+    void forget_tree();
 
+    Host& host_;
     std::unique_ptr<LoadedModule> module_;
-    std::map<uint32_t, double> tokens_;
-    std::vector<KeyEvent> events_;
+    GAUGEHDR* header_ = nullptr;
+    std::string name_, label_;
     std::vector<ServiceCall> calls_;
-    std::vector<std::string> faults_;
-    SoundLibrary sound_;
     std::vector<ElementState> elements_;
     std::map<const ELEMENT_HEADER*, size_t> element_index_;
     std::vector<std::unique_ptr<Picture>> pictures_;
@@ -217,6 +225,147 @@ private:
     bool mouse_registered_ = false;
     int gauge_width_ = 0, gauge_height_ = 0;
     Image framebuffer_;
+    bool drawn_ = false;
+    std::map<uint32_t, std::vector<uint8_t>> sounds_;
+};
+
+// The panel system: every gauge of a panel in one process, with one token
+// store, one key event stream and one sound library. Each service call a
+// module makes is routed to the gauge it belongs to: by the element tree's
+// root or the gauge header it names, else to the gauge whose routine, element
+// callback or mouse handler is running. A Host with one gauge is the
+// single-gauge bench: load() makes it, and the calls without a gauge argument
+// address the selected gauge.
+//
+// One Host is active at a time (the service table has no context argument).
+class Host {
+public:
+    Host();
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static Host& current();  // the active host (fails loudly if none)
+    const PANELS* services() const;
+
+    // ---- The panel. add() loads a gauge beside the others: reads Linkage,
+    // calls the init routine and stores the service table in ImportTable;
+    // nothing else is called. NAME is how the gauge is addressed (default:
+    // its header's gauge name). clear() lets every gauge go without any of its
+    // routines being called, and clears tokens and logs.
+    Gauge& add(std::unique_ptr<LoadedModule> module, std::string name = "",
+               std::string label = "");
+    void clear();
+    const std::vector<std::unique_ptr<Gauge>>& gauges() const { return gauges_; }
+    Gauge* find(const std::string& name) const;
+    void select(Gauge& gauge) { selected_ = &gauge; }
+    Gauge& selected();
+    // The gauge whose routine, callback or handler is running, or null.
+    Gauge* caller() const { return caller_; }
+
+    // ---- A panel of one gauge. load() lets the gauges loaded before go
+    // without calling their routines, clears tokens and logs, then adds the
+    // module and selects it.
+    void load(const std::string& path);
+    void load(std::unique_ptr<LoadedModule> module);
+    void unload();  // the selected gauge: its deinit routine, then unloads
+    bool loaded() const { return selected_ != nullptr && selected_->loaded(); }
+    LoadedModule& module() { return selected().module(); }
+    GAUGEHDR& gauge() { return selected().header(); }
+
+    void query() { selected().query(); }
+    void install() { selected().install(); }
+    void initialize() { selected().initialize(); }
+    void update() { selected().update(); }
+    void generate(uint32_t phase) { selected().generate(phase); }
+    void draw() { selected().draw(); }
+    void kill() { selected().kill(); }
+
+    // ---- Tokens. A token never set reads 0.0.
+    void set_token(uint32_t id, double value);
+    double token(uint32_t id) const;
+    void clear_tokens();
+
+    // ---- Key events of every gauge, in the order sent (also those the host
+    // sends by itself for child areas). The listener, if set, hears each one
+    // as it is sent (the simulator executes them).
+    const std::vector<KeyEvent>& events() const { return events_; }
+    void clear_events() { events_.clear(); }
+    void send_event(KeyEvent event);
+    void set_event_listener(std::function<void(const KeyEvent&)> listener) {
+        event_listener_ = std::move(listener);
+    }
+
+    // ---- The selected gauge's calls (empty if none).
+    const std::vector<ServiceCall>& calls() const;
+    void clear_calls();
+    int call_count(const std::string& service) const;
+    // The sound library's calls and forced results (the FSSound stand-in):
+    // one library for the whole panel.
+    SoundLibrary& sound() { return sound_; }
+
+    // ---- Faults: what the host found wrong with a module (a malformed mouse
+    // list, a missing bitmap, a write past a text buffer). Each names the
+    // module, the record and the problem.
+    const std::vector<std::string>& faults() const { return faults_; }
+    void clear_faults() { faults_.clear(); }
+    void fault(const std::string& message);  // of the calling (else the selected) gauge
+    void fault(const Gauge* gauge, const std::string& message);
+
+    // ---- The selected gauge's elements, mouse areas and picture.
+    const std::vector<ElementState>& elements() const;
+    const ElementState* element_state(const ELEMENT_HEADER* e) const;
+    const std::vector<MouseArea>& mouse_areas() const;
+    bool mouse_registered() const { return selected_ && selected_->mouse_registered(); }
+    // With no module loaded, the mouse does nothing.
+    void click(int x, int y) {
+        if (loaded()) selected_->click(x, y);
+    }
+    void hold(int x, int y, int ticks) {
+        if (loaded()) selected_->hold(x, y, ticks);
+    }
+    void drag(const std::vector<std::pair<int, int>>& points) {
+        if (loaded()) selected_->drag(points);
+    }
+    uint32_t tooltip(int x, int y) const { return selected_ ? selected_->tooltip(x, y) : 0; }
+    int32_t cursor(int x, int y) const { return selected_ ? selected_->cursor(x, y) : -1; }
+    const Image& framebuffer() const;
+
+    // ---- Service entry points (called through the service table), each
+    // routed to its gauge.
+#define KSV80_HOST_SERVICE(NAME, PARAMETERS, ARGUMENTS) void NAME PARAMETERS;
+    KSV80_PANEL_SERVICES(KSV80_HOST_SERVICE)
+#undef KSV80_HOST_SERVICE
+
+    // While alive, GAUGE is the caller (routines, callbacks, handlers).
+    class Calling {
+    public:
+        Calling(Host& host, Gauge* gauge) : host_(host), before_(host.caller_) {
+            host.caller_ = gauge;
+        }
+        ~Calling() { host_.caller_ = before_; }
+        Calling(const Calling&) = delete;
+        Calling& operator=(const Calling&) = delete;
+
+    private:
+        Host& host_;
+        Gauge* before_;
+    };
+
+private:
+    // The gauge a service call belongs to: the one whose tree has ROOT, else
+    // whose header is HEADER, else the caller, else the selected gauge.
+    Gauge* route(const ELEMENT_HEADER* root, const GAUGEHDR* header);
+    Gauge& routed(const ELEMENT_HEADER* root, const GAUGEHDR* header, const char* service);
+
+    std::vector<std::unique_ptr<Gauge>> gauges_;
+    Gauge* selected_ = nullptr;
+    Gauge* caller_ = nullptr;
+    std::map<uint32_t, double> tokens_;
+    std::vector<KeyEvent> events_;
+    std::function<void(const KeyEvent&)> event_listener_;
+    std::vector<std::string> faults_;
+    SoundLibrary sound_;
 };
 
 // The guard bytes after each text buffer.

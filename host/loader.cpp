@@ -1,5 +1,7 @@
 // Loading a module file: dlopen natively, LoadLibrary under Windows. Every
 // load gives a fresh instance, with every record at its initial value.
+#include <atomic>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -10,6 +12,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 namespace host {
@@ -49,7 +52,48 @@ private:
 };
 #endif
 
+// A new empty folder of this process under the system's temporary folder.
+std::filesystem::path make_copy_folder() {
+    namespace fs = std::filesystem;
+    static std::atomic<unsigned> serial{0};
+#if defined(_WIN32)
+    unsigned long process = GetCurrentProcessId();
+#else
+    unsigned long process = static_cast<unsigned long>(getpid());
+#endif
+    fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::path folder = base / ("ksv80-module-" + std::to_string(process) + "-" +
+                                  std::to_string(serial++));
+        std::error_code error;
+        if (fs::create_directory(folder, error)) return folder;
+    }
+    throw std::runtime_error("cannot make a temporary folder in " + base.string());
+}
+
 }  // namespace
+
+std::unique_ptr<LoadedModule> LoadedModule::copy_of(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (!file_exists(path)) throw std::runtime_error(path + ": no such module file");
+    fs::path folder = make_copy_folder();
+    fs::path file = folder / fs::path(path).filename();
+    std::unique_ptr<LoadedModule> module;
+    try {
+        fs::copy_file(path, file);
+#if !defined(_WIN32)
+        std::string res = strip_extension(path) + ".res";
+        if (file_exists(res)) fs::copy_file(res, folder / fs::path(res).filename());
+#endif
+        module = std::make_unique<LoadedModule>(file.string());
+    } catch (const std::exception& error) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        throw std::runtime_error(path + ": cannot load a second copy: " + error.what());
+    }
+    module->copy_folder_ = folder.string();
+    return module;
+}
 
 const char* module_extension() {
 #if defined(_WIN32)
@@ -120,7 +164,13 @@ LoadedModule::LoadedModule(std::string name, GAUGESLINKAGE* linkage, IMPORTTABLE
     resource_handle_ = resources_.get();
 }
 
-LoadedModule::~LoadedModule() { release(); }
+LoadedModule::~LoadedModule() {
+    release();
+    if (!copy_folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(copy_folder_, ignored);
+    }
+}
 
 void LoadedModule::release() {
     if (library_ == nullptr) return;

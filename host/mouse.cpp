@@ -54,7 +54,7 @@ std::string record_problem(const MOUSERECT& r) {
 
 }  // namespace
 
-void Host::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size) {
+void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size) {
     log_call("mouse_list_install", {address(list), address(gauge), address(size)});
     areas_.clear();
     mouse_registered_ = false;
@@ -132,7 +132,7 @@ void Host::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size) 
     (void)gauge;
 }
 
-void Host::mouse_list_register(MOUSERECT* list, GAUGEHDR* gauge) {
+void Gauge::mouse_list_register(MOUSERECT* list, GAUGEHDR* gauge) {
     log_call("mouse_list_register", {address(list), address(gauge)});
     if (areas_.empty()) {
         fault("mouse_list_register of a list that is not installed");
@@ -141,35 +141,36 @@ void Host::mouse_list_register(MOUSERECT* list, GAUGEHDR* gauge) {
     mouse_registered_ = true;
 }
 
-void Host::mouse_list_unregister(MOUSERECT* list, GAUGEHDR* gauge) {
+void Gauge::mouse_list_unregister(MOUSERECT* list, GAUGEHDR* gauge) {
     log_call("mouse_list_unregister", {address(list), address(gauge)});
     mouse_registered_ = false;
 }
 
-const MouseArea* Host::child_at(int x, int y, FLAGS32 action) const {
+const MouseArea* Gauge::child_at(int x, int y, FLAGS32 action) const {
     if (!mouse_registered_) return nullptr;
     for (const MouseArea& a : areas_)
         if (!a.parent && (a.flags & action) && a.contains(x, y)) return &a;
     return nullptr;
 }
 
-void Host::act(const MouseArea& area, int x, int y) {
+void Gauge::act(const MouseArea& area, int x, int y) {
     if (area.handler != nullptr) {
         // Points far outside the box wrap as 32-bit differences do.
         PIXPOINT point{static_cast<int32_t>(static_cast<int64_t>(x) - area.x),
                        static_cast<int32_t>(static_cast<int64_t>(y) - area.y)};
+        Host::Calling calling(host_, this);
         area.handler(&point, area.flags);
     } else {
         // The host sends a child area's event by itself: not a call of the module.
-        events_.push_back(KeyEvent{area.event_id, 0});
+        host_.send_event(KeyEvent{area.event_id, 0});
     }
 }
 
-void Host::click(int x, int y) {
+void Gauge::click(int x, int y) {
     if (const MouseArea* a = child_at(x, y, MOUSE_LEFTSINGLE)) act(*a, x, y);
 }
 
-void Host::hold(int x, int y, int ticks) {
+void Gauge::hold(int x, int y, int ticks) {
     // A hold is a press (the left-click bit) and its ticks (the repeat bit).
     const MouseArea* a = child_at(x, y, MOUSE_LEFTSINGLE | MOUSE_REPEAT);
     if (a == nullptr) return;
@@ -177,14 +178,14 @@ void Host::hold(int x, int y, int ticks) {
     for (int i = 0; i < times; ++i) act(*a, x, y);
 }
 
-void Host::drag(const std::vector<std::pair<int, int>>& points) {
+void Gauge::drag(const std::vector<std::pair<int, int>>& points) {
     if (points.empty()) return;
     const MouseArea* a = child_at(points[0].first, points[0].second, MOUSE_LEFTDRAG);
     if (a == nullptr) return;
     for (const auto& [x, y] : points) act(*a, x, y);
 }
 
-uint32_t Host::tooltip(int x, int y) const {
+uint32_t Gauge::tooltip(int x, int y) const {
     if (!mouse_registered_) return 0;
     uint32_t help = 0;
     int depth = -1;
@@ -199,7 +200,7 @@ uint32_t Host::tooltip(int x, int y) const {
     return help;
 }
 
-int32_t Host::cursor(int x, int y) const {
+int32_t Gauge::cursor(int x, int y) const {
     if (!mouse_registered_) return -1;
     for (const MouseArea& a : areas_)
         if (!a.parent && a.contains(x, y)) return a.cursor;

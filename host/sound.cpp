@@ -40,14 +40,7 @@ void SoundLibrary::force_play_result(int32_t result, std::optional<uint32_t> res
 int32_t SoundLibrary::load_result(uint32_t resource) const { return load_.of(resource); }
 int32_t SoundLibrary::play_result(uint32_t resource) const { return play_.of(resource); }
 
-const std::vector<uint8_t>& SoundLibrary::keep(uint32_t resource, std::vector<uint8_t> data) {
-    return data_[resource] = std::move(data);
-}
-
-void SoundLibrary::forget_module() {
-    log_.clear();
-    data_.clear();
-}
+void SoundLibrary::forget_module() { log_.clear(); }
 
 namespace {
 
@@ -64,16 +57,17 @@ int32_t play_result(uint32_t resource_id) {
     return Host::current().sound().play_result(resource_id);
 }
 
-// Only the loaded module's own resource handle finds anything.
+// Only a loaded module's own resource handle finds anything: the handle
+// names the gauge whose resources are searched.
 const uint8_t* find_sound(void* module_handle, uint32_t resource_id, uint32_t* size) {
-    Host& host = Host::current();
-    if (!host.loaded() || module_handle != host.module().resource_handle()) return nullptr;
-    std::optional<std::vector<uint8_t>> data =
-        host.module().resources().find(ResourceType::named("SOUND"), resource_id);
-    if (!data) return nullptr;
-    const std::vector<uint8_t>& kept = host.sound().keep(resource_id, std::move(*data));
-    if (size != nullptr) *size = static_cast<uint32_t>(kept.size());
-    return kept.data();
+    for (const auto& gauge : Host::current().gauges()) {
+        if (!gauge->loaded() || module_handle != gauge->module().resource_handle()) continue;
+        const std::vector<uint8_t>* data = gauge->sound_resource(resource_id);
+        if (data == nullptr) return nullptr;
+        if (size != nullptr) *size = static_cast<uint32_t>(data->size());
+        return data->data();
+    }
+    return nullptr;
 }
 
 const KSV80_SOUND_SERVICE kSoundService = {1, log_call, load_result, play_result, find_sound};

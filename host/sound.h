@@ -33,10 +33,7 @@ public:
     int32_t load_result(uint32_t resource) const;
     int32_t play_result(uint32_t resource) const;
 
-    // Keeps the data of a "SOUND" resource of the loaded module until the
-    // module goes, and returns the kept copy.
-    const std::vector<uint8_t>& keep(uint32_t resource, std::vector<uint8_t> data);
-    // A new module: the log and the kept data go; forced results stay.
+    // New modules: the log goes; forced results stay.
     void forget_module();
 
 private:
@@ -48,7 +45,6 @@ private:
     };
     std::vector<SoundCall> log_;
     Results load_, play_;
-    std::map<uint32_t, std::vector<uint8_t>> data_;
 };
 
 }  // namespace host

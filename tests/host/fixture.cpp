@@ -79,8 +79,25 @@ void Gauge::install(host::Host& host) {
     auto resources = std::make_unique<host::ResourceFile>(*resources_);
     host.load(std::make_unique<host::LoadedModule>("fixture", &linkage_, &import_table_,
                                                    std::move(resources)));
+    install_records(host.module().resource_handle());
+}
+
+host::Gauge& Gauge::add(host::Host& host, const std::string& name) {
+    auto resources = std::make_unique<host::ResourceFile>(*resources_);
+    host::Gauge& g = host.add(std::make_unique<host::LoadedModule>(
+                                  name, &linkage_, &import_table_, std::move(resources)),
+                              name);
+    // As the gauge's install routine would: the host knows who is calling.
+    host::Host::Calling calling(host, &g);
+    install_records(g.module().resource_handle());
+    return g;
+}
+
+// What the standard install routine does: the element tree, then the mouse
+// list bound to the background picture's size and registered.
+void Gauge::install_records(void* resource_handle) {
     PANELS* panels = import_table_.panels;
-    panels->element_list_install(background(), host.module().resource_handle());
+    panels->element_list_install(background(), resource_handle);
     if (mouse_ != nullptr) {
         auto* bg = reinterpret_cast<ELEMENT_STATIC*>(background());
         panels->mouse_list_install(mouse_, &header_, &bg->picture->size);

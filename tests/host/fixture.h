@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "host/host.h"
 
@@ -23,9 +24,12 @@ public:
     Gauge& bitmap(uint32_t id, std::vector<uint8_t> dib);
     // Loads, then installs the elements (and the mouse list, registered).
     void install(host::Host& host);
+    // The same beside the gauges the host holds already, as NAME.
+    host::Gauge& add(host::Host& host, const std::string& name);
     ELEMENT_HEADER* background() const { return elements_[0]; }
 
 private:
+    void install_records(void* resource_handle);
     ELEMENT_HEADER* elements_[2];
     MOUSERECT* mouse_;
     GAUGEHDR header_{};
