@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -143,6 +144,10 @@ const std::vector<Command>& commands() {
         {"sound load-result", "R [RES]", &Runner::sound_load_result},
         {"sound play-result", "R [RES]", &Runner::sound_play_result},
         {"expect sounds", "OP:RES ... | none", &Runner::expect_sounds},
+        {"panel", "FILE [STATE]", &Runner::panel},
+        {"gauge", "NAME | NAME@2", &Runner::gauge},
+        {"expect token", "ID OP VALUE", &Runner::expect_token},
+        {"expect window", "N shown|hidden", &Runner::expect_window},
     };
     return table;
 }
@@ -190,6 +195,7 @@ Status Runner::run_file(const std::string& path) {
 }
 
 Status Runner::run_text(const std::string& file, std::string_view text) {
+    panel_.reset();
     host_.reset();  // one host at a time: the old one goes first
     host_ = std::make_unique<host::Host>();
     file_ = file;
@@ -252,8 +258,14 @@ void Runner::check(bool held, const std::string& expected, const std::string& go
 }
 
 host::Host& Runner::host() {
-    if (!host_->loaded()) throw LineError("no module is loaded");
+    if (!host_->loaded())
+        throw LineError(panel_ ? "no gauge is chosen (gauge NAME)" : "no module is loaded");
     return *host_;
+}
+
+bool Runner::mouse_reaches() {
+    if (!panel_) return true;
+    return host_->loaded() && panel_->shown(host_->selected());
 }
 
 const ElementState* Runner::select(const Selector& s) {
@@ -277,6 +289,7 @@ void Runner::load(Args& a) {
     int build = a.empty() ? 1 : static_cast<int>(a.integer("the build", 1, 2));
     a.done();
     drawn_ = false;
+    panel_.reset();
     loader_(*host_, name, build);
 }
 
@@ -306,6 +319,10 @@ void Runner::generate(Args& a) {
 void Runner::frame(Args& a) {
     int n = a.empty() ? 1 : a.count("the number of frames");
     a.done();
+    if (panel_) {
+        for (int i = 0; i < n && host_->faults().empty(); ++i) panel_->frame();
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         host().update();
         host().draw();
@@ -327,14 +344,14 @@ void Runner::set(Args& a) {
 void Runner::click(Args& a) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     a.done();
-    host_->click(x, y);
+    if (mouse_reaches()) host_->click(x, y);
 }
 
 void Runner::hold(Args& a) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     int ticks = a.count("the number of ticks");
     a.done();
-    host_->hold(x, y, ticks);
+    if (mouse_reaches()) host_->hold(x, y, ticks);
 }
 
 void Runner::drag(Args& a) {
@@ -343,7 +360,7 @@ void Runner::drag(Args& a) {
         int32_t x = a.coordinate("X");
         points.emplace_back(x, a.coordinate("Y"));
     } while (!a.empty());
-    host_->drag(points);
+    if (mouse_reaches()) host_->drag(points);
 }
 
 // What the host shows at a point: WHAT names it, READ reads it there; the
@@ -542,9 +559,80 @@ void Runner::render(Args& a) {
     std::string path = a.word("the PNG file");
     a.done();
     const host::Image& picture = host_->framebuffer();
-    if (!drawn_ || picture.width == 0 || picture.height == 0)
+    bool drawn = panel_ ? host_->loaded() && host_->selected().drawn() : drawn_;
+    if (!drawn || picture.width == 0 || picture.height == 0)
         throw LineError("nothing has been drawn yet (render needs a draw or a frame first)");
     host::write_png(picture, path);
+}
+
+// ---- Cockpit ----------------------------------------------------------------
+
+void Runner::panel(Args& a) {
+    std::string file = a.word("the layout file");
+    model::State state = model::State::cold;
+    if (!a.empty()) {
+        std::string name = a.word("the state");
+        std::optional<model::State> s = model::parse_state(name);
+        if (!s) throw LineError("unknown state '" + name + "' (cold, cruise or none)");
+        state = *s;
+    }
+    a.done();
+    // A layout named relative to the scenario file.
+    std::filesystem::path path(file);
+    if (path.is_relative()) path = std::filesystem::path(file_).parent_path() / path;
+    panel_.reset();
+    drawn_ = false;
+    try {
+        panel_ = host::open_panel(*host_, path.lexically_normal().string(), folders_, state);
+    } catch (const cockpit::LayoutError& e) {
+        throw LineError(e.what());
+    }
+}
+
+void Runner::gauge(Args& a) {
+    std::string name = a.word("the gauge name");
+    a.done();
+    if (!panel_) throw LineError("gauge names a gauge of a panel; no panel is loaded");
+    host::Gauge* g = host_->find(name);
+    if (g == nullptr) {
+        std::vector<std::string> names;
+        for (const auto& each : host_->gauges()) names.push_back(each->name());
+        throw LineError("the panel has no gauge " + name + " (it has " + join(names) + ")");
+    }
+    host_->select(*g);
+}
+
+void Runner::expect_token(Args& a) {
+    uint32_t id = a.word32("the token");
+    std::string op = a.word("the comparison (= != < <= > >=)");
+    double want = a.value("the value");
+    a.done();
+    double got = host_->token(id);
+    bool held;
+    if (op == "=") held = near(got, want, 1e-9);
+    else if (op == "!=") held = !near(got, want, 1e-9);
+    else if (op == "<") held = got < want;
+    else if (op == "<=") held = got <= want;
+    else if (op == ">") held = got > want;
+    else if (op == ">=") held = got >= want;
+    else throw LineError("unknown comparison '" + op + "' (= != < <= > >=)");
+    check(held, "token " + std::to_string(id) + " " + op + " " + format_value(want),
+          format_value(got));
+}
+
+void Runner::expect_window(Args& a) {
+    int64_t n = a.integer("the window number", 0, 99);
+    std::string state = a.word("shown or hidden");
+    a.done();
+    if (state != "shown" && state != "hidden")
+        throw LineError("expect window N wants shown or hidden, got '" + state + "'");
+    if (!panel_) throw LineError("expect window needs a panel; no panel is loaded");
+    if (n >= panel_->window_count())
+        throw LineError("the layout has no window " + std::to_string(n) + " (it has " +
+                        std::to_string(panel_->window_count()) + ")");
+    bool shown = panel_->visible(static_cast<int>(n));
+    check(shown == (state == "shown"), "window " + std::to_string(n) + " " + state,
+          shown ? "shown" : "hidden");
 }
 
 }  // namespace bench

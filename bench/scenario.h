@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/panel.h"
 #include "line.h"
 
 namespace bench {
@@ -85,6 +86,11 @@ public:
     void sound_load_result(Args& a);
     void sound_play_result(Args& a);
     void expect_sounds(Args& a);
+    // ---- Cockpit commands.
+    void panel(Args& a);
+    void gauge(Args& a);
+    void expect_token(Args& a);
+    void expect_window(Args& a);
 
 private:
     Status run_line(std::string_view line);
@@ -99,12 +105,17 @@ private:
     template <typename T>
     void expect_at_point(Args& a, const char* what, const char* value_name,
                          T (host::Host::*read)(int, int) const);
+    // The host with a module to address: in a panel, the chosen gauge's.
     host::Host& host();
+    // Whether the mouse reaches the addressed gauge (in a panel: only in a
+    // window now shown).
+    bool mouse_reaches();
 
     std::vector<std::string> folders_;
     std::ostream& out_;
     ModuleLoader loader_;
     std::unique_ptr<host::Host> host_;
+    std::unique_ptr<host::Panel> panel_;  // while a panel runs
     std::string file_;
     int line_ = 0;
     bool drawn_ = false;  // a draw since the last load

@@ -1,0 +1,272 @@
+// A panel layout in one host: loading in the panel system's order, frames
+// with the systems model, window toggles, and pictures of the windows.
+#include "panel.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+namespace host {
+namespace {
+
+// The gap between windows drawn side by side, and its colour.
+constexpr int kWindowGap = 16;
+constexpr uint32_t kGapColour = rgba(24, 24, 26);
+
+// The image resampled to W x H, nearest neighbour (see-through stays so).
+Image resampled(const Image& image, int w, int h) {
+    if (image.width == w && image.height == h) return image;
+    Image out;
+    out.resize(w, h);
+    if (image.width == 0 || image.height == 0) return out;
+    for (int y = 0; y < h; ++y) {
+        int sy = static_cast<int>(static_cast<int64_t>(y) * image.height / h);
+        for (int x = 0; x < w; ++x) {
+            int sx = static_cast<int>(static_cast<int64_t>(x) * image.width / w);
+            out.pixels[static_cast<size_t>(y) * w + x] = image.at(sx, sy);
+        }
+    }
+    return out;
+}
+
+// Lays SRC over DST with its top-left corner at (x, y): pixels drawn in SRC
+// (alpha not 0) replace those beneath.
+void overlay(Image& dst, const Image& src, int x, int y) {
+    for (int sy = 0; sy < src.height; ++sy) {
+        int dy = y + sy;
+        if (dy < 0 || dy >= dst.height) continue;
+        for (int sx = 0; sx < src.width; ++sx) {
+            int dx = x + sx;
+            uint32_t p = src.at(sx, sy);
+            if (dx < 0 || dx >= dst.width || (p >> 24) == 0) continue;
+            dst.pixels[static_cast<size_t>(dy) * dst.width + dx] = p;
+        }
+    }
+}
+
+Image filled(int w, int h, uint32_t colour) {
+    Image image;
+    image.resize(w, h);
+    std::fill(image.pixels.begin(), image.pixels.end(), colour);
+    return image;
+}
+
+// A .bmp file's picture: the device-independent bitmap after its file header.
+Image read_bmp(const std::string& path) {
+    std::vector<uint8_t> bytes = read_file(path);
+    if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M')
+        throw std::runtime_error("not a BMP file");
+    std::vector<uint8_t> dib(bytes.begin() + 14, bytes.end());
+    Picture picture = decode_dib(dib, 0);
+    Image image;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.pixels = std::move(picture.rgba);
+    return image;
+}
+
+std::string folders_text(const std::vector<std::string>& folders) {
+    std::string text;
+    for (const std::string& f : folders) text += (text.empty() ? "" : ", ") + f;
+    return text.empty() ? "no folder" : text;
+}
+
+}  // namespace
+
+// The model reads and writes the host's tokens.
+struct Panel::HostTokens : model::Tokens {
+    explicit HostTokens(Host& host) : host(host) {}
+    double get(uint32_t id) const override { return host.token(id); }
+    void set(uint32_t id, double value) override { host.set_token(id, value); }
+    Host& host;
+};
+
+Panel::Panel(Host& host, cockpit::Layout layout, std::string layout_file,
+             const std::vector<std::string>& folders, model::State state)
+    : host_(host),
+      layout_(std::move(layout)),
+      layout_file_(std::move(layout_file)),
+      state_(state),
+      tokens_(std::make_unique<HostTokens>(host)) {
+    try {
+        start(folders);
+    } catch (...) {
+        host_.set_event_listener(nullptr);
+        host_.clear();
+        throw;
+    }
+}
+
+void Panel::start(const std::vector<std::string>& folders) {
+    host_.clear();
+    for (const cockpit::Window& w : layout_.windows) visible_.push_back(w.visible);
+    load_gauges(folders);
+    if (state_ != model::State::none) {
+        model_ = std::make_unique<model::SystemsModel>(state_);
+        model_->start(*tokens_);
+        host_.set_event_listener(
+            [this](const KeyEvent& e) { model_->event(e.id, e.value); });
+    }
+    for (Placed& p : placed_) p.gauge->install();
+    for (Placed& p : placed_) p.gauge->initialize();
+    for (Placed& p : placed_) {
+        // The size follows from the header and the picture known after install.
+        const std::vector<ElementState>& elements = p.gauge->elements();
+        int pw = 0, ph = 0;
+        if (!elements.empty()) {
+            pw = elements.front().image.size.x;
+            ph = elements.front().image.size.y;
+        }
+        p.size = cockpit::resolve_gauge_size(
+            *p.entry, static_cast<int>(p.gauge->header().size_x_mm), pw, ph);
+    }
+    // What the scenario sees starts here; the model has the events queued.
+    host_.clear_events();
+    for (const auto& g : host_.gauges()) g->clear_calls();
+    host_.sound().clear_log();
+}
+
+Panel::~Panel() { host_.set_event_listener(nullptr); }
+
+void Panel::load_gauges(const std::vector<std::string>& folders) {
+    std::map<std::string, int> copies_of_gauge;
+    std::map<std::string, int> loads_of_file;
+    for (const cockpit::Window& window : layout_.windows) {
+        for (const cockpit::GaugeEntry& entry : window.gauges) {
+            auto error = [&](const std::string& why) {
+                return cockpit::LayoutError(layout_file_, entry.line, why);
+            };
+            std::optional<std::string> path = find_module(folders, entry.module, 1);
+            if (!path)
+                throw error("unknown module " + entry.module + " (no " + entry.module +
+                            module_extension() + " in " + folders_text(folders) + ")");
+            int copy = ++copies_of_gauge[entry.gauge];
+            std::string name = copy == 1 ? entry.gauge : entry.gauge + "@" + std::to_string(copy);
+            int load = ++loads_of_file[*path];
+            std::unique_ptr<LoadedModule> module;
+            try {
+                // The platform maps a file once: a second gauge of one file
+                // is a copy of it.
+                module = load == 1 ? std::make_unique<LoadedModule>(*path)
+                                   : LoadedModule::copy_of(*path);
+            } catch (const std::exception& e) {
+                throw error(std::string("cannot load ") + *path + ": " + e.what());
+            }
+            GAUGEHDR* header = module->linkage()->gauge_list[0];
+            std::string held = header && header->gauge_name ? header->gauge_name : "";
+            if (held != entry.gauge)
+                throw error("module " + entry.module + " (" + *path + ") has no gauge " +
+                            entry.gauge + (held.empty() ? "" : "; its gauge is " + held));
+            std::string label = module->name() + (load == 1 ? "" : "@" + std::to_string(load));
+            Gauge* gauge;
+            try {
+                gauge = &host_.add(std::move(module), name, label);
+            } catch (const std::exception& e) {
+                throw error(e.what());
+            }
+            placed_.push_back(Placed{&entry, window.number, gauge, {}});
+        }
+    }
+}
+
+void Panel::frame() {
+    if (model_) {
+        model_->step(*tokens_);
+        for (const std::string& ident : model_->take_window_toggles())
+            if (const cockpit::Window* w = cockpit::find_window(layout_, ident))
+                set_visible(w->number, !visible(w->number));
+    }
+    for (Placed& p : placed_) p.gauge->update();
+    for (Placed& p : placed_)
+        if (visible(p.window)) p.gauge->draw();
+}
+
+bool Panel::shown(const Gauge& gauge) const {
+    for (const Placed& p : placed_)
+        if (p.gauge == &gauge) return visible(p.window);
+    return false;
+}
+
+void Panel::warn(const std::string& warning) {
+    if (std::find(warnings_.begin(), warnings_.end(), warning) == warnings_.end())
+        warnings_.push_back(warning);
+}
+
+Image Panel::background(const cockpit::Window& window, int width, int height) {
+    if (window.file.empty()) return filled(width, height, kPanelGrey);
+    std::filesystem::path file =
+        std::filesystem::path(layout_file_).parent_path() / window.file;
+    Image picture;
+    try {
+        picture = read_bmp(file.string());
+    } catch (const std::exception& e) {
+        warn(layout_file_ + ":" + std::to_string(window.line) + ": warning: window picture " +
+             file.string() + " cannot be read (" + e.what() + "); drawn in plain panel grey");
+        return filled(width, height, kPanelGrey);
+    }
+    Image out = filled(width, height, kPanelGrey);
+    overlay(out, resampled(picture, width, height), 0, 0);
+    return out;
+}
+
+Image Panel::draw_window(int number) {
+    const cockpit::Window& window = layout_.windows.at(static_cast<size_t>(number));
+    int width = window.width, height = window.height;
+    if (width <= 0 || height <= 0) {
+        // No size given: the picture's, else room for every gauge.
+        Image picture;
+        if (!window.file.empty()) {
+            try {
+                picture = read_bmp(
+                    (std::filesystem::path(layout_file_).parent_path() / window.file).string());
+            } catch (const std::exception&) {
+            }
+        }
+        width = picture.width;
+        height = picture.height;
+        for (const Placed& p : placed_)
+            if (p.window == number) {
+                width = std::max(width, p.entry->x + p.size.w);
+                height = std::max(height, p.entry->y + p.size.h);
+            }
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+    }
+    Image out = background(window, width, height);
+    for (const Placed& p : placed_) {
+        if (p.window != number || !p.gauge->drawn()) continue;
+        const Image& drawn = p.gauge->framebuffer();
+        int w = p.size.w > 0 ? p.size.w : drawn.width;
+        int h = p.size.h > 0 ? p.size.h : drawn.height;
+        overlay(out, resampled(drawn, w, h), p.entry->x, p.entry->y);
+    }
+    return out;
+}
+
+Image Panel::draw_visible() {
+    std::vector<Image> windows;
+    for (int n = 0; n < window_count(); ++n)
+        if (visible(n)) windows.push_back(draw_window(n));
+    if (windows.empty()) throw std::runtime_error("no window of the layout is visible");
+    int width = kWindowGap * static_cast<int>(windows.size() - 1), height = 0;
+    for (const Image& w : windows) {
+        width += w.width;
+        height = std::max(height, w.height);
+    }
+    Image out = filled(width, height, kGapColour);
+    int x = 0;
+    for (const Image& w : windows) {
+        overlay(out, w, x, 0);
+        x += w.width + kWindowGap;
+    }
+    return out;
+}
+
+std::unique_ptr<Panel> open_panel(Host& host, const std::string& layout_file,
+                                  const std::vector<std::string>& folders, model::State state) {
+    cockpit::Layout layout = cockpit::read_layout(layout_file);
+    return std::make_unique<Panel>(host, std::move(layout), layout_file, folders, state);
+}
+
+}  // namespace host

@@ -1,0 +1,93 @@
+// A whole cockpit in one host: every gauge of a panel layout loaded, installed
+// and initialized in the panel system's order, the systems model playing the
+// simulator's part, the layout's windows shown and hidden, and pictures of
+// the windows as the pilot sees them.
+#ifndef KSV80_HOST_PANEL_H
+#define KSV80_HOST_PANEL_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cockpit/layout.h"
+#include "host.h"
+#include "model/systems_model.h"
+
+namespace host {
+
+// The plain panel grey a window without its picture is drawn in.
+constexpr uint32_t kPanelGrey = rgba(78, 82, 88);
+
+class Panel {
+public:
+    // One gauge entry of the layout, as loaded.
+    struct Placed {
+        const cockpit::GaugeEntry* entry;
+        int window;               // its window's number
+        Gauge* gauge;             // in the host
+        cockpit::GaugeSize size;  // drawn at this size, in panel units (pixels)
+    };
+
+    // Loads every gauge of LAYOUT (read from LAYOUT_FILE, whose folder holds
+    // the window pictures) into HOST, which is cleared first: every module
+    // in the layout's order, then every gauge's install, then every gauge's
+    // initialize. The model starts in STATE before the installs (none: no
+    // model, every token 0). The logs are then cleared. Modules are found in
+    // FOLDERS in order; a gauge listed again is a second copy, named
+    // "NAME@2" (then @3, ...). Throws cockpit::LayoutError naming the entry's
+    // FILE:LINE when a module or gauge cannot be found or loaded.
+    Panel(Host& host, cockpit::Layout layout, std::string layout_file,
+          const std::vector<std::string>& folders, model::State state);
+    ~Panel();
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+    // One frame: a step of the model (and the window toggles it gives), the
+    // update of every gauge in layout order, then the draw of every gauge in
+    // a visible window.
+    void frame();
+
+    const cockpit::Layout& layout() const { return layout_; }
+    const std::vector<Placed>& gauges() const { return placed_; }
+    int window_count() const { return static_cast<int>(layout_.windows.size()); }
+    bool visible(int window) const { return visible_.at(static_cast<size_t>(window)); }
+    void set_visible(int window, bool shown) { visible_.at(static_cast<size_t>(window)) = shown; }
+    // Whether the gauge is in a window now shown (only there can it be clicked).
+    bool shown(const Gauge& gauge) const;
+    model::State state() const { return state_; }
+
+    // ---- Pictures. A window: its background picture (the layout's file=,
+    // beside the layout; plain panel grey where it is missing, with a
+    // warning), every gauge as last drawn at its place and size. The cockpit:
+    // the visible windows side by side, in order.
+    Image draw_window(int window);
+    Image draw_visible();
+    // What could not be shown as asked (a missing window picture), once each.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+private:
+    struct HostTokens;
+    void start(const std::vector<std::string>& folders);
+    void load_gauges(const std::vector<std::string>& folders);
+    Image background(const cockpit::Window& window, int width, int height);
+    void warn(const std::string& warning);
+
+    Host& host_;
+    cockpit::Layout layout_;
+    std::string layout_file_;
+    model::State state_;
+    std::unique_ptr<model::SystemsModel> model_;
+    std::unique_ptr<HostTokens> tokens_;
+    std::vector<Placed> placed_;
+    std::vector<bool> visible_;
+    std::vector<std::string> warnings_;
+};
+
+// Reads the layout file and makes its panel (as Panel does); throws
+// cockpit::LayoutError, also for a layout that cannot be read.
+std::unique_ptr<Panel> open_panel(Host& host, const std::string& layout_file,
+                                  const std::vector<std::string>& folders, model::State state);
+
+}  // namespace host
+
+#endif  // KSV80_HOST_PANEL_H
