@@ -13,26 +13,7 @@
 #endif
 
 #include "cli.h"
-
-namespace {
-
-// The folder of this executable, or "." if it cannot be told.
-std::string executable_folder() {
-    char path[4096];
-#if defined(_WIN32)
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path) return ".";
-    std::string exe(path, n);
-#else
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof path) return ".";
-    std::string exe(path, static_cast<size_t>(n));
-#endif
-    size_t slash = exe.find_last_of("/\\");
-    return slash == std::string::npos ? "." : exe.substr(0, slash);
-}
-
-}  // namespace
+#include "host/host.h"
 
 int main(int argc, char** argv) {
 #if defined(_WIN32)
@@ -42,7 +23,7 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     // The build puts the bench in bin/ and the modules in gauges/ beside it.
-    std::string modules = executable_folder() + "/../gauges";
+    std::string modules = host::executable_folder() + "/../gauges";
     int status = bench::bench_main(args, modules, std::cout, std::cerr);
     std::cout.flush();
     return status;

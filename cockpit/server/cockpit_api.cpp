@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -32,8 +33,9 @@ HttpResponse json_response(const json& body) {
 }
 
 std::string two_digits(int n) {
-    std::string s = std::to_string(n);
-    return s.size() < 2 ? "0" + s : s;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
 }
 
 // A whole number written in decimal, within [lo, hi].
@@ -145,6 +147,7 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
         {"/api/mouse", false, true},    {"/api/tokens", true, true},
         {"/api/events", true, true},    {"/api/windows", true, true},
         {"/api/control", false, true},  {"/api/sound.wav", true, false},
+        {"/api/stats", true, false},
     };
     const Route* r = nullptr;
     for (const Route& candidate : routes)
@@ -180,6 +183,7 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
     if (path == "/api/events") return get ? get_events() : send_event(body);
     if (path == "/api/windows") return get ? visibility() : windows(body);
     if (path == "/api/control") return control(body);
+    if (path == "/api/stats") return stats();
     return sound(q);
 }
 
@@ -196,7 +200,6 @@ HttpResponse CockpitApi::layout() const {
     json gauges = json::array();
     for (std::size_t i = 0; i < panel_.gauges().size(); ++i) {
         const LivePanel::GaugeInfo& g = panel_.gauges()[i];
-        const host::Image& fb = panel_.framebuffer(static_cast<int>(i));
         gauges.push_back({{"name", g.name},
                           {"gauge", g.gauge},
                           {"window", panel_.windows()[static_cast<std::size_t>(g.window)].id},
@@ -204,8 +207,8 @@ HttpResponse CockpitApi::layout() const {
                           {"y", g.y},
                           {"width", g.width},
                           {"height", g.height},
-                          {"pixel_width", fb.width},
-                          {"pixel_height", fb.height}});
+                          {"pixel_width", g.pixel_width},
+                          {"pixel_height", g.pixel_height}});
     }
     return json_response({{"windows", windows},
                           {"gauges", gauges},
@@ -267,7 +270,7 @@ HttpResponse CockpitApi::gauge_png(const Query& q) {
     return r;
 }
 
-HttpResponse CockpitApi::window_png(const Query& q) const {
+HttpResponse CockpitApi::window_png(const Query& q) {
     auto it = q.find("window");
     if (it == q.end()) return HttpResponse::error(400, "window: missing");
     int w = find_window(it->second);
@@ -284,10 +287,10 @@ HttpResponse CockpitApi::pointer(const Query& q) const {
     if (name == q.end()) return HttpResponse::error(400, "gauge: missing");
     int g = find_gauge(name->second);
     if (g < 0) return HttpResponse::error(404, "no gauge named " + name->second);
-    const host::Image& fb = panel_.framebuffer(g);
+    const LivePanel::GaugeInfo& info = panel_.gauges()[static_cast<std::size_t>(g)];
     int xy[2];
     const char* keys[2] = {"x", "y"};
-    int sizes[2] = {fb.width, fb.height};
+    int sizes[2] = {info.pixel_width, info.pixel_height};
     for (int k = 0; k < 2; ++k) {
         auto it = q.find(keys[k]);
         if (it == q.end()) return HttpResponse::error(400, std::string(keys[k]) + ": missing");
@@ -319,10 +322,10 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
     std::string a = action->get<std::string>();
     if (a != "press" && a != "move" && a != "release")
         return HttpResponse::error(400, "action: '" + a + "' is none of press, move, release");
-    const host::Image& fb = panel_.framebuffer(g);
+    const LivePanel::GaugeInfo& info = panel_.gauges()[static_cast<std::size_t>(g)];
     int xy[2] = {0, 0};
     const char* keys[2] = {"x", "y"};
-    int sizes[2] = {fb.width, fb.height};
+    int sizes[2] = {info.pixel_width, info.pixel_height};
     for (int k = 0; k < 2; ++k) {
         auto it = j->find(keys[k]);
         if (it == j->end()) {
@@ -491,6 +494,17 @@ HttpResponse CockpitApi::sound(const Query& q) {
     r.content_type = "audio/wav";
     r.body.assign(data->begin(), data->end());
     return r;
+}
+
+HttpResponse CockpitApi::stats() const {
+    double ms = std::chrono::duration<double, std::milli>(traffic_.frame_time).count();
+    return json_response({{"frames", traffic_.frames},
+                          {"frame_ms", traffic_.frames ? ms / traffic_.frames : 0.0},
+                          {"requests", traffic_.requests},
+                          {"body_bytes", traffic_.bytes},
+                          {"pixel_bytes", traffic_.pixel_bytes},
+                          {"bytes_sent", bytes_sent_ ? bytes_sent_() : traffic_.bytes},
+                          {"seq", seq_}});
 }
 
 // ---- Frames and changes.

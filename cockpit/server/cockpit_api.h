@@ -15,6 +15,7 @@
 //   POST /api/windows           {"NN": true|false} shows or hides; answers every window
 //   POST /api/control           {"paused": bool} | {"step": N} | {"state": NAME}
 //   GET  /api/sound.wav?gauge=N&id=ID  a wave resource of the gauge's module
+//   GET  /api/stats             frames run, their cost, what was sent
 //
 // A request the API cannot carry out is answered 4xx with a one-line reason
 // and changes nothing.
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,6 +70,10 @@ public:
         std::chrono::nanoseconds frame_time{0};
     };
     const Traffic& traffic() const { return traffic_; }
+    // Where /api/stats reads the bytes the server has written.
+    void count_bytes_with(std::function<uint64_t()> bytes_sent) {
+        bytes_sent_ = std::move(bytes_sent);
+    }
 
 private:
     struct Poll {
@@ -91,7 +97,7 @@ private:
     HttpResponse names() const;
     HttpResponse frame_changes(uint64_t after) const;
     HttpResponse gauge_png(const std::map<std::string, std::string>& query);
-    HttpResponse window_png(const std::map<std::string, std::string>& query) const;
+    HttpResponse window_png(const std::map<std::string, std::string>& query);
     HttpResponse pointer(const std::map<std::string, std::string>& query) const;
     HttpResponse mouse(const std::string& body);
     HttpResponse get_tokens(const std::map<std::string, std::string>& query) const;
@@ -101,6 +107,7 @@ private:
     HttpResponse windows(const std::string& body);
     HttpResponse control(const std::string& body);
     HttpResponse sound(const std::map<std::string, std::string>& query);
+    HttpResponse stats() const;
 
     void run_frame();
     // Notes what changed since the last look (pixels, windows, sounds) and
@@ -123,6 +130,7 @@ private:
     std::vector<Sound> sounds_;
     std::vector<Poll> polls_;
     Traffic traffic_;
+    std::function<uint64_t()> bytes_sent_;
 };
 
 }  // namespace cockpit

@@ -26,8 +26,8 @@ constexpr std::size_t kDrainLimit = 1024 * 1024;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, const Handler& handler)
-        : socket_(std::move(socket)), handler_(handler) {}
+    Session(tcp::socket socket, const Handler& handler, uint64_t& bytes_sent)
+        : socket_(std::move(socket)), handler_(handler), bytes_sent_(bytes_sent) {}
 
     void start() { read(); }
 
@@ -89,7 +89,8 @@ private:
         message->prepare_payload();
         http::async_write(socket_, *message,
                           [self = shared_from_this(), message, close_after](error_code ec,
-                                                                            std::size_t) {
+                                                                            std::size_t n) {
+                              self->bytes_sent_ += n;
                               if (ec) return self->close();
                               if (close_after) return self->drain();
                               self->read();
@@ -122,6 +123,7 @@ private:
 
     tcp::socket socket_;
     const Handler& handler_;
+    uint64_t& bytes_sent_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     unsigned version_ = 11;
@@ -144,6 +146,7 @@ struct HttpServer::Impl {
     net::io_context context{1};
     tcp::acceptor acceptor{context};
     Handler handler;
+    uint64_t bytes_sent = 0;
     struct Ticker {
         net::steady_timer timer;
         std::chrono::nanoseconds period;
@@ -155,7 +158,7 @@ struct HttpServer::Impl {
     void accept() {
         acceptor.async_accept([this](error_code ec, tcp::socket socket) {
             if (ec == net::error::operation_aborted) return;
-            if (!ec) std::make_shared<Session>(std::move(socket), handler)->start();
+            if (!ec) std::make_shared<Session>(std::move(socket), handler, bytes_sent)->start();
             accept();
         });
     }
@@ -198,6 +201,7 @@ HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handle
 HttpServer::~HttpServer() = default;
 
 uint16_t HttpServer::port() const { return impl_->acceptor.local_endpoint().port(); }
+uint64_t HttpServer::bytes_sent() const { return impl_->bytes_sent; }
 
 void HttpServer::every(std::chrono::nanoseconds period, std::function<void()> tick) {
     auto t = std::make_unique<Impl::Ticker>(Impl::Ticker{

@@ -51,6 +51,8 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     uint16_t port() const;
+    // Bytes written to clients so far, headers and bodies.
+    uint64_t bytes_sent() const;
     // Calls tick every period on the server's thread, on a steady schedule
     // (a late tick does not push the later ones back).
     void every(std::chrono::nanoseconds period, std::function<void()> tick);

@@ -26,6 +26,7 @@ public:
         std::string gauge;  // the gauge name of its header
         int window = 0;
         int x = 0, y = 0, width = 0, height = 0;  // panel units of the window
+        int pixel_width = 0, pixel_height = 0;    // its background picture
     };
     struct SoundPlayed {
         int gauge = 0;
@@ -38,7 +39,7 @@ public:
     virtual bool window_visible(int window) const = 0;
     virtual void show_window(int window, bool shown) = 0;
     // The window's picture at its size: its layout picture, or panel grey.
-    virtual host::Image window_picture(int window) const = 0;
+    virtual host::Image window_picture(int window) = 0;
 
     virtual const std::vector<GaugeInfo>& gauges() const = 0;
     // The gauge as its last draw left it (empty before its first draw).
