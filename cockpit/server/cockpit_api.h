@@ -6,7 +6,9 @@
 //   GET  /api/frame?after=SEQ   long poll: what changed after SEQ (answers at
 //                               once if anything did, else after the next frame
 //                               that changes something, at most 20 s later)
-//   GET  /api/gauge.png?name=N  the gauge's pixels as last drawn (X-Frame: SEQ)
+//   GET  /api/gauge.png?name=N[&since=SEQ]  the gauge's pixels as last drawn
+//                               (X-Frame: their SEQ); with since, only the box
+//                               that changed after SEQ (X-Box: x,y,w,h)
 //   GET  /api/window.png?window=NN   the window's picture
 //   GET  /api/pointer?gauge=N&x=&y=  cursor, help id and tooltip text there
 //   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y"}
@@ -81,10 +83,22 @@ private:
         std::chrono::steady_clock::time_point deadline;
         Reply reply;
     };
+    struct Box {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
     struct GaugeTrack {
         uint64_t version = 0;        // the change at which its pixels last changed
         host::Image last;            // the pixels the page was told of
-        uint64_t png_version = 0;    // what png holds
+        // The box of pixels each of the latest changes touched, oldest first.
+        struct Change {
+            uint64_t version;
+            Box box;
+        };
+        std::vector<Change> changes;
+        uint64_t forgotten = 0;  // the newest change no longer kept
+        // The last PNG made, of which version and box.
+        uint64_t png_version = 0;
+        Box png_box;
         std::string png;
     };
     struct Sound {
@@ -109,6 +123,7 @@ private:
     HttpResponse sound(const std::map<std::string, std::string>& query);
     HttpResponse stats() const;
 
+    static Box changed_box(const host::Image& before, const host::Image& now);
     void run_frame();
     // Notes what changed since the last look (pixels, windows, sounds) and
     // answers the waiting polls if anything did.

@@ -28,7 +28,7 @@ void HostedPanel::open(model::State state) {
     for (const cockpit::Window& w : panel_->layout().windows) {
         auto [width, height] = panel_->window_size(w.number);
         windows_.push_back(WindowInfo{two_digits(w.number), w.number, w.title, w.ident, width,
-                                      height});
+                                      height, w.position});
     }
     gauges_.clear();
     for (const host::Panel::Placed& p : panel_->gauges()) {

@@ -20,6 +20,7 @@ public:
         int index = 0;
         std::string title, ident;
         int width = 0, height = 0;  // panel units
+        int position = 0;           // 0..8: where on the screen (rows of three from the top left)
     };
     struct GaugeInfo {
         std::string name;   // as the page and the API address it: "KSV80_PLG", "KSV80_PLG@2"

@@ -10,6 +10,7 @@ export class Panel {
     this.windows = new Map();   // id -> element
     this.gauges = new Map();    // name -> { canvas, info, shown }
     this.scale = 1;
+    this.drawn = [];            // { name, version, at }: the page's record of its draws
     for (const w of layout.windows) {
       const el = document.createElement('div');
       el.className = 'window';
@@ -45,21 +46,28 @@ export class Panel {
     }
   }
 
-  // Scale 'fit': the largest visible window fits the desk.
+  // Scale 'fit': the largest visible window fits the desk. Each window then
+  // stands where its position (0..8, rows of three from the top left) puts it.
   applyScale(choice) {
+    const width = this.desk.clientWidth;
+    const height = this.desk.clientHeight;
     let scale = Number(choice);
     if (choice === 'fit') {
       const visible = this.layout.windows.filter((w) => this.visible(w.id));
-      const width = this.desk.clientWidth - 16;
-      const height = this.desk.clientHeight - 16;
       scale = Math.min(1, ...visible.map((w) => Math.min(width / w.width, height / w.height)));
       if (!Number.isFinite(scale) || scale <= 0) scale = 1;
     }
     this.scale = scale;
     for (const w of this.layout.windows) {
       const el = this.windows.get(w.id);
-      el.style.width = `${w.width * scale}px`;
-      el.style.height = `${w.height * scale}px`;
+      const col = w.position % 3;
+      const row = Math.floor(w.position / 3);
+      const ww = w.width * scale;
+      const wh = w.height * scale;
+      el.style.width = `${ww}px`;
+      el.style.height = `${wh}px`;
+      el.style.left = `${Math.max(0, ((width - ww) * col) / 2)}px`;
+      el.style.top = `${Math.max(0, ((height - wh) * row) / 2)}px`;
     }
     for (const { canvas, info } of this.gauges.values()) {
       canvas.style.left = `${info.x * scale}px`;
@@ -79,13 +87,19 @@ export class Panel {
     g.busy = (async () => {
       while (g.wanted > g.shown) {
         const wanted = g.wanted;
-        const { blob, headers } = await getBlob(`api/gauge.png?name=${encodeURIComponent(name)}`);
+        // Only the box that changed since the page's version travels.
+        const { blob, headers } = await getBlob(
+          `api/gauge.png?name=${encodeURIComponent(name)}&since=${g.shown}`);
         const bitmap = await createImageBitmap(blob);
+        const [x, y, w, h] = (headers.get('X-Box') || `0,0,${bitmap.width},${bitmap.height}`)
+          .split(',').map(Number);
         const ctx = g.canvas.getContext('2d');
-        ctx.clearRect(0, 0, g.canvas.width, g.canvas.height);
-        ctx.drawImage(bitmap, 0, 0);
+        ctx.clearRect(x, y, w, h);
+        ctx.drawImage(bitmap, x, y);
         bitmap.close();
         g.shown = Math.max(wanted, Number(headers.get('X-Frame') || wanted));
+        this.drawn.push({ name, version: g.shown, at: performance.now() });
+        if (this.drawn.length > 500) this.drawn.shift();
       }
     })().finally(() => { g.busy = null; });
     return g.busy;
