@@ -307,7 +307,7 @@ HttpResponse CockpitApi::gauge_png(const Query& q) {
             std::memcpy(&part.pixels[static_cast<std::size_t>(y) * box.w],
                         &t.last.pixels[static_cast<std::size_t>(box.y + y) * t.last.width + box.x],
                         static_cast<std::size_t>(box.w) * sizeof(uint32_t));
-        std::vector<uint8_t> bytes = host::encode_png(part);
+        std::vector<uint8_t> bytes = host::encode_png(part, host::PngEffort::fast);
         t.png.assign(bytes.begin(), bytes.end());
         t.png_version = t.version;
         t.png_box = box;
