@@ -3,7 +3,10 @@
 #include <optional>
 #include <ostream>
 
+#include "host/guard.h"
 #include "host/host.h"
+#include "host/panel.h"
+#include "host/system.h"
 #include "line.h"
 #include "list.h"
 #include "numbers.h"
@@ -16,14 +19,18 @@ constexpr const char* kUsage =
     "usage: ksv80-bench run [--modules DIR]... FILE.scn [FILE.scn ...]\n"
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
-    "       ksv80-bench VERB --help\n";
+    "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
+    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
+    "       ksv80-bench VERB --help\n"
+    "       ksv80-bench --version\n";
 
 constexpr const char* kHelp =
     "ksv80-bench: the panel bench. It loads a KSV80 gauge module into our panel\n"
     "host and runs scenarios against it, or renders it to a picture.\n"
     "\n"
     "  run      run scenario files and check what the modules do\n"
-    "  render   draw one gauge with given token values to a PNG\n"
+    "  render   draw one gauge with given token values, or a whole panel layout,\n"
+    "           to a PNG\n"
     "\n"
     "Modules are looked for in each --modules folder in turn, else in the build's\n"
     "own gauges/ folder beside bin/.\n";
@@ -35,7 +42,8 @@ constexpr const char* kRunHelp =
     "FILE:LINE: expected ..., got ...; the last line is \"N passed, M failed\".\n"
     "Exit status: 0 all held, 1 an expectation failed or the host found a fault\n"
     "in the module, 2 a file or line could not be read or carried out (the rest\n"
-    "of that file is not run).\n"
+    "of that file is not run), 3 the module crashed (the rest of that file is\n"
+    "not run). update, frame and hold repeat at most 100000 times.\n"
     "\n"
     "Lines ('#' starts a comment; SEL is one or more of pic=ID at=X,Y token=N\n"
     "kind=static|needle|string|slider|icon index=N, naming exactly one element):\n";
@@ -43,18 +51,47 @@ constexpr const char* kRunHelp =
 constexpr const char* kRenderHelp =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
+    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
     "\n"
     "Loads module NAME, installs and initializes it, sets the tokens, clicks at\n"
     "each point given (gauge pixels, in order), runs N frames (update, then\n"
     "draw; default 1) and writes the gauge as drawn to FILE.png, scaled up K\n"
     "times (default 1). --build 2 picks the second build of a module\n"
-    "(lamps-only/). Black is transparent in the picture.\n"
-    "Exit status: 0 written, 1 the host found a fault in the module (the\n"
-    "picture is still written), 2 a bad argument or a module that cannot be loaded.\n";
+    "(lamps-only/). Black is transparent in the picture. TOKEN is 1 to\n"
+    "4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
+    "\n"
+    "With --panel, loads every gauge of the layout FILE.cfg with the systems model\n"
+    "in state NAME (cold, cruise or none; default cold), runs N frames (default\n"
+    "1) and draws every visible window side by side: its picture (the layout's\n"
+    "file=, beside the layout; plain panel grey with a warning where it is\n"
+    "missing) with every gauge at its place. --window N draws window N alone,\n"
+    "shown for the run whether or not the layout shows it.\n"
+    "Exit status: 0 written, 1 the host found a fault in a module (the\n"
+    "picture is still written if the module drew), 2 a bad argument, a layout\n"
+    "with an error (FILE:LINE: what is wrong; nothing is drawn) or a module\n"
+    "that cannot be loaded, 3 a module crashed.\n";
 
+// A bad command line: the message, then the usage.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// An argument that is well formed but unusable (a folder that is not there):
+// the message alone.
+struct InputError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int kMaxClick = 100000;
+
+std::string module_folder(const std::string& path) {
+    try {
+        host::require_folder(path);
+    } catch (const std::exception& e) {
+        throw InputError(std::string("--modules ") + e.what());
+    }
+    return path;
+}
 
 // Walks the arguments of a verb.
 class ArgList {
@@ -77,7 +114,7 @@ int integer_option(const std::string& option, const std::string& text, int min, 
     std::optional<int64_t> n = parse_integer(text);
     if (!n || *n < min || *n > max)
         throw UsageError(option + " wants an integer from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", got '" + text + "'");
+                         std::to_string(max) + ", got " + quote(text));
     return static_cast<int>(*n);
 }
 
@@ -85,11 +122,12 @@ int integer_option(const std::string& option, const std::string& text, int min, 
 std::pair<uint32_t, double> token_setting(const std::string& text) {
     size_t eq = text.find('=');
     if (eq != std::string::npos) {
-        std::optional<uint32_t> token = parse_word32(std::string_view(text).substr(0, eq));
+        std::optional<uint32_t> token = parse_token(std::string_view(text).substr(0, eq));
         std::optional<double> value = parse_value(std::string_view(text).substr(eq + 1));
         if (token && value) return {*token, *value};
     }
-    throw UsageError("--set wants TOKEN=VALUE (an integer token, a number), got '" + text + "'");
+    throw UsageError("--set wants TOKEN=VALUE (a token from 1 to 4294967295, a number), got " +
+                     quote(text));
 }
 
 // X,Y: a point of the gauge, integers as scenarios write them.
@@ -98,13 +136,15 @@ std::pair<int, int> click_point(const std::string& text) {
     if (comma != std::string::npos) {
         std::optional<int64_t> x = parse_integer(std::string_view(text).substr(0, comma));
         std::optional<int64_t> y = parse_integer(std::string_view(text).substr(comma + 1));
-        auto fits = [](int64_t v) { return v >= -100000 && v <= 100000; };
+        auto fits = [](int64_t v) { return v >= -kMaxClick && v <= kMaxClick; };
         if (x && y && fits(*x) && fits(*y)) return {static_cast<int>(*x), static_cast<int>(*y)};
     }
-    throw UsageError("--click wants X,Y (two integers), got '" + text + "'");
+    throw UsageError("--click wants X,Y (two integers from " + std::to_string(-kMaxClick) + " to " +
+                     std::to_string(kMaxClick) + "), got " + quote(text));
 }
 
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+bool is_version(const std::string& arg) { return arg == "--version"; }
 
 // Everything a run prints goes to OUT, in order, the summary last.
 int run_verb(const std::vector<std::string>& args, const std::string& default_modules,
@@ -123,9 +163,9 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
             return kPassed;
         }
         if (arg == "--modules") {
-            folders.push_back(a.value_of(arg));
+            folders.push_back(module_folder(a.value_of(arg)));
         } else if (arg.size() > 1 && arg[0] == '-') {
-            throw UsageError("unknown option '" + arg + "'");
+            throw UsageError("unknown option " + quote(arg));
         } else {
             files.push_back(arg);
         }
@@ -142,6 +182,9 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
 
 struct RenderOptions {
     std::string name;
+    std::string panel;                 // a layout file, for a whole panel
+    std::string state = "cold";
+    std::optional<int> window;
     std::vector<std::string> folders;
     int build = 1;
     std::vector<std::pair<uint32_t, double>> tokens;
@@ -156,7 +199,7 @@ RenderOptions render_options(const std::vector<std::string>& args) {
     for (ArgList a(args); !a.empty();) {
         const std::string& arg = a.take();
         if (arg == "--modules") {
-            o.folders.push_back(a.value_of(arg));
+            o.folders.push_back(module_folder(a.value_of(arg)));
         } else if (arg == "--build") {
             o.build = integer_option(arg, a.value_of(arg), 1, 2);
         } else if (arg == "--set") {
@@ -168,23 +211,81 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             o.clicks.push_back(click_point(a.value_of(arg)));
             while (!a.empty() && a.peek().find(',') != std::string::npos && a.peek()[0] != '-')
                 o.clicks.push_back(click_point(a.take()));
+        } else if (arg == "--panel") {
+            o.panel = a.value_of(arg);
+        } else if (arg == "--state") {
+            o.state = a.value_of(arg);
+        } else if (arg == "--window") {
+            o.window = integer_option(arg, a.value_of(arg), 0, 99);
         } else if (arg == "--frames") {
-            o.frames = integer_option(arg, a.value_of(arg), 1, 1000000);
+            o.frames = integer_option(arg, a.value_of(arg), 1, kMaxRepeat);
         } else if (arg == "--scale") {
             o.scale = integer_option(arg, a.value_of(arg), 1, 64);
         } else if (arg == "-o") {
             o.output = a.value_of(arg);
+            if (o.output == "-")
+                throw UsageError("-o wants a file name: the picture is not written to standard output");
         } else if (arg.size() > 1 && arg[0] == '-') {
-            throw UsageError("unknown option '" + arg + "'");
+            throw UsageError("unknown option " + quote(arg));
         } else if (o.name.empty()) {
             o.name = arg;
         } else {
-            throw UsageError("render draws one module; '" + arg + "' is one too many");
+            throw UsageError("render draws one module; " + quote(arg) + " is one too many");
         }
     }
-    if (o.name.empty()) throw UsageError("render wants a module NAME");
     if (o.output.empty()) throw UsageError("render wants -o FILE.png");
+    if (!o.panel.empty()) {
+        if (!o.name.empty())
+            throw UsageError("render draws a module NAME or a --panel, not both");
+        if (o.build != 1 || !o.tokens.empty() || !o.clicks.empty())
+            throw UsageError("--build, --set and --click are for one module, not a --panel");
+        if (!model::parse_state(o.state))
+            throw UsageError("--state wants cold, cruise or none, got '" + o.state + "'");
+        return o;
+    }
+    if (o.name.empty()) throw UsageError("render wants a module NAME or a --panel");
+    if (o.window || o.state != "cold") throw UsageError("--state and --window are for a --panel");
     return o;
+}
+
+// A whole panel: nothing is drawn when the layout has an error.
+int render_panel(const RenderOptions& o, std::ostream& err) {
+    host::Host h;
+    auto report_faults = [&] {
+        for (const std::string& f : h.faults()) err << "ksv80-bench render: " << f << "\n";
+        return h.faults().empty() ? kPassed : kFailed;
+    };
+    std::unique_ptr<host::Panel> panel;
+    host::Image picture;
+    try {
+        panel = host::open_panel(h, o.panel, o.folders, *model::parse_state(o.state));
+        for (const std::string& w : panel->layout().warnings) err << w << "\n";
+        if (o.window) {
+            if (*o.window >= panel->window_count())
+                throw std::runtime_error("the layout has no window " + std::to_string(*o.window) +
+                                         " (it has " + std::to_string(panel->window_count()) + ")");
+            panel->set_visible(*o.window, true);
+        }
+        for (int i = 0; i < o.frames && h.faults().empty(); ++i) panel->frame();
+        picture = o.window ? panel->draw_window(*o.window) : panel->draw_visible();
+        for (const std::string& w : panel->warnings()) err << w << "\n";
+    } catch (const host::ModuleCrash& e) {
+        report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kCrash;
+    } catch (const std::exception& e) {
+        Status status = report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return std::max(status, kError);
+    }
+    Status status = report_faults();
+    try {
+        write_picture(host::scale_up(picture, o.scale), o.output);
+    } catch (const std::exception& e) {
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kError;
+    }
+    return status;
 }
 
 int render_verb(const std::vector<std::string>& args, const std::string& default_modules,
@@ -196,13 +297,19 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         }
     RenderOptions o = render_options(args);
     o.folders.push_back(default_modules);
+    if (!o.panel.empty()) return render_panel(o, err);
     std::optional<std::string> path = host::find_module(o.folders, o.name, o.build);
     if (!path) {
-        err << "ksv80-bench render: unknown module " << o.name << " (no " << o.name
-            << host::module_extension() << " in the module folders)\n";
+        err << "ksv80-bench render: unknown module " << host::shorten(o.name) << " (no "
+            << host::shorten(o.name) << host::module_extension() << " in the module folders)\n";
         return kError;
     }
     host::Host h;
+    // The faults the host found come first: they often say why nothing was drawn.
+    auto report_faults = [&] {
+        for (const std::string& f : h.faults()) err << "ksv80-bench render: " << f << "\n";
+        return h.faults().empty() ? kPassed : kFailed;
+    };
     try {
         h.load(*path);
         h.install();
@@ -213,14 +320,27 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
             h.update();
             h.draw();
         }
-        if (h.framebuffer().width == 0) throw std::runtime_error("the module drew nothing");
-        host::write_png(host::scale_up(h.framebuffer(), o.scale), o.output);
+    } catch (const host::ModuleCrash& e) {
+        report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kCrash;
+    } catch (const std::exception& e) {
+        Status status = report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return std::max(status, kError);
+    }
+    Status status = report_faults();
+    if (h.framebuffer().width == 0 || h.framebuffer().height == 0) {
+        err << "ksv80-bench render: the module drew nothing; " << o.output << " is not written\n";
+        return status == kPassed ? kError : status;
+    }
+    try {
+        write_picture(host::scale_up(h.framebuffer(), o.scale), o.output);
     } catch (const std::exception& e) {
         err << "ksv80-bench render: " << e.what() << "\n";
         return kError;
     }
-    for (const std::string& f : h.faults()) err << "ksv80-bench render: " << f << "\n";
-    return h.faults().empty() ? kPassed : kFailed;
+    return status;
 }
 
 }  // namespace
@@ -237,12 +357,19 @@ int bench_main(const std::vector<std::string>& args, const std::string& default_
             out << kHelp << "\n" << kUsage;
             return kPassed;
         }
+        if (is_version(verb)) {
+            out << "ksv80-bench " << host::tools_version() << "\n";
+            return kPassed;
+        }
         if (verb == "run") return run_verb(args, default_modules, out);
         if (verb == "render") return render_verb(args, default_modules, out, err);
         if (verb == "list") return list_verb(args, default_modules, out, err);
-        throw UsageError("unknown verb '" + verb + "'");
+        throw UsageError("unknown verb " + quote(verb));
     } catch (const UsageError& e) {
         err << "ksv80-bench: " << e.what() << "\n" << kUsage;
+        return kError;
+    } catch (const InputError& e) {
+        err << "ksv80-bench: " << e.what() << "\n";
         return kError;
     }
 }

@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::string_view kSelectorKeys[] = {"pic", "at", "token", "kind", "index"};
 
-std::string quote(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Reads a quoted word starting after its opening quote; returns the position
@@ -55,6 +53,8 @@ std::pair<int32_t, int32_t> parse_point(std::string_view text) {
 
 }  // namespace
 
+std::string quote(std::string_view word) { return "'" + host::shorten(word) + "'"; }
+
 std::vector<Word> split_words(std::string_view line) {
     std::vector<Word> words;
     size_t i = 0;
@@ -87,6 +87,12 @@ std::optional<uint32_t> parse_word32(std::string_view text) {
     if (!n || *n < std::numeric_limits<int32_t>::min() ||
         *n > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
+    return static_cast<uint32_t>(*n);
+}
+
+std::optional<uint32_t> parse_token(std::string_view text) {
+    std::optional<int64_t> n = parse_integer(text);
+    if (!n || *n < 1 || *n > std::numeric_limits<uint32_t>::max()) return std::nullopt;
     return static_cast<uint32_t>(*n);
 }
 
@@ -172,7 +178,7 @@ int64_t Args::integer(const char* what, int64_t min, int64_t max) {
     std::optional<int64_t> n = parse_integer(w.text);
     if (!n) throw LineError(std::string(what) + " wants an integer, got " + quote(w.text));
     if (*n < min || *n > max)
-        throw LineError(std::string(what) + " " + w.text + " is out of range (" +
+        throw LineError(std::string(what) + " " + host::shorten(w.text) + " is out of range (" +
                         std::to_string(min) + " to " + std::to_string(max) + ")");
     return *n;
 }
@@ -184,6 +190,12 @@ int32_t Args::coordinate(const char* what) {
 
 int Args::count(const char* what) {
     return static_cast<int>(integer(what, 0, std::numeric_limits<int32_t>::max()));
+}
+
+int Args::repeat(const char* what) { return static_cast<int>(integer(what, 0, kMaxRepeat)); }
+
+uint32_t Args::token(const char* what) {
+    return static_cast<uint32_t>(integer(what, 1, std::numeric_limits<uint32_t>::max()));
 }
 
 uint32_t Args::word32(const char* what) {

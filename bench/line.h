@@ -14,6 +14,13 @@
 
 namespace bench {
 
+// The most times one command repeats a routine or a tick (update, frame,
+// hold; render --frames): a scenario stays a matter of seconds.
+constexpr int kMaxRepeat = 100000;
+
+// WORD as messages quote it: in single quotes, cut short when long.
+std::string quote(std::string_view word);
+
 // A line that cannot be understood or a command that cannot be carried out.
 struct LineError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -64,6 +71,9 @@ public:
     int64_t integer(const char* what, int64_t min, int64_t max);
     int32_t coordinate(const char* what);
     int count(const char* what);  // 0 or more
+    int repeat(const char* what);  // 0 to kMaxRepeat
+    // A token number: 1 to 0xFFFFFFFF (0 names no token).
+    uint32_t token(const char* what);
     // A 32-bit word: 0 to 0xFFFFFFFF, or negative down to -2^31 (two's complement).
     uint32_t word32(const char* what);
     double value(const char* what);
@@ -82,6 +92,8 @@ private:
 
 // Reads a 32-bit word (as Args::word32) from text; nothing if it is not one.
 std::optional<uint32_t> parse_word32(std::string_view text);
+// Reads a token number (as Args::token) from text; nothing if it is not one.
+std::optional<uint32_t> parse_token(std::string_view text);
 
 }  // namespace bench
 

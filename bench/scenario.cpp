@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "host/guard.h"
 #include "numbers.h"
 
 namespace bench {
@@ -40,7 +42,7 @@ KeyEvent parse_event(const std::string& text) {
         auto value = parse_word32(std::string_view(text).substr(colon + 1));
         if (id && value) return KeyEvent{*id, static_cast<int32_t>(*value)};
     }
-    throw LineError("a key event is written ID:VALUE, got '" + text + "'");
+    throw LineError("a key event is written ID:VALUE, got " + quote(text));
 }
 
 // Within TOL of the wanted value; NaN matches only NaN.
@@ -72,7 +74,7 @@ bool is_quiet_service(std::string_view s) { return s == "lookup_var" || s == "tr
 std::string_view known_service(const std::string& name) {
     for (std::string_view s : host::service_names())
         if (s == name) return s;
-    throw LineError("unknown service '" + name + "'");
+    throw LineError("unknown service " + quote(name));
 }
 
 const Command* find_command(const std::vector<Word>& words, size_t& used) {
@@ -105,8 +107,8 @@ host::SoundCall parse_sound_call(const std::string& text) {
                                                             : KSV80_SOUND_OPERATION{};
         if (id && operation != KSV80_SOUND_OPERATION{}) return host::SoundCall{operation, *id};
     }
-    throw LineError("a sound call is written load:RES, play:RES or release:RES, got '" + text +
-                    "'");
+    throw LineError("a sound call is written load:RES, play:RES or release:RES, got " +
+                    quote(text));
 }
 
 }  // namespace
@@ -164,6 +166,8 @@ Runner::ModuleLoader folder_loader(std::vector<std::string> folders) {
         }
         try {
             h.load(*path);
+        } catch (const host::ModuleCrash& e) {
+            throw host::ModuleCrash(std::string("cannot load ") + *path + ": " + e.what());
         } catch (const std::exception& e) {
             throw LineError(std::string("cannot load ") + *path + ": " + e.what());
         }
@@ -180,18 +184,17 @@ std::string Runner::summary() const {
 }
 
 Status Runner::run_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    // Read by hand: a read error (a folder opens, but does not read) then
-    // marks the stream bad instead of passing for an empty file.
-    std::string text;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-        text.append(chunk, static_cast<size_t>(in.gcount()));
-    if (in.bad() || !in.eof()) {
-        out_ << path << ":0: the file cannot be read\n";
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = host::read_file(path);
+    } catch (const std::exception& e) {
+        // The message names the path and the reason.
+        std::string why = e.what();
+        if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2);
+        out_ << path << ":0: the file cannot be read: " << why << "\n";
         return kError;
     }
-    return run_text(path, text);
+    return run_text(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Status Runner::run_text(const std::string& file, std::string_view text) {
@@ -210,7 +213,7 @@ Status Runner::run_text(const std::string& file, std::string_view text) {
         ++line_;
         Status s = run_line(line);
         status = std::max(status, s);
-        if (s == kError || !host_->faults().empty()) {
+        if (s >= kError || !host_->faults().empty()) {
             report_faults();
             break;
         }
@@ -230,10 +233,13 @@ Status Runner::run_line(std::string_view line) {
         if (command == nullptr) {
             std::string name = words[0].text;
             if (name == "expect" && words.size() > 1) name += " " + words[1].text;
-            throw LineError("unknown command '" + name + "'");
+            throw LineError("unknown command " + quote(name));
         }
         Args args(std::vector<Word>(words.begin() + static_cast<ptrdiff_t>(used), words.end()));
         (this->*command->run)(args);
+    } catch (const host::ModuleCrash& e) {
+        out_ << file_ << ":" << line_ << ": " << e.what() << "\n";
+        return kCrash;
     } catch (const std::exception& e) {
         out_ << file_ << ":" << line_ << ": " << e.what() << "\n";
         return kError;
@@ -305,7 +311,7 @@ void Runner::kill(Args& a) { a.done(); host().kill(); }
 void Runner::unload(Args& a) { a.done(); host().unload(); }
 
 void Runner::update(Args& a) {
-    int n = a.empty() ? 1 : a.count("the number of updates");
+    int n = a.empty() ? 1 : a.repeat("the number of updates");
     a.done();
     for (int i = 0; i < n; ++i) host().update();
 }
@@ -317,7 +323,7 @@ void Runner::generate(Args& a) {
 }
 
 void Runner::frame(Args& a) {
-    int n = a.empty() ? 1 : a.count("the number of frames");
+    int n = a.empty() ? 1 : a.repeat("the number of frames");
     a.done();
     if (panel_) {
         for (int i = 0; i < n && host_->faults().empty(); ++i) panel_->frame();
@@ -333,7 +339,7 @@ void Runner::frame(Args& a) {
 void Runner::set(Args& a) {
     std::vector<std::pair<uint32_t, double>> tokens;
     do {
-        uint32_t token = a.word32("the token");
+        uint32_t token = a.token("the token");
         tokens.emplace_back(token, a.value("the token's value"));
     } while (!a.empty());
     for (auto [token, value] : tokens) host_->set_token(token, value);
@@ -349,7 +355,7 @@ void Runner::click(Args& a) {
 
 void Runner::hold(Args& a) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
-    int ticks = a.count("the number of ticks");
+    int ticks = a.repeat("the number of ticks");
     a.done();
     if (mouse_reaches()) host_->hold(x, y, ticks);
 }
@@ -400,6 +406,7 @@ void Runner::expect_events(Args& a) {
 }
 
 void Runner::expect_calls(Args& a) {
+    if (panel_) host();  // a panel's calls are those of the gauge chosen
     std::vector<std::pair<std::string_view, int>> want;
     do {
         std::string_view service = known_service(a.word("the service"));
@@ -418,6 +425,7 @@ void Runner::expect_calls(Args& a) {
 }
 
 void Runner::expect_order(Args& a) {
+    if (panel_) host();
     std::vector<std::string> want;
     if (!a.none()) {
         do {
@@ -562,7 +570,19 @@ void Runner::render(Args& a) {
     bool drawn = panel_ ? host_->loaded() && host_->selected().drawn() : drawn_;
     if (!drawn || picture.width == 0 || picture.height == 0)
         throw LineError("nothing has been drawn yet (render needs a draw or a frame first)");
-    host::write_png(picture, path);
+    write_picture(picture, path);
+}
+
+void write_picture(const host::Image& picture, const std::string& path) {
+    errno = 0;
+    try {
+        host::write_png(picture, path);
+    } catch (const std::runtime_error& e) {
+        // The writer names the file; the system says why.
+        int error = errno;
+        if (error == 0) throw;
+        throw std::runtime_error(std::string(e.what()) + ": " + host::errno_text(error));
+    }
 }
 
 // ---- Cockpit ----------------------------------------------------------------
@@ -603,7 +623,7 @@ void Runner::gauge(Args& a) {
 }
 
 void Runner::expect_token(Args& a) {
-    uint32_t id = a.word32("the token");
+    uint32_t id = a.token("the token");
     std::string op = a.word("the comparison (= != < <= > >=)");
     double want = a.value("the value");
     a.done();

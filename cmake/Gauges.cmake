@@ -22,6 +22,13 @@
 # Every module lands in ${KSV80_GAUGE_DIR}[/SUBDIR]; the list of modules is
 # written to ${CMAKE_BINARY_DIR}/gauges.txt for the tests and previews.
 
+# Everything of the Windows build (gauges, host, bench) computes doubles in
+# SSE2 registers, rounding as the native build does; the x87 unit's wider
+# registers would move results that fall near a pixel's edge.
+if(WIN32)
+    add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
 set(KSV80_GAUGE_DIR ${CMAKE_BINARY_DIR}/gauges)
 set(KSV80_WINDRES i686-w64-mingw32-windres)
 set_property(GLOBAL PROPERTY KSV80_GAUGE_LIST "")
@@ -81,17 +88,17 @@ function(add_gauge module)
             COMMAND ${KSV80_WINDRES} -J res -O coff -i ${res} -o ${res_obj}
             DEPENDS ${res})
         target_sources(${G_TARGET} PRIVATE ${def} ${res_obj})
-        # mingw's own standard-conforming printf, linked into the module, so that
-        # readouts round exactly as in the native build (msvcrt's rounds halves
-        # away from zero).
-        target_compile_definitions(${G_TARGET} PRIVATE __USE_MINGW_ANSI_STDIO=1)
-        # Doubles computed in SSE2 registers round as they do natively; the
-        # x87 unit's wider registers would move results at exact limits.
+        # Small files: no unwind tables (no exceptions pass through a gauge),
+        # sqrt as the SSE2 instruction, and no C runtime start-up: every record
+        # is constant-initialised and nothing is thread-local, so the frame's
+        # own DllMain is the entry point. Auto-imported data would need the
+        # start-up's relocation pass, so it is refused at link time.
         target_compile_options(${G_TARGET} PRIVATE -Os -ffunction-sections -fdata-sections
-                               -msse2 -mfpmath=sse)
+                               -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-math-errno)
         set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".gau")
         target_link_options(${G_TARGET} PRIVATE
-            -static-libgcc -s -Wl,--no-insert-timestamp -Wl,--gc-sections)
+            -static-libgcc -s -Wl,--no-insert-timestamp -Wl,--gc-sections
+            -nostartfiles -Wl,--entry=_DllMain@12 -Wl,--disable-runtime-pseudo-reloc)
     else()
         set(map ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.map)
         file(WRITE ${map} "{ global: Linkage; ImportTable; local: *; };\n")

@@ -21,6 +21,7 @@ LayoutError::LayoutError(const std::string& file, int line, const std::string& w
 namespace {
 
 constexpr std::string_view kSpaces = " \t\r\f\v";
+constexpr int kLargest = 100000;  // panel units, either way
 
 std::string_view trim(std::string_view s) {
     size_t first = s.find_first_not_of(kSpaces);
@@ -56,6 +57,8 @@ std::string window_name(int number) {
     std::snprintf(text, sizeof text, "Window%02d", number);
     return text;
 }
+
+std::string section_of(int number) { return "[" + window_name(number).append("]"); }
 
 std::optional<int> parse_int(std::string_view text) {
     int value = 0;
@@ -144,7 +147,7 @@ private:
             section_ = Section::titles;
         } else if (std::optional<int> n = numbered(key, "window")) {
             if (auto same = windows_.find(*n); same != windows_.end())
-                fail("a second [" + window_name(*n) + "] section (first on line " +
+                fail("a second " + section_of(*n) + " section (first on line " +
                      std::to_string(same->second.line) + ")");
             section_ = Section::window;
             window_ = &windows_[*n];
@@ -205,9 +208,21 @@ private:
         if (!n) fail(std::string(what) + " \"" + std::string(text) + "\" is not a number");
         return *n;
     }
+    // Positions and sizes stay far from the ends of int, so that whoever
+    // adds them up cannot overflow.
+    int coordinate(std::string_view what, std::string_view text) const {
+        int n = number(what, text);
+        if (n < -kLargest || n > kLargest)
+            fail(std::string(what) + " " + std::to_string(n) + " is beyond +-" +
+                 std::to_string(kLargest) + " panel units");
+        return n;
+    }
     int positive(std::string_view what, std::string_view text) const {
         int n = number(what, text);
         if (n <= 0) fail(std::string(what) + " " + std::to_string(n) + " is not positive");
+        if (n > kLargest)
+            fail(std::string(what) + " " + std::to_string(n) + " is more than " +
+                 std::to_string(kLargest) + " panel units");
         return n;
     }
 
@@ -261,8 +276,8 @@ private:
         if (g.gauge.find('!') != std::string::npos) fail("gauge entry with more than one '!'");
         if (f.size() < 3) fail("gauge entry without its x and y (MODULE!GAUGE, x, y[, w[, h]])");
         if (f.size() > 5) fail("gauge entry with more than MODULE!GAUGE, x, y, w, h");
-        g.x = number("x", f[1]);
-        g.y = number("y", f[2]);
+        g.x = coordinate("x", f[1]);
+        g.y = coordinate("y", f[2]);
         if (f.size() > 3) g.w = positive("w", f[3]);
         if (f.size() > 4) g.h = positive("h", f[4]);
         return g;
@@ -295,22 +310,22 @@ private:
         for (auto& [n, title] : titles_) first_line[n] = title.second;
         for (auto& [n, w] : windows_)
             first_line[n] = first_line.count(n) ? std::min(first_line[n], w.line) : w.line;
-        int expected = 0;
+        int64_t expected = 0;
         for (auto& [n, line] : first_line) {
             if (n != expected)
-                note(line, window_name(n) + " without " + window_name(expected) +
+                note(line, window_name(n) + " without " + window_name(static_cast<int>(expected)) +
                                ": windows are numbered from Window00 without gaps");
-            expected = n + 1;
+            expected = int64_t{n} + 1;
         }
         for (auto& [n, title] : titles_)
             if (!windows_.count(n))
-                note(title.second, window_name(n) + " has a title but no [" + window_name(n) +
-                                       "] section");
+                note(title.second, window_name(n) + " has a title but no " + section_of(n) +
+                                       " section");
         for (auto& [n, w] : windows_) {
             if (!titles_.count(n))
-                note(w.line, "[" + window_name(n) + "] has no title in [Window Titles]");
+                note(w.line, section_of(n) + " has no title in [Window Titles]");
             if (w.width == 0 && w.file.empty())
-                note(w.line, "[" + window_name(n) + "] has neither size_mm nor a file");
+                note(w.line, section_of(n) + " has neither size_mm nor a file");
         }
         if (!faults.empty()) fail_at(faults.begin()->first, faults.begin()->second);
 

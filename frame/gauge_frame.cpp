@@ -3,8 +3,9 @@
 #include "gauge_frame.h"
 
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
+
+#include "readout_format.h"
 
 #if defined(_WIN32)
 #define KSV80_EXPORT
@@ -38,9 +39,20 @@ KSV80_EXPORT constinit IMPORTTABLE ImportTable = {
 };
 
 #if defined(_WIN32)
-// The entry point succeeds for every reason and does nothing else.
-__attribute__((stdcall)) int DllMain(void* /*instance*/, unsigned long /*reason*/,
+// The linker's list of constructors: -1, the constructors, a null.
+extern void (*__CTOR_LIST__[])();
+
+// The file's entry point (the C runtime's start-up is not linked in). The
+// records are all constant-initialised, so the list of constructors is
+// empty; should one appear, it is run here on attaching, last first, as the
+// start-up would. It succeeds for every reason.
+__attribute__((stdcall)) int DllMain(void* /*instance*/, unsigned long reason,
                                      void* /*reserved*/) {
+    if (reason == 1) {  // attaching to the process
+        int n = 0;
+        while (__CTOR_LIST__[n + 1] != nullptr) ++n;
+        for (; n > 0; --n) __CTOR_LIST__[n]();
+    }
     return 1;
 }
 #endif
@@ -97,14 +109,11 @@ void write_text(ELEMENT_STRING& element, const char* format, double value) {
     if (room > element.max_chars) room = element.max_chars;
     // A value the readout cannot show in full (too many digits, infinite, not
     // a number) shows as a row of dashes across the readout.
-    char formatted[64];
-    int length = isfinite(value) ? snprintf(formatted, sizeof formatted, format, value) : -1;
+    int length = format_readout(element.text, room + 1, format, value);
     if (length < 0 || static_cast<size_t>(length) > room) {
         memset(element.text, '-', room);
         element.text[room] = '\0';
-        return;
     }
-    memcpy(element.text, formatted, static_cast<size_t>(length) + 1);
 }
 
 }  // namespace frame

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "guard.h"
+
 namespace host {
 namespace {
 Host* active_host = nullptr;
@@ -41,41 +43,29 @@ GAUGEHDR& Gauge::header() {
     return *header_;
 }
 
-void Gauge::query() {
+// Each routine runs with this gauge as the caller, guarded against a crash.
+template <typename Body>
+void Gauge::call(const char* what, Body&& body) {
     Host::Calling calling(host_, this);
-    header().query_routine();
+    guarded(what, std::move(body));
 }
+
+void Gauge::query() { call("the query routine", [&] { header().query_routine(); }); }
 void Gauge::install() {
-    Host::Calling calling(host_, this);
-    header().install_routine(module().resource_handle());
+    void* handle = module().resource_handle();
+    call("the install routine", [&] { header().install_routine(handle); });
 }
-void Gauge::initialize() {
-    Host::Calling calling(host_, this);
-    header().initialize_routine();
-}
-void Gauge::update() {
-    Host::Calling calling(host_, this);
-    header().update_routine();
-}
+void Gauge::initialize() { call("the initialize routine", [&] { header().initialize_routine(); }); }
+void Gauge::update() { call("the update routine", [&] { header().update_routine(); }); }
 void Gauge::generate(uint32_t phase) {
-    Host::Calling calling(host_, this);
-    header().generate_routine(phase);
+    call("the generate routine", [&] { header().generate_routine(phase); });
 }
-void Gauge::draw() {
-    Host::Calling calling(host_, this);
-    header().draw_routine();
-}
-void Gauge::kill() {
-    Host::Calling calling(host_, this);
-    header().kill_routine();
-}
+void Gauge::draw() { call("the draw routine", [&] { header().draw_routine(); }); }
+void Gauge::kill() { call("the kill routine", [&] { header().kill_routine(); }); }
 
 void Gauge::unload() {
     if (!module_) return;
-    {
-        Host::Calling calling(host_, this);
-        module_->linkage()->module_deinit();
-    }
+    call("the deinit routine", [&] { module_->linkage()->module_deinit(); });
     forget_tree();
     module_.reset();
     header_ = nullptr;
@@ -154,15 +144,25 @@ Host& Host::current() {
 
 Gauge& Host::add(std::unique_ptr<LoadedModule> module, std::string name, std::string label) {
     GAUGESLINKAGE* linkage = module->linkage();
-    if (linkage->gauge_list[0] == nullptr)
-        throw std::runtime_error(module->path() + ": Linkage names no gauge");
+    bool named = false;
+    // The records are the module's: reading them may fault too.
+    guarded("reading Linkage", [&] { named = linkage->gauge_list[0] != nullptr; });
+    if (!named) throw std::runtime_error(module->path() + ": Linkage names no gauge");
     auto gauge = std::make_unique<Gauge>(*this, std::move(module), std::move(label));
-    const char* header_name = gauge->header_->gauge_name;
+    const char* header_name = nullptr;
+    guarded("reading the gauge header", [&] { header_name = gauge->header_->gauge_name; });
     gauge->name_ = !name.empty() ? std::move(name) : header_name ? header_name : gauge->label_;
+    guarded("storing the service table in ImportTable", [&] {
+        gauge->module_->import_table()->panels = const_cast<PANELS*>(services());
+    });
     Gauge& g = *gauges_.emplace_back(std::move(gauge));
-    g.module_->import_table()->panels = const_cast<PANELS*>(services());
-    Calling calling(*this, &g);
-    linkage->module_init();
+    try {
+        g.call("the init routine", [&] { linkage->module_init(); });
+    } catch (...) {
+        if (selected_ == &g) selected_ = nullptr;
+        gauges_.pop_back();
+        throw;
+    }
     return g;
 }
 

@@ -216,6 +216,8 @@ public:
 
 private:
     friend class Host;
+    template <typename Body>
+    void call(const char* what, Body&& body);
     void fault(const std::string& message);
     void log_call(const char* service, std::vector<int64_t> args);
     void install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources);

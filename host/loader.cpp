@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "guard.h"
 #include "host.h"
+#include "system.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -13,6 +15,8 @@
 #else
 #include <dlfcn.h>
 #include <unistd.h>
+#include <elf.h>
+#include <cstring>
 #endif
 
 namespace host {
@@ -31,6 +35,32 @@ bool file_exists(const std::string& path) {
 }
 
 #if defined(_WIN32)
+// The libraries a module imports that cannot be loaded from here: the file is
+// mapped without its imports, and each library its import directory names is
+// tried in turn.
+std::string missing_imports(const std::string& path) {
+    HMODULE image = LoadLibraryExA(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (image == nullptr) return "";
+    std::string missing;
+    auto* base = reinterpret_cast<const uint8_t*>(image);
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (dir.VirtualAddress != 0 && dir.Size != 0) {
+        auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
+        for (; d->Name != 0; ++d) {
+            const char* library = reinterpret_cast<const char*>(base + d->Name);
+            HMODULE found = LoadLibraryExA(library, nullptr, DONT_RESOLVE_DLL_REFERENCES);
+            if (found == nullptr)
+                missing += (missing.empty() ? "" : ", ") + std::string(library);
+            else
+                FreeLibrary(found);
+        }
+    }
+    FreeLibrary(image);
+    return missing;
+}
+
 // The resources of a loaded module, found as the simulator finds them.
 class ModuleResources : public ResourceSet {
 public:
@@ -70,6 +100,74 @@ std::filesystem::path make_copy_folder() {
     }
     throw std::runtime_error("cannot make a temporary folder in " + base.string());
 }
+#if !defined(_WIN32)
+// Checks that PATH holds a shared object of this machine whose every part
+// lies within the file, before the system's loader maps it: a file cut short
+// would otherwise fault inside the loader.
+void check_elf(const std::string& path) {
+    std::vector<uint8_t> bytes = read_file(path);
+    auto fail = [&](const std::string& why) {
+        throw std::runtime_error(path + ": not a module of this machine: " + why);
+    };
+#if UINTPTR_MAX == 0xFFFFFFFFu
+    using Ehdr = Elf32_Ehdr;
+    using Phdr = Elf32_Phdr;
+    using Shdr = Elf32_Shdr;
+    constexpr unsigned char kClass = ELFCLASS32;
+    constexpr const char* kClassName = "32-bit";
+#else
+    using Ehdr = Elf64_Ehdr;
+    using Phdr = Elf64_Phdr;
+    using Shdr = Elf64_Shdr;
+    constexpr unsigned char kClass = ELFCLASS64;
+    constexpr const char* kClassName = "64-bit";
+#endif
+#if defined(__x86_64__)
+    constexpr uint16_t kMachine = EM_X86_64;
+#elif defined(__i386__)
+    constexpr uint16_t kMachine = EM_386;
+#elif defined(__aarch64__)
+    constexpr uint16_t kMachine = EM_AARCH64;
+#elif defined(__arm__)
+    constexpr uint16_t kMachine = EM_ARM;
+#else
+#error "the machine of native modules is not known"
+#endif
+    const uint64_t size = bytes.size();
+    if (size < EI_NIDENT || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0)
+        fail("it is not an ELF file (" + std::to_string(size) + " bytes)");
+    if (bytes[EI_CLASS] != kClass) fail(std::string("it is not a ") + kClassName + " ELF file");
+    if (bytes[EI_DATA] != ELFDATA2LSB) fail("it is not little-endian");
+    if (size < sizeof(Ehdr))
+        fail("the file is cut short: " + std::to_string(size) + " bytes hold no whole ELF header");
+    Ehdr h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (h.e_type != ET_DYN) fail("it is not a shared object (ELF type " + std::to_string(h.e_type) + ")");
+    if (h.e_machine != kMachine)
+        fail("it is built for another machine (ELF machine " + std::to_string(h.e_machine) + ")");
+    auto within = [&](uint64_t offset, uint64_t count, uint64_t each) {
+        return offset <= size && (each == 0 || count <= (size - offset) / each);
+    };
+    if (h.e_phnum == 0 || h.e_phentsize != sizeof(Phdr) ||
+        !within(h.e_phoff, h.e_phnum, sizeof(Phdr)))
+        fail("the file is cut short or damaged: its program headers are not within its " +
+             std::to_string(size) + " bytes");
+    bool dynamic = false;
+    for (uint16_t i = 0; i < h.e_phnum; ++i) {
+        Phdr p;
+        std::memcpy(&p, bytes.data() + h.e_phoff + uint64_t{i} * sizeof(Phdr), sizeof p);
+        dynamic |= p.p_type == PT_DYNAMIC;
+        if (p.p_filesz != 0 && !within(p.p_offset, p.p_filesz, 1))
+            fail("the file is cut short: segment " + std::to_string(i) + " needs bytes up to " +
+                 std::to_string(uint64_t{p.p_offset} + p.p_filesz) + ", the file has " +
+                 std::to_string(size));
+    }
+    if (!dynamic) fail("it has no dynamic section");
+    if (h.e_shoff != 0 && (h.e_shentsize != sizeof(Shdr) || !within(h.e_shoff, h.e_shnum, sizeof(Shdr))))
+        fail("the file is cut short: its section headers are not within its " +
+             std::to_string(size) + " bytes");
+}
+#endif
 
 }  // namespace
 
@@ -136,10 +234,24 @@ std::string LoadedModule::name() const {
 LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     if (!file_exists(path)) throw std::runtime_error(path + ": no such module file");
 #if defined(_WIN32)
-    HMODULE module = LoadLibraryA(path.c_str());
-    if (module == nullptr)
-        throw std::runtime_error(path + ": cannot be loaded (error " +
-                                 std::to_string(GetLastError()) + ")");
+    HMODULE module = nullptr;
+    DWORD error = 0;
+    // Loading runs the library's entry point: the module's code.
+    guarded("loading the module", [&] {
+        // No message box for a library that is missing or damaged.
+        UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+        module = LoadLibraryA(path.c_str());
+        error = GetLastError();
+        SetErrorMode(mode);
+    });
+    if (module == nullptr) {
+        std::string why = windows_error_text(error);
+        if (error == ERROR_MOD_NOT_FOUND || error == ERROR_PROC_NOT_FOUND) {
+            std::string missing = missing_imports(path);
+            if (!missing.empty()) why += "; it imports " + missing + ", which cannot be found";
+        }
+        throw std::runtime_error(path + ": cannot be loaded: " + why);
+    }
     library_ = module;
     linkage_ = reinterpret_cast<GAUGESLINKAGE*>(GetProcAddress(module, "Linkage"));
     import_table_ = reinterpret_cast<IMPORTTABLE*>(GetProcAddress(module, "ImportTable"));
@@ -151,7 +263,9 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
         dlclose(stale);
         throw std::runtime_error(path + ": is still loaded; cannot load a fresh instance");
     }
-    library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    check_elf(path);
+    // Loading runs the module's constructors.
+    guarded("loading the module", [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
     if (library_ == nullptr) throw std::runtime_error(path + ": cannot be loaded: " + dlerror());
     linkage_ = static_cast<GAUGESLINKAGE*>(dlsym(library_, "Linkage"));
     import_table_ = static_cast<IMPORTTABLE*>(dlsym(library_, "ImportTable"));

@@ -2,6 +2,7 @@
 // then clicks, held buttons, drags, tooltips and cursors.
 #include <cstdio>
 
+#include "guard.h"
 #include "host.h"
 
 namespace host {
@@ -159,7 +160,7 @@ void Gauge::act(const MouseArea& area, int x, int y) {
         PIXPOINT point{static_cast<int32_t>(static_cast<int64_t>(x) - area.x),
                        static_cast<int32_t>(static_cast<int64_t>(y) - area.y)};
         Host::Calling calling(host_, this);
-        area.handler(&point, area.flags);
+        guarded("a mouse handler", [&] { area.handler(&point, area.flags); });
     } else {
         // The host sends a child area's event by itself: not a call of the module.
         host_.send_event(KeyEvent{area.event_id, 0});

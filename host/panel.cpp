@@ -2,6 +2,8 @@
 // with the systems model, window toggles, and pictures of the windows.
 #include "panel.h"
 
+#include "guard.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -72,6 +74,16 @@ std::string folders_text(const std::vector<std::string>& folders) {
     return text.empty() ? "no folder" : text;
 }
 
+// Runs BODY, a call into GAUGE; a crash names the gauge's module.
+template <typename Body>
+void naming_crash(const Gauge& gauge, Body&& body) {
+    try {
+        body();
+    } catch (const ModuleCrash& e) {
+        throw ModuleCrash(gauge.label() + ": " + e.what());
+    }
+}
+
 }  // namespace
 
 // The model reads and writes the host's tokens.
@@ -108,8 +120,8 @@ void Panel::start(const std::vector<std::string>& folders) {
         host_.set_event_listener(
             [this](const KeyEvent& e) { model_->event(e.id, e.value); });
     }
-    for (Placed& p : placed_) p.gauge->install();
-    for (Placed& p : placed_) p.gauge->initialize();
+    for (Placed& p : placed_) naming_crash(*p.gauge, [&] { p.gauge->install(); });
+    for (Placed& p : placed_) naming_crash(*p.gauge, [&] { p.gauge->initialize(); });
     for (Placed& p : placed_) {
         // The size follows from the header and the picture known after install.
         const std::vector<ElementState>& elements = p.gauge->elements();
@@ -150,6 +162,8 @@ void Panel::load_gauges(const std::vector<std::string>& folders) {
                 // is a copy of it.
                 module = load == 1 ? std::make_unique<LoadedModule>(*path)
                                    : LoadedModule::copy_of(*path);
+            } catch (const ModuleCrash& e) {
+                throw ModuleCrash(error(std::string("cannot load ") + *path + ": " + e.what()).what());
             } catch (const std::exception& e) {
                 throw error(std::string("cannot load ") + *path + ": " + e.what());
             }
@@ -162,6 +176,8 @@ void Panel::load_gauges(const std::vector<std::string>& folders) {
             Gauge* gauge;
             try {
                 gauge = &host_.add(std::move(module), name, label);
+            } catch (const ModuleCrash& e) {
+                throw ModuleCrash(error(e.what()).what());
             } catch (const std::exception& e) {
                 throw error(e.what());
             }
@@ -177,9 +193,9 @@ void Panel::frame() {
             if (const cockpit::Window* w = cockpit::find_window(layout_, ident))
                 set_visible(w->number, !visible(w->number));
     }
-    for (Placed& p : placed_) p.gauge->update();
+    for (Placed& p : placed_) naming_crash(*p.gauge, [&] { p.gauge->update(); });
     for (Placed& p : placed_)
-        if (visible(p.window)) p.gauge->draw();
+        if (visible(p.window)) naming_crash(*p.gauge, [&] { p.gauge->draw(); });
 }
 
 bool Panel::shown(const Gauge& gauge) const {
@@ -198,6 +214,12 @@ Image Panel::background(const cockpit::Window& window, int width, int height) {
     std::filesystem::path file =
         std::filesystem::path(layout_file_).parent_path() / window.file;
     Image picture;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        warn(layout_file_ + ":" + std::to_string(window.line) + ": warning: window picture " +
+             file.string() + " is missing; drawn in plain panel grey");
+        return filled(width, height, kPanelGrey);
+    }
     try {
         picture = read_bmp(file.string());
     } catch (const std::exception& e) {

@@ -39,7 +39,7 @@ inline int round_non_negative(double v) {
 inline int channel(double v) { return round_non_negative(std::clamp(v, 0.0, 255.0)); }
 
 // Lays the premultiplied colour s over the pixel d (straight alpha).
-inline void composite(uint32_t& d, const Premultiplied& s) {
+[[gnu::always_inline]] inline void composite(uint32_t& d, const Premultiplied& s) {
     if (s.a <= 0) return;
     if (s.a == 1.0) {  // opaque: nothing of what is below shows
         d = rgba(channel(s.r), channel(s.g), channel(s.b), 255);
@@ -102,7 +102,7 @@ const PremultipliedPicture& premultiplied(const Picture& p) {
 
 // The picture's colour at a point, bilinearly, transparent outside it: the
 // four nearest pixels weighted, in a fixed order.
-inline Premultiplied sample(const Picture& p, const Premultiplied* pm, double x, double y) {
+[[gnu::always_inline]] inline Premultiplied sample(const Picture& p, const Premultiplied* pm, double x, double y) {
     double fx = x - 0.5, fy = y - 0.5;
     int x0 = floor_int(fx), y0 = floor_int(fy);
     double tx = fx - x0, ty = fy - y0;
@@ -241,10 +241,12 @@ void draw_segment_text(Image& dst, int x, int y, int w, int h, const std::string
                        uint32_t colour) {
     if (text.empty() || w <= 0 || h <= 0) return;
     int n = static_cast<int>(text.size());
-    int ch = std::max(5, static_cast<int>(h * 0.7));
+    // Glyph sizes in integers (seven tenths of the box high, eleven twentieths
+    // of that wide), the same on every target whatever its floating point.
+    int ch = std::max(5, static_cast<int>(int64_t{h} * 7 / 10));
     int t = std::max(1, ch / 8);
     int gap = t + 1;
-    int cw = std::max(3, static_cast<int>(ch * 0.55));
+    int cw = std::max(3, static_cast<int>(int64_t{ch} * 11 / 20));
     if (n * cw + (n - 1) * gap > w) {  // narrow the digits to fit the box
         cw = std::max(3, (w - (n - 1) * gap) / n);
     }

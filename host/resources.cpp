@@ -74,19 +74,6 @@ uint32_t pixel(uint8_t r, uint8_t g, uint8_t b) {
 
 }  // namespace
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) throw std::runtime_error(path + ": cannot be read");
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) throw std::runtime_error(path + ": cannot be read");
-    return bytes;
-}
-
 std::unique_ptr<ResourceFile> ResourceFile::parse(const std::vector<uint8_t>& bytes,
                                                   const std::string& origin) {
     auto file = std::make_unique<ResourceFile>();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "system.h"  // read_file
+
 namespace host {
 
 constexpr uint32_t kBitmapType = 2;  // RT_BITMAP
@@ -84,8 +86,6 @@ struct DibInfo {
 DibInfo read_dib_info(const std::vector<uint8_t>& dib);
 // Decodes a bitmap resource (8 bits with palette, RLE8, or 24 bits).
 Picture decode_dib(const std::vector<uint8_t>& dib, uint32_t id);
-
-std::vector<uint8_t> read_file(const std::string& path);
 
 }  // namespace host
 

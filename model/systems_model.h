@@ -9,6 +9,12 @@
 // between steps is where the model carries on from. Only what no token shows
 // is its own: whether each engine burns, whether its fuel supply is open, how
 // long its starter has run, and the flight state's altitude and ground contact.
+//
+// A host runs it so: start() once, before the gauges' install (the overhead
+// and the flap indicator read tokens there); every key event a gauge or a
+// child area sends goes to event(), in the order sent, with its value read as
+// the signed 32-bit integer the gauge computed; each frame, step() before the
+// gauges' updates, then take_window_toggles() to show or hide those windows.
 #ifndef KSV80_MODEL_SYSTEMS_MODEL_H
 #define KSV80_MODEL_SYSTEMS_MODEL_H
 

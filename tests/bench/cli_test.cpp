@@ -38,7 +38,7 @@ TEST(CommandLine, HelpOnTheCommandAndEachVerb) {
 TEST(CommandLine, UsageErrorsExitWith2) {
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {{}, "usage: ksv80-bench run"},
@@ -49,17 +49,25 @@ TEST(CommandLine, UsageErrorsExitWith2) {
         {{"render", "-o", "x.png"}, "render wants a module NAME"},
         {{"render", "KSV80_PBrake"}, "render wants -o FILE.png"},
         {{"render", "KSV80_PBrake", "--set", "323", "-o", "x.png"},
-         "--set wants TOKEN=VALUE (an integer token, a number), got '323'"},
+         "--set wants TOKEN=VALUE (a token from 1 to 4294967295, a number), got '323'"},
         {{"render", "KSV80_PBrake", "--set", "x=1", "-o", "x.png"}, "got 'x=1'"},
         {{"render", "KSV80_PBrake", "--set", "323=one", "-o", "x.png"}, "got '323=one'"},
         {{"render", "KSV80_PBrake", "--frames", "0", "-o", "x.png"},
-         "--frames wants an integer from 1 to 1000000, got '0'"},
+         "--frames wants an integer from 1 to 100000, got '0'"},
         {{"render", "KSV80_PBrake", "--scale", "2.5", "-o", "x.png"}, "--scale wants an integer"},
         {{"render", "KSV80_PBrake", "--build", "3", "-o", "x.png"}, "--build wants an integer"},
         {{"render", "KSV80_PBrake", "KSV80_Gear", "-o", "x.png"}, "one too many"},
         {{"render", "KSV80_Nothing", "-o", "x.png"}, "unknown module KSV80_Nothing"},
         {{"render", "KSV80_PBrake", "--click", "5", "-o", "x.png"}, "--click wants X,Y"},
         {{"render", "KSV80_PBrake", "--click", "5,y", "-o", "x.png"}, "got '5,y'"},
+        {{"render", "KSV80_PBrake", "--click", "1000000,1000000", "-o", "x.png"},
+         "--click wants X,Y (two integers from -100000 to 100000), got '1000000,1000000'"},
+        {{"render", "KSV80_PBrake", "--set", "-1=1", "-o", "x.png"}, "got '-1=1'"},
+        {{"render", "KSV80_PBrake", "-o", "-"}, "-o wants a file name"},
+        {{"render", "KSV80_PBrake", "--modules", "/nonexistent", "-o", "x.png"},
+         "--modules /nonexistent: No such file or directory"},
+        {{"run", "--modules", "/etc/passwd", "a.scn"}, "--modules /etc/passwd: is a file, not a folder"},
+        {{"run", "--" + std::string(1000, 'x')}, "unknown option '--" + std::string(78, 'x') + "... (922"},
     };
     for (const Case& c : cases) {
         Result r = bench_main(c.args);
@@ -75,7 +83,8 @@ TEST(CommandLine, RunPrintsTheSummaryLast) {
     Result r = bench_main({"run", "--modules", KSV80_GAUGE_DIR, dir + "bench-pass.scn",
                            dir + "bench-missing.scn"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, dir + "bench-missing.scn:0: the file cannot be read\n1 passed, 0 failed\n");
+    EXPECT_EQ(r.out, dir + "bench-missing.scn:0: the file cannot be read: No such file or directory\n"
+                     "1 passed, 0 failed\n");
 }
 
 TEST(CommandLine, ModulesAreFoundInTheFoldersInOrderThenInTheBuildsOwn) {

@@ -153,15 +153,15 @@ TEST(Scenario, FailedExpectationsSayWhatWasExpectedAndGoOn) {
 
 TEST(Scenario, LinesThatCannotBeUnderstoodStopTheFile) {
     struct Case {
-        const char* line;     // run as line 4, after load, install and initialize
-        const char* message;  // what follows "t.scn:4: "
+        std::string line;     // run as line 4, after load, install and initialize
+        std::string message;  // what follows "t.scn:4: "
     };
     const Case cases[] = {
         {"frobnicate", "unknown command 'frobnicate'"},
         {"expect wonders 1", "unknown command 'expect wonders'"},
         {"\"install\"", "unknown command 'install'"},
         {"install now", "unexpected 'now'"},
-        {"update -1", "the number of updates -1 is out of range (0 to 2147483647)"},
+        {"update -1", "the number of updates -1 is out of range (0 to 100000)"},
         {"update 1.5", "the number of updates wants an integer, got '1.5'"},
         {"frame x", "the number of frames wants an integer, got 'x'"},
         {"generate", "the phase is missing"},
@@ -169,7 +169,14 @@ TEST(Scenario, LinesThatCannotBeUnderstoodStopTheFile) {
         {"set 785", "the token's value is missing"},
         {"set 785 0.5 323", "the token's value is missing"},
         {"set 785 1,5", "the token's value wants a number, got '1,5'"},
-        {"set 0x1FFFFFFFF 1", "the token wants a 32-bit integer, got '0x1FFFFFFFF'"},
+        {"set 0x1FFFFFFFF 1", "the token 0x1FFFFFFFF is out of range (1 to 4294967295)"},
+        {"set -1 1", "the token -1 is out of range (1 to 4294967295)"},
+        {"set 0 1", "the token 0 is out of range (1 to 4294967295)"},
+        {"frame 2147483647", "the number of frames 2147483647 is out of range (0 to 100000)"},
+        {"hold 1 1 100001", "the number of ticks 100001 is out of range (0 to 100000)"},
+        // A long word is cut in the message.
+        {"expect" + std::string(200000, 'x'),
+         "unknown command 'expect" + std::string(74, 'x') + "... (199926 more characters)'"},
         {"click 1", "Y is missing"},
         {"click 1 2 3", "unexpected '3'"},
         {"hold 1 2", "the number of ticks is missing"},
@@ -274,12 +281,12 @@ TEST(Scenario, AFileThatCannotBeRead) {
     std::ostringstream out;
     bench::Runner runner({}, out);
     EXPECT_EQ(runner.run_file("/nonexistent/x.scn"), bench::kError);
-    EXPECT_EQ(out.str(), "/nonexistent/x.scn:0: the file cannot be read\n");
+    EXPECT_EQ(out.str(), "/nonexistent/x.scn:0: the file cannot be read: No such file or directory\n");
     // A folder opens natively, but it is no scenario file either.
     const std::string folder = testing::TempDir();
     out.str("");
     EXPECT_EQ(runner.run_file(folder), bench::kError);
-    EXPECT_EQ(out.str(), folder + ":0: the file cannot be read\n");
+    EXPECT_EQ(out.str(), folder + ":0: the file cannot be read: is a folder, not a file\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "frame/gauge_frame.h"
 
@@ -34,6 +35,18 @@ TEST(Frame, ReadoutsThatDoNotFitShowDashes) {
     }
     e.text = nullptr;  // not installed: nothing to write
     frame::write_text(e, "%03.0f", 1.0);
+}
+
+TEST(Frame, AReadoutLongerThanSixtyFourCharactersIsWrittenInFull) {
+    char buffer[101];
+    ELEMENT_STRING e{};
+    e.max_chars = 100;
+    e.text = buffer;
+    e.text_size = sizeof buffer;
+    frame::write_text(e, "%080.0f", -12.5);
+    EXPECT_EQ(std::string(buffer), "-" + std::string(77, '0') + "12");
+    frame::write_text(e, "ab%099.0f", 1.0);  // 101 characters: one too many
+    EXPECT_EQ(std::string(buffer), std::string(100, '-'));
 }
 
 }  // namespace

@@ -8,31 +8,32 @@
 // only when the file is clean (2 for a usage or input error).
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 #include "check.h"
+#include "host/system.h"
 
 namespace {
 
-std::vector<uint8_t> read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+constexpr const char* kUsage =
+    "usage: ksv80-gaucheck --expect FILE.expect --gauge-list gauges.txt --target TARGET\n"
+    "                      [--native DIR] FILE.gau\n"
+    "       ksv80-gaucheck --help | --version\n";
+
+constexpr const char* kHelp =
+    "Checks one built .gau file: its headers, exports and records, its imports,\n"
+    "its version resource and its bitmaps and other resources, against the\n"
+    "module list (gauges.txt, entry TARGET) and the module's expect file; with\n"
+    "--native, also that the native twin in DIR uses exactly the file's bitmaps.\n"
+    "Prints one line per problem, then \"ok\" or \"N problems\".\n"
+    "Exit status: 0 clean, 1 problems found, 2 a bad argument or unreadable input.\n";
 
 std::string read_text(const std::string& path) {
-    std::vector<uint8_t> b = read_bytes(path);
+    std::vector<uint8_t> b = host::read_file(path);
     return {b.begin(), b.end()};
 }
 
-int usage(const char* why) {
-    std::fprintf(stderr,
-                 "ksv80-gaucheck: %s\n"
-                 "usage: ksv80-gaucheck --expect FILE.expect --gauge-list gauges.txt "
-                 "--target TARGET [--native DIR] FILE.gau\n",
-                 why);
+int usage(const std::string& why) {
+    std::fprintf(stderr, "ksv80-gaucheck: %s\n%s", why.c_str(), kUsage);
     return 2;
 }
 
@@ -40,6 +41,14 @@ int usage(const char* why) {
 
 int main(int argc, char** argv) {
     std::string expect_path, list_path, target, native_dir, gau_path;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("%s\n%s", kUsage, kHelp);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("ksv80-gaucheck %s\n", host::tools_version());
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -52,10 +61,10 @@ int main(int argc, char** argv) {
         else if (a == "--gauge-list") ok = value(list_path);
         else if (a == "--target") ok = value(target);
         else if (a == "--native") ok = value(native_dir);
-        else if (!a.empty() && a[0] == '-') return usage(("unknown option " + a).c_str());
+        else if (!a.empty() && a[0] == '-') return usage("unknown option '" + host::shorten(a) + "'");
         else if (gau_path.empty()) gau_path = a;
         else return usage("more than one .gau file");
-        if (!ok) return usage((a + " needs a value").c_str());
+        if (!ok) return usage(a + " needs a value");
     }
     if (expect_path.empty() || list_path.empty() || target.empty() || gau_path.empty())
         return usage("--expect, --gauge-list, --target and a .gau file are needed");
@@ -75,9 +84,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = host::read_file(gau_path);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ksv80-gaucheck: %s\n", e.what());
+        return 2;
+    }
     std::vector<std::string> problems;
     try {
-        PeFile pe = read_pe(read_bytes(gau_path));
+        PeFile pe = read_pe(std::move(bytes));
         problems = check_module_file(pe, file_name, entry, expect);
         if (!native_dir.empty()) {
             std::filesystem::path so = native_dir;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bmp.h"
+#include "host/system.h"
 #include "modules.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr const char* usage =
     "       ksv80-paint [--png] --all ROOT         write every module's pictures into its resource folder under ROOT\n"
     "                                              (ROOT the project: gauges/<group>/resources/<Module>/)\n"
     "       ksv80-paint --list MODULE              print MODULE's BITMAP lines for its .rc\n"
-    "       ksv80-paint --help\n"
+    "       ksv80-paint --help | --version\n"
     "--png also writes <picture>.png and <picture>@4x.png (see-through shown in magenta) for looking at.\n";
 
 struct Failure {
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("ksv80-paint %s\n", host::tools_version());
         return 0;
     }
     bool png = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/system.h"
 #include "sounds.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr const char* usage =
     "usage: ksv80-sound OUTDIR     write click.wav and chime.wav into OUTDIR\n"
     "       ksv80-sound --list     print the SOUND lines of the overhead's .rc\n"
-    "       ksv80-sound --help\n";
+    "       ksv80-sound --help | --version\n";
 
 bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     const std::string_view arg = argc == 2 ? argv[1] : "";
     if (arg == "--help") {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (arg == "--version") {
+        std::printf("ksv80-sound %s\n", host::tools_version());
         return 0;
     }
     if (arg.empty() || (arg.starts_with("-") && arg != "--list")) {

@@ -1,0 +1,146 @@
+// The gauges' own number formatter against the C library's snprintf: the same
+// text and the same length for edge cases and for a million values a format.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "frame/readout_format.h"
+
+namespace {
+
+struct Result {
+    int length;
+    std::string text;
+};
+
+Result ours(const char* format, double value, size_t size = 512) {
+    char buffer[512];
+    std::memset(buffer, 'x', sizeof buffer);
+    int n = frame::format_readout(buffer, size, format, value);
+    return {n, size > 0 ? std::string(buffer) : std::string()};
+}
+
+Result libc(const char* format, double value, size_t size = 512) {
+    char buffer[512];
+    int n = std::snprintf(buffer, size, format, value);
+    return {n, size > 0 ? std::string(buffer) : std::string()};
+}
+
+// The gauges' formats, the bench fixture's, and the other flags the
+// formatter takes.
+const char* const kGaugeFormats[] = {"%03.0f", "%3.0f", "%5.0f", " %5.0f ", "*%5.0f*", "%5.1f"};
+const char* const kOtherFormats[] = {"%-7.2f", "%+08.3f", "% .0f", "%#.0f", "%#5.0f",
+                                     "%.20f",  "%f",      "[%lf]", "100%% %-+9.4F", "%099.0f",
+                                     "no number"};
+
+const double kEdges[] = {
+    0.0, -0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 3.5, 0.49999999999999994, 0.5000000000000001,
+    2.5000000000000004, 2.4999999999999996, 99.5, 999.5, -999.5, 9999.5, 99999.5, 0.05, 0.15,
+    0.25, 0.35, 0.45, 1.45, 1.55, 0.125, 0.375, 123456789.125, 4503599627370495.5,
+    4503599627370496.0, 9007199254740993.0, 1e15 + 0.5, 1e22, 1e23, -1e23, 1e300, DBL_MAX,
+    -DBL_MAX, DBL_MIN, -DBL_MIN, 4.9406564584124654e-324, -4.9406564584124654e-324,
+    2.2250738585072009e-308, 1e-5, 5e-21, 5.000000000000001e-21, 1.2345678901234567e-7,
+    0.1, 0.7, 1.0 / 3, -2.0 / 3, 1660.5, 1661.67 - 459.67, 84.9, 85.5, 86.5, 1099.5, 2700.5};
+
+TEST(ReadoutFormat, EdgeCasesMatchSnprintf) {
+    for (const char* format : kGaugeFormats)
+        for (double v : kEdges) {
+            Result a = ours(format, v), b = libc(format, v);
+            EXPECT_EQ(a.text, b.text) << format << " of " << v;
+            EXPECT_EQ(a.length, b.length) << format << " of " << v;
+        }
+    for (const char* format : kOtherFormats)
+        for (double v : kEdges) {
+            Result a = ours(format, v), b = libc(format, v);
+            EXPECT_EQ(a.text, b.text) << format << " of " << v;
+            EXPECT_EQ(a.length, b.length) << format << " of " << v;
+        }
+}
+
+// Values of every kind: readout-sized numbers, exact halves and their
+// neighbours, short decimals, and doubles of any exponent.
+double random_value(std::mt19937_64& random) {
+    std::uniform_int_distribution<int> kind(0, 4);
+    std::uniform_real_distribution<double> readout(-200000.0, 200000.0);
+    std::uniform_int_distribution<int64_t> whole(-2000000, 2000000);
+    switch (kind(random)) {
+        case 0: return readout(random);
+        case 1: {  // k/2 or k/20, exactly or one step to either side
+            double v = static_cast<double>(whole(random)) / (random() % 2 ? 2.0 : 20.0);
+            int step = static_cast<int>(random() % 3) - 1;
+            return step == 0 ? v : std::nextafter(v, step * INFINITY);
+        }
+        case 2: return static_cast<double>(whole(random)) / 1000.0;
+        case 3: {  // any finite double
+            double v;
+            do {
+                uint64_t bits = random();
+                std::memcpy(&v, &bits, sizeof v);
+            } while (!std::isfinite(v));
+            return v;
+        }
+        default: {  // any magnitude from 1e-30 to 1e30
+            std::uniform_real_distribution<double> exponent(-30.0, 30.0);
+            return (random() % 2 ? -1 : 1) * std::pow(10.0, exponent(random));
+        }
+    }
+}
+
+TEST(ReadoutFormat, AMillionRandomValuesAFormatMatchSnprintf) {
+    std::mt19937_64 random(2026);
+    for (const char* format : kGaugeFormats) {
+        int mismatches = 0;
+        for (int i = 0; i < 1000000 && mismatches < 10; ++i) {
+            double v = random_value(random);
+            Result a = ours(format, v), b = libc(format, v);
+            if (a.text != b.text || a.length != b.length) {
+                ++mismatches;
+                ADD_FAILURE() << format << " of " << std::hexfloat << v << ": \"" << a.text
+                              << "\" instead of \"" << b.text << "\"";
+            }
+        }
+    }
+    for (const char* format : kOtherFormats) {
+        int mismatches = 0;
+        for (int i = 0; i < 100000 && mismatches < 10; ++i) {
+            double v = random_value(random);
+            Result a = ours(format, v), b = libc(format, v);
+            if (a.text != b.text || a.length != b.length) {
+                ++mismatches;
+                ADD_FAILURE() << format << " of " << std::hexfloat << v << ": \"" << a.text
+                              << "\" instead of \"" << b.text << "\"";
+            }
+        }
+    }
+}
+
+TEST(ReadoutFormat, ATextLongerThanTheBufferIsCutAndCountedInFull) {
+    for (size_t size : {0, 1, 2, 4, 5, 6}) {
+        Result a = ours("*%5.0f*", -1234.5, size), b = libc("*%5.0f*", -1234.5, size);
+        EXPECT_EQ(a.length, 7);
+        EXPECT_EQ(a.length, b.length) << size;
+        EXPECT_EQ(a.text, b.text) << size;
+    }
+    char untouched = 'x';
+    EXPECT_EQ(frame::format_readout(&untouched, 0, "%3.0f", 5.0), 3);
+    EXPECT_EQ(untouched, 'x');
+}
+
+TEST(ReadoutFormat, WhatItCannotFormatIsRefused) {
+    const struct { const char* format; double value; } cases[] = {
+        {"%3.0f", INFINITY}, {"%3.0f", -INFINITY}, {"%3.0f", NAN}, {"%d", 1.0},
+        {"%e", 1.0},         {"%*f", 1.0},         {"%3.0f %3.0f", 1.0}, {"%100f", 1.0},
+        {"%.21f", 1.0},      {"%", 1.0},           {"%5", 1.0}};
+    for (const auto& c : cases) {
+        char buffer[16] = "untouched";
+        EXPECT_EQ(frame::format_readout(buffer, sizeof buffer, c.format, c.value), -1) << c.format;
+        EXPECT_STREQ(buffer, "untouched") << c.format;
+    }
+}
+
+}  // namespace

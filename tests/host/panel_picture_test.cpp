@@ -1,0 +1,105 @@
+// A layout drawn as the pilot sees it: each window's picture (or plain panel
+// grey), every gauge as last drawn at its place and size, hidden windows
+// left out, a gauge listed twice loaded twice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/panel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(std::vector<uint8_t>& b, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A 24-bit .bmp file of one colour.
+void write_bmp(const fs::path& path, int w, int h, uint8_t r, uint8_t g, uint8_t bl) {
+    int row = (w * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> b = {'B', 'M'};
+    put(b, static_cast<uint32_t>(54 + row * h), 4);
+    put(b, 0, 4);
+    put(b, 54, 4);
+    put(b, 40, 4);
+    put(b, static_cast<uint32_t>(w), 4);
+    put(b, static_cast<uint32_t>(h), 4);
+    put(b, 1, 2);
+    put(b, 24, 2);
+    for (int i = 0; i < 6; ++i) put(b, 0, 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < row; ++x) b.push_back(x < w * 3 ? (x % 3 == 0 ? bl : x % 3 == 1 ? g : r) : 0);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                static_cast<std::streamsize>(b.size()));
+}
+
+class PanelPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(testing::TempDir()) / "panel-picture";
+        fs::create_directories(dir);
+        write_bmp(dir / "main.bmp", 40, 25, 10, 200, 30);
+        // The parking brake (103 x 42) at its own size and at twice it; the
+        // glow twice; the overhead window hidden and without its picture.
+        std::ofstream(dir / "panel.cfg") << "[Window Titles]\nWindow00=Main\nWindow01=Overhead\n"
+                                            "[Window00]\nfile=main.bmp\nsize_mm=400,250\n"
+                                            "gauge00=KSV80_PBrake!KSV80_PBrake, 10, 20, 103\n"
+                                            "gauge01=KSV80_PBrake!KSV80_PBrake, 150, 20, 206\n"
+                                            "[Window01]\nfile=missing.bmp\nsize_mm=120,50\nvisible=0\n"
+                                            "gauge00=KSV80_PLD!KSV80_PLG, 2, 4\n"
+                                            "gauge01=KSV80_PLD!KSV80_PLG, 2, 4\n";
+        panel = host::open_panel(h, (dir / "panel.cfg").string(), {KSV80_GAUGE_DIR},
+                                 model::State::cold);
+        ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+    }
+    fs::path dir;
+    host::Host h;
+    std::unique_ptr<host::Panel> panel;
+};
+
+TEST_F(PanelPicture, GaugesLandOnTheWindowPictureAtTheirPlaceAndSize) {
+    ASSERT_EQ(panel->gauges().size(), 4u);
+    EXPECT_EQ(panel->gauges()[1].gauge->name(), "KSV80_PBrake@2");
+    EXPECT_EQ(panel->gauges()[3].gauge->name(), "KSV80_PLG@2");
+    EXPECT_EQ(panel->gauges()[1].size, (cockpit::GaugeSize{206, 84}));
+    panel->frame();
+    host::Image main = panel->draw_window(0);
+    ASSERT_EQ(main.width, 400);
+    ASSERT_EQ(main.height, 250);
+    EXPECT_EQ(main.at(399, 249), host::rgba(10, 200, 30));  // the picture, stretched
+    EXPECT_EQ(main.at(5, 5), host::rgba(10, 200, 30));
+    const host::Image& brake = panel->gauges()[0].gauge->framebuffer();
+    ASSERT_EQ(brake.width, 103);
+    int drawn = 0;
+    for (int y = 0; y < brake.height; ++y)
+        for (int x = 0; x < brake.width; ++x) {
+            uint32_t p = brake.at(x, y);
+            if ((p >> 24) == 0) continue;  // see-through: the window shows
+            ++drawn;
+            ASSERT_EQ(main.at(10 + x, 20 + y), p) << x << "," << y;
+            ASSERT_EQ(main.at(150 + 2 * x, 20 + 2 * y), p) << x << "," << y;
+            ASSERT_EQ(main.at(151 + 2 * x, 21 + 2 * y), p) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 1000);
+    EXPECT_TRUE(panel->warnings().empty());
+
+    // Only the shown window, until the overhead is shown too: then side by
+    // side, the overhead in plain grey with a warning naming its line.
+    EXPECT_EQ(panel->draw_visible().width, 400);
+    EXPECT_FALSE(panel->gauges()[2].gauge->drawn());
+    panel->set_visible(1, true);
+    panel->frame();
+    EXPECT_TRUE(panel->gauges()[2].gauge->drawn());
+    host::Image both = panel->draw_visible();
+    EXPECT_EQ(both.width, 400 + 16 + 120);
+    EXPECT_EQ(both.height, 250);
+    EXPECT_EQ(both.at(400 + 16 + 119, 49), host::kPanelGrey);
+    EXPECT_NE(both.at(400 + 5, 10), host::kPanelGrey);  // the gap between
+    ASSERT_EQ(panel->warnings().size(), 1u);
+    EXPECT_EQ(panel->warnings()[0].rfind((dir / "panel.cfg").string() + ":9: warning: ", 0), 0u)
+        << panel->warnings()[0];
+}
+
+}  // namespace
