@@ -4,7 +4,7 @@
 #
 #   add_gauge(KSV80_PBrake
 #             SOURCES parking_brake.cpp
-#             PAINTER paint/KSV80_PBrake.cpp      # draws resources/<RESOURCES>/
+#             PAINTER paint/KSV80_PBrake.cpp      # draws the pictures of resources/<RESOURCES>/
 #             VERSION 1.0.0 DESCRIPTION "Flight Simulator 2000 Gauge"
 #             [GAUGE_NAME "KSV80_PBrake"]     # the gauge name, if not the file's
 #             [RESOURCES KSV80_PBrake]        # folder under the group's resources/
@@ -14,13 +14,19 @@
 # data, its bitmaps and version resource linked in. Native: KSV80_<Module>.so
 # with the same compiled .res beside it, for our host.
 #
-# Everything else about the gauge comes from its group's folder: the painter
-# (registered for ksv80-paint), scenarios/<Module>/*.scn (run natively and
-# under Wine), <TARGET>.expect (the checks of the built file) and the group's
-# previews.txt.
+# Everything else about the gauge comes from its group's folder: its pictures,
+# described in resources/<RESOURCES>/pictures.txt (the build makes the module's
+# <RESOURCES>_pictures.h, the resource script's BITMAP lines and the checks of
+# the bitmaps from it; cmake/Pictures.cmake), the rest of its resource script
+# in resources/<RESOURCES>/<RESOURCES>.rc if it has more than pictures, the
+# painter (registered for ksv80-paint), scenarios/<Module>/*.scn (run natively
+# and under Wine), <TARGET>.expect (the checks of the built file beyond its
+# bitmaps, if it has any) and the group's previews.txt.
 #
 # Every module lands in ${KSV80_GAUGE_DIR}[/SUBDIR]; the list of modules is
 # written to ${CMAKE_BINARY_DIR}/gauges.txt for the tests and previews.
+
+include(${CMAKE_CURRENT_LIST_DIR}/Pictures.cmake)
 
 # Everything of the Windows build (gauges, host, bench) computes doubles in
 # SSE2 registers, rounding as the native build does; the x87 unit's wider
@@ -30,6 +36,7 @@ if(WIN32)
 endif()
 
 set(KSV80_GAUGE_DIR ${CMAKE_BINARY_DIR}/gauges)
+set(KSV80_EXPECT_DIR ${CMAKE_BINARY_DIR}/expect)
 set(KSV80_WINDRES i686-w64-mingw32-windres)
 set_property(GLOBAL PROPERTY KSV80_GAUGE_LIST "")
 
@@ -60,19 +67,23 @@ function(add_gauge module)
     set(GAUGE_DESCRIPTION ${G_DESCRIPTION})
     set(GAUGE_NAME ${G_GAUGE_NAME})
     set(GAUGE_FILE ${module}.gau)
-    set(GAUGE_RESOURCES ${res_dir}/${G_RESOURCES}.rc)
+    # The pictures: described once in resources/<RESOURCES>/pictures.txt.
+    set(pictures_rc ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.pictures.rc)
+    ksv80_pictures(${G_RESOURCES} ${res_dir} ${CMAKE_CURRENT_LIST_DIR}/${G_TARGET}.expect
+                   ${pictures_rc} ${KSV80_EXPECT_DIR}/${G_TARGET}.expect)
+    set(GAUGE_RESOURCES ${pictures_rc})
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.rc)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
     file(GLOB res_inputs CONFIGURE_DEPENDS ${res_dir}/*)
     set(res ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.res)
     add_custom_command(OUTPUT ${res}
         COMMAND ${KSV80_WINDRES} --include-dir ${res_dir} -O res -i ${rc} -o ${res}
-        DEPENDS ${rc} ${res_inputs}
+        DEPENDS ${rc} ${pictures_rc} ${res_inputs}
         COMMENT "Compiling the resources of ${G_TARGET}")
 
     list(TRANSFORM G_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
     add_library(${G_TARGET} SHARED ${G_SOURCES} ${CMAKE_SOURCE_DIR}/frame/gauge_frame.cpp)
-    target_include_directories(${G_TARGET} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${G_TARGET} PRIVATE ${CMAKE_SOURCE_DIR} ${KSV80_PICTURES_DIR})
     target_compile_definitions(${G_TARGET} PRIVATE ${G_DEFINES})
     target_compile_options(${G_TARGET} PRIVATE -fno-exceptions -fno-rtti -Wall -Wextra)
     target_link_libraries(${G_TARGET} PRIVATE ${G_LIBRARIES})

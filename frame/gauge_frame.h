@@ -301,6 +301,20 @@ extern MOUSERECT* const gauge_mouse_list;
 
 }  // extern "C"
 
+// The image flag words the elements of this system carry at load, each
+// named for the elements that carry it. Our host draws an element by its
+// kind and acts only on the hidden bit (IMAGE_HIDDEN); the other bits are
+// handed to the host as they stand.
+namespace image_flags {
+inline constexpr FLAGS32 still = 0x1;           // backgrounds and other still pictures
+inline constexpr FLAGS32 face = 0x4001;         // still pictures over the background: dial faces, scales
+inline constexpr FLAGS32 needle = 0x4083;       // every needle
+inline constexpr FLAGS32 text = 0x6;            // every string; the annunciator's lamp test overlay
+inline constexpr FLAGS32 moving = 0x3;          // sliders and switch icons; the PLD and gear backgrounds
+inline constexpr FLAGS32 moving_face = 0x4003;  // the stabilizer trim pointer, the overhead's system diagram
+inline constexpr FLAGS32 lamp = 0x7;            // lamps and lit buttons, the slat symbol
+}  // namespace image_flags
+
 namespace frame {
 
 // ---- The standard header routines: a replacement routine calls its standard
@@ -315,6 +329,15 @@ void FSAPI standard_kill();
 
 // The host's services, valid from the host's first call into the module.
 PANELS* panels();
+
+// ---- The failure lists: every list of the system holds one pair, failure
+// key 20 with action 3 for icons and strings or 2 for needles, then the end
+// pair. A module defines the lists its elements use among its own tables,
+// e.g. {frame::lamp_failure, frame::failure_list_end}: where a list stands
+// in the module's data decides the layout of the built file.
+inline constexpr FAILURE_RECORD lamp_failure = {20, 3};    // icons and strings
+inline constexpr FAILURE_RECORD needle_failure = {20, 2};  // needles
+inline constexpr FAILURE_RECORD failure_list_end = {0, 0};
 
 // ---- Small shared helpers.
 inline void show(ELEMENT_HEADER& e) { e.image_flags &= ~IMAGE_HIDDEN; }

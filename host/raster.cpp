@@ -69,13 +69,18 @@ inline int floor_int(double v) {
     return i - (v < i ? 1 : 0);
 }
 
-// A picture's pixels premultiplied, with a copy of the pixels they were made
-// from, so that a picture changed or freed (and its address used again) is
-// never drawn from stale colours.
+// A picture's pixels premultiplied, framed by a border of see-through
+// pixels so that every sample inside the picture's reach reads its four
+// neighbours without bounds checks; with, for each 2 x 2 block of the framed
+// picture, whether anything in it shows; and with a copy of the pixels they
+// were made from, so that a picture changed or freed (and its address used
+// again) is never drawn from stale colours.
 struct PremultipliedPicture {
     const Picture* picture = nullptr;
     std::vector<uint32_t> source;
-    std::vector<Premultiplied> pixels;
+    int stride = 0;                     // width + 2
+    std::vector<Premultiplied> pixels;  // (width + 2) x (height + 2)
+    std::vector<uint8_t> shows;         // by the block's top-left pixel, framed
 };
 
 const PremultipliedPicture& premultiplied(const Picture& p) {
@@ -83,7 +88,7 @@ const PremultipliedPicture& premultiplied(const Picture& p) {
     thread_local std::vector<PremultipliedPicture> cache;
     for (PremultipliedPicture& c : cache)
         if (c.picture == &p) {
-            if (c.source == p.rgba) return c;
+            if (c.stride == p.width + 2 && c.source == p.rgba) return c;
             c.picture = nullptr;
         }
     auto slot = std::find_if(cache.begin(), cache.end(),
@@ -93,39 +98,38 @@ const PremultipliedPicture& premultiplied(const Picture& p) {
         cache.emplace_back();
         slot = cache.end() - 1;
     }
-    slot->picture = &p;
-    slot->source = p.rgba;
-    slot->pixels.resize(p.rgba.size());
-    for (size_t i = 0; i < p.rgba.size(); ++i) slot->pixels[i] = premultiply(p.rgba[i]);
-    return *slot;
+    PremultipliedPicture& c = *slot;
+    c.picture = &p;
+    c.source = p.rgba;
+    c.stride = p.width + 2;
+    size_t framed = static_cast<size_t>(c.stride) * (p.height + 2);
+    c.pixels.assign(framed, Premultiplied{});
+    c.shows.assign(framed, 0);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            uint32_t px = p.at(x, y);
+            size_t at = static_cast<size_t>(y + 1) * c.stride + x + 1;
+            c.pixels[at] = premultiply(px);
+            if (px >> 24 == 0) continue;
+            // The four blocks this pixel belongs to.
+            c.shows[at] = c.shows[at - 1] = c.shows[at - c.stride] = c.shows[at - c.stride - 1] = 1;
+        }
+    return c;
 }
 
-// The picture's colour at a point, bilinearly, transparent outside it: the
+// The picture's colour at a point within its reach (x and y strictly between
+// -0.5 and the size + 0.5), bilinearly, transparent outside the picture: the
 // four nearest pixels weighted, in a fixed order.
-[[gnu::always_inline]] inline Premultiplied sample(const Picture& p, const Premultiplied* pm, double x, double y) {
+[[gnu::always_inline]] inline Premultiplied sample(const PremultipliedPicture& pm, double x,
+                                                   double y) {
     double fx = x - 0.5, fy = y - 0.5;
-    int x0 = floor_int(fx), y0 = floor_int(fy);
-    double tx = fx - x0, ty = fy - y0;
-    static const Premultiplied kNone;
-    const Premultiplied* near[4];
-    if (static_cast<unsigned>(x0) < static_cast<unsigned>(p.width - 1) &&
-        static_cast<unsigned>(y0) < static_cast<unsigned>(p.height - 1)) {
-        const Premultiplied* row = pm + static_cast<size_t>(y0) * p.width + x0;
-        near[0] = row;
-        near[1] = row + 1;
-        near[2] = row + p.width;
-        near[3] = row + p.width + 1;
-    } else {
-        for (int j = 0; j < 2; ++j)
-            for (int i = 0; i < 2; ++i) {
-                int sx = x0 + i, sy = y0 + j;
-                bool inside = sx >= 0 && sy >= 0 && sx < p.width && sy < p.height;
-                near[j * 2 + i] = inside ? pm + static_cast<size_t>(sy) * p.width + sx : &kNone;
-            }
-    }
+    int x0 = floor_int(fx), y0 = floor_int(fy);  // -1 to the size - 1
+    size_t at = static_cast<size_t>(y0 + 1) * pm.stride + x0 + 1;
     Premultiplied out;
-    if (near[0]->a == 0 && near[1]->a == 0 && near[2]->a == 0 && near[3]->a == 0)
-        return out;  // all four see-through
+    if (!pm.shows[at]) return out;  // all four see-through
+    double tx = fx - x0, ty = fy - y0;
+    const Premultiplied* near[4] = {&pm.pixels[at], &pm.pixels[at + 1], &pm.pixels[at + pm.stride],
+                                    &pm.pixels[at + pm.stride + 1]};
     double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
     for (int n = 0; n < 4; ++n) {
         out.r += near[n]->r * w[n];
@@ -149,8 +153,8 @@ void narrow(double base, double step, double lo, double hi, int& from, int& to) 
         to = from - 1;
         return;
     }
-    from = std::max(from, static_cast<int>(std::floor(std::max(a, from - 1.0))) - 1);
-    to = std::min(to, static_cast<int>(std::ceil(std::min(b, to + 1.0))) + 1);
+    from = std::max(from, floor_int(std::max(a, from - 1.0)) - 1);
+    to = std::min(to, -floor_int(-std::min(b, to + 1.0)) + 1);
 }
 
 // Seven segments: a top, b upper right, c lower right, d bottom, e lower
@@ -210,7 +214,7 @@ void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double piv
         }
     int x0 = static_cast<int>(std::floor(min_x)) - 1, x1 = static_cast<int>(std::ceil(max_x)) + 1;
     int y0 = static_cast<int>(std::floor(min_y)) - 1, y1 = static_cast<int>(std::ceil(max_y)) + 1;
-    const Premultiplied* pm = premultiplied(picture).pixels.data();
+    const PremultipliedPicture& pm = premultiplied(picture);
     for (int y = std::max(y0, 0); y <= std::min(y1, dst.height - 1); ++y) {
         double vy = y + 0.5 - ay;
         // Where along the row the source point can fall inside the picture;
@@ -226,7 +230,7 @@ void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double piv
             double sy = py - vx * s + vy * c;
             if (sx <= -0.5 || sy <= -0.5 || sx >= picture.width + 0.5 || sy >= picture.height + 0.5)
                 continue;  // beyond the picture's edge: nothing to sample
-            composite(row[x], sample(picture, pm, sx, sy));
+            composite(row[x], sample(pm, sx, sy));
         }
     }
 }

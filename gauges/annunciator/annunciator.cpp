@@ -12,6 +12,17 @@
 #define KSV80_LAMPS_ONLY 0
 #endif
 
+// Each build has its own pictures; the lamps carry the same ids in both.
+#if KSV80_LAMPS_ONLY
+#include "KSV80_Annunciator_2_pictures.h"
+namespace pic = KSV80_Annunciator_2_pictures;
+static constexpr RESOURCE_ID background_picture = pic::annunciator_lamps_only_background;
+#else
+#include "KSV80_Annunciator_pictures.h"
+namespace pic = KSV80_Annunciator_pictures;
+static constexpr RESOURCE_ID background_picture = pic::annunciator_panel;
+#endif
+
 // Oil pressure in the token's pounds per square foot (22.9 psi) below which
 // an OIL lamp lights.
 static constinit uint32_t low_oil_pressure_limit = 3300;
@@ -47,38 +58,38 @@ static constinit MODULE_VAR fuel_tank_3_var = frame::token(303);
 static constinit MODULE_VAR total_fuel_var = frame::token(386);
 
 // ---- Elements, leaves first.
-static const FAILURE_RECORD lamp_failures[] = {{20, 3}, {0, 0}};
+static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 // Declares one lit lamp: a one-picture icon, lit by clearing its hidden bit.
 #define ANNUNCIATOR_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                   \
     static constinit ELEMENT_ICON NAME = frame::icon_element(                             \
         {.picture = PICTURE, .position = {X, Y}, .token = 0, .callback = nullptr,         \
-         .pictures = 1, .image_flags = 0x7, .children = CHILDREN, .failures = lamp_failures})
+         .pictures = 1, .image_flags = image_flags::lamp, .children = CHILDREN, .failures = lamp_failures})
 
 #if !KSV80_LAMPS_ONLY
 // Every cell lit, over the whole grid and under the lamps that follow T/O.
 static constinit ELEMENT_ICON lamp_test_overlay = frame::icon_element(
-    {.picture = 0x1100, .position = {2, 28}, .token = 0, .callback = nullptr, .pictures = 1,
-     .image_flags = 0x6, .failures = lamp_failures});
+    {.picture = pic::annunciator_lamp_test, .position = {2, 28}, .token = 0, .callback = nullptr, .pictures = 1,
+     .image_flags = image_flags::text, .failures = lamp_failures});
 static ELEMENT_HEADER* const takeoff_lamp_children[] = {&lamp_test_overlay.header, nullptr};
 #define TAKEOFF_LAMP_CHILDREN takeoff_lamp_children
 #else
 #define TAKEOFF_LAMP_CHILDREN nullptr
 #endif
 
-ANNUNCIATOR_LAMP(takeoff_lamp, 0x2410, 4, 56, TAKEOFF_LAMP_CHILDREN);
-ANNUNCIATOR_LAMP(gen_1_lamp, 0x2710, 4, 82, nullptr);
-ANNUNCIATOR_LAMP(gen_2_lamp, 0x2720, 30, 82, nullptr);
-ANNUNCIATOR_LAMP(gen_3_lamp, 0x2730, 56, 82, nullptr);
-ANNUNCIATOR_LAMP(bat_1_lamp, 0x2810, 4, 92, nullptr);
-ANNUNCIATOR_LAMP(bus_tied_lamp, 0x2820, 30, 92, nullptr);
-ANNUNCIATOR_LAMP(oil_1_lamp, 0x2910, 4, 109, nullptr);
-ANNUNCIATOR_LAMP(oil_2_lamp, 0x2920, 30, 109, nullptr);
-ANNUNCIATOR_LAMP(oil_3_lamp, 0x2930, 56, 109, nullptr);
-ANNUNCIATOR_LAMP(fuel_1_lamp, 0x2A10, 4, 127, nullptr);
-ANNUNCIATOR_LAMP(fuel_2_lamp, 0x2A20, 30, 127, nullptr);
-ANNUNCIATOR_LAMP(fuel_3_lamp, 0x2A30, 56, 127, nullptr);
-ANNUNCIATOR_LAMP(low_fuel_lamp, 0x2B10, 4, 135, nullptr);
+ANNUNCIATOR_LAMP(takeoff_lamp, pic::lamp_takeoff, 4, 56, TAKEOFF_LAMP_CHILDREN);
+ANNUNCIATOR_LAMP(gen_1_lamp, pic::lamp_gen_1, 4, 82, nullptr);
+ANNUNCIATOR_LAMP(gen_2_lamp, pic::lamp_gen_2, 30, 82, nullptr);
+ANNUNCIATOR_LAMP(gen_3_lamp, pic::lamp_gen_3, 56, 82, nullptr);
+ANNUNCIATOR_LAMP(bat_1_lamp, pic::lamp_bat_1, 4, 92, nullptr);
+ANNUNCIATOR_LAMP(bus_tied_lamp, pic::lamp_bus_tied, 30, 92, nullptr);
+ANNUNCIATOR_LAMP(oil_1_lamp, pic::lamp_oil_1, 4, 109, nullptr);
+ANNUNCIATOR_LAMP(oil_2_lamp, pic::lamp_oil_2, 30, 109, nullptr);
+ANNUNCIATOR_LAMP(oil_3_lamp, pic::lamp_oil_3, 56, 109, nullptr);
+ANNUNCIATOR_LAMP(fuel_1_lamp, pic::lamp_fuel_1, 4, 127, nullptr);
+ANNUNCIATOR_LAMP(fuel_2_lamp, pic::lamp_fuel_2, 30, 127, nullptr);
+ANNUNCIATOR_LAMP(fuel_3_lamp, pic::lamp_fuel_3, 56, 127, nullptr);
+ANNUNCIATOR_LAMP(low_fuel_lamp, pic::lamp_low_fuel, 4, 135, nullptr);
 
 static ELEMENT_HEADER* const annunciator_lamps[] = {
     &takeoff_lamp.header,  &gen_1_lamp.header,  &gen_2_lamp.header,    &gen_3_lamp.header,
@@ -87,7 +98,7 @@ static ELEMENT_HEADER* const annunciator_lamps[] = {
     &low_fuel_lamp.header, nullptr};
 
 static constinit ELEMENT_STATIC annunciator_background = frame::static_element(
-    {.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1, .children = annunciator_lamps});
+    {.picture = background_picture, .position = {0, 0}, .image_flags = image_flags::still, .children = annunciator_lamps});
 
 // ---- The lamps' conditions.
 

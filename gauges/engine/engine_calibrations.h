@@ -6,23 +6,13 @@
 #ifndef KSV80_ENGINE_CALIBRATIONS_H
 #define KSV80_ENGINE_CALIBRATIONS_H
 
+#include "KSV80_Engine_pictures.h"
 #include "frame/gauge_frame.h"
 
 namespace engine {
 
-// ---- Pictures.
-inline constexpr RESOURCE_ID engine_panel_picture = 0x1000;    // 326 x 640
-inline constexpr RESOURCE_ID n1_faces_picture = 0x1100;        // 296 x 84
-inline constexpr RESOURCE_ID itt_faces_picture = 0x1400;       // 294 x 85
-inline constexpr RESOURCE_ID n2_faces_picture = 0x1500;        // 293 x 84
-inline constexpr RESOURCE_ID fuel_flow_faces_picture = 0x1600; // 298 x 75
-inline constexpr RESOURCE_ID fuel_quantity_faces_picture = 0x2000;  // 294 x 84
-inline constexpr RESOURCE_ID oil_faces_picture = 0x1800;       // 302 x 87
-inline constexpr RESOURCE_ID rpm_needle_picture = 0x1200;      // 46 x 19, N1 and N2
-inline constexpr RESOURCE_ID itt_needle_picture = 0x1300;      // 49 x 6
-inline constexpr RESOURCE_ID fuel_flow_needle_picture = 0x1700;     // 40 x 13
-inline constexpr RESOURCE_ID fuel_quantity_needle_picture = 0x2100; // 45 x 22
-inline constexpr RESOURCE_ID oil_needle_picture = 0x1900;      // 36 x 6
+// ---- Pictures: described in resources/KSV80_Engine/pictures.txt.
+namespace pic = KSV80_Engine_pictures;
 
 // Top left corners of the rows of dial faces on the gauge.
 inline constexpr PIXPOINT n1_faces_position = {12, 10};

@@ -78,25 +78,25 @@ static double FSAPI n1_readout_right_cb(double percent) {
     return percent;
 }
 
-static const FAILURE_RECORD needle_failures[] = {{20, 2}, {0, 0}};
-static const FAILURE_RECORD readout_failures[] = {{20, 3}, {0, 0}};
+static const FAILURE_RECORD needle_failures[] = {frame::needle_failure, frame::failure_list_end};
+static const FAILURE_RECORD readout_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 // ---- Row 1: N1, needles drawn over the readouts.
 static constinit ELEMENT_NEEDLE n1_needle_left = frame::needle_element({
-    .picture = rpm_needle_picture, .position = n1_left_pivot,
+    .picture = pic::engine_rpm_needle, .position = n1_left_pivot,
     .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 643, .callback = n1_needle_cb,
     .calibration = n1_left_scale, .calibration_entries = frame::count(n1_left_scale),
-    .image_flags = 0x4083, .failures = needle_failures});
+    .image_flags = image_flags::needle, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE n1_needle_middle = frame::needle_element({
-    .picture = rpm_needle_picture, .position = n1_middle_pivot,
+    .picture = pic::engine_rpm_needle, .position = n1_middle_pivot,
     .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 624, .callback = n1_needle_cb,
     .calibration = n1_middle_scale, .calibration_entries = frame::count(n1_middle_scale),
-    .image_flags = 0x4083, .failures = needle_failures});
+    .image_flags = image_flags::needle, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE n1_needle_right = frame::needle_element({
-    .picture = rpm_needle_picture, .position = n1_right_pivot,
+    .picture = pic::engine_rpm_needle, .position = n1_right_pivot,
     .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 662, .callback = n1_needle_cb,
     .calibration = n1_right_scale, .calibration_entries = frame::count(n1_right_scale),
-    .image_flags = 0x4083, .failures = needle_failures});
+    .image_flags = image_flags::needle, .failures = needle_failures});
 
 static ELEMENT_HEADER* const n1_needles[] = {
     &n1_needle_left.header, &n1_needle_middle.header, &n1_needle_right.header, nullptr};
@@ -104,7 +104,7 @@ static ELEMENT_HEADER* const n1_needles[] = {
 namespace {
 constinit ELEMENT_STRING n1_readout_left = frame::string_element({
     .position = n1_readout_left_position, .box = n1_readout_box, .token = 643,
-    .callback = n1_readout_left_cb, .max_chars = 3, .image_flags = 0x6,
+    .callback = n1_readout_left_cb, .max_chars = 3, .image_flags = image_flags::text,
     .children = n1_needles, .failures = readout_failures});
 }  // namespace
 
@@ -113,7 +113,7 @@ static ELEMENT_HEADER* const n1_readout_middle_children[] = {&n1_readout_left.he
 namespace {
 constinit ELEMENT_STRING n1_readout_middle = frame::string_element({
     .position = n1_readout_middle_position, .box = n1_readout_box, .token = 624,
-    .callback = n1_readout_middle_cb, .max_chars = 3, .image_flags = 0x6,
+    .callback = n1_readout_middle_cb, .max_chars = 3, .image_flags = image_flags::text,
     .children = n1_readout_middle_children, .failures = readout_failures});
 }  // namespace
 
@@ -122,88 +122,88 @@ static ELEMENT_HEADER* const n1_readout_right_children[] = {&n1_readout_middle.h
 namespace {
 constinit ELEMENT_STRING n1_readout_right = frame::string_element({
     .position = n1_readout_right_position, .box = n1_readout_box, .token = 662,
-    .callback = n1_readout_right_cb, .max_chars = 3, .image_flags = 0x6,
+    .callback = n1_readout_right_cb, .max_chars = 3, .image_flags = image_flags::text,
     .children = n1_readout_right_children, .failures = readout_failures});
 }  // namespace
 
 static ELEMENT_HEADER* const n1_dial_faces_children[] = {&n1_readout_right.header, nullptr};
 
 static constinit ELEMENT_STATIC n1_dial_faces = frame::static_element({
-    .picture = n1_faces_picture, .position = n1_faces_position, .image_flags = 0x4001,
+    .picture = pic::engine_n1_faces, .position = n1_faces_position, .image_flags = image_flags::face,
     .children = n1_dial_faces_children});
 
 // ---- Row 2: ITT.
 static ELEMENT_HEADER* const itt_needle_left_children[] = {&n1_dial_faces.header, nullptr};
 
 static constinit ELEMENT_NEEDLE itt_needle_left = frame::needle_element({
-    .picture = itt_needle_picture, .position = itt_left_pivot,
+    .picture = pic::engine_itt_needle, .position = itt_left_pivot,
     .pivot = itt_needle_pivot, .tip = itt_needle_tip, .token = 650, .callback = itt_needle_cb,
     .calibration = itt_left_scale, .calibration_entries = frame::count(itt_left_scale),
-    .image_flags = 0x4083, .children = itt_needle_left_children, .failures = needle_failures});
+    .image_flags = image_flags::needle, .children = itt_needle_left_children, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE itt_needle_middle = frame::needle_element({
-    .picture = itt_needle_picture, .position = itt_middle_pivot,
+    .picture = pic::engine_itt_needle, .position = itt_middle_pivot,
     .pivot = itt_needle_pivot, .tip = itt_needle_tip, .token = 631, .callback = itt_needle_cb,
     .calibration = itt_middle_scale, .calibration_entries = frame::count(itt_middle_scale),
-    .image_flags = 0x4083, .failures = needle_failures});
+    .image_flags = image_flags::needle, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE itt_needle_right = frame::needle_element({
-    .picture = itt_needle_picture, .position = itt_right_pivot,
+    .picture = pic::engine_itt_needle, .position = itt_right_pivot,
     .pivot = itt_needle_pivot, .tip = itt_needle_tip, .token = 669, .callback = itt_needle_cb,
     .calibration = itt_right_scale, .calibration_entries = frame::count(itt_right_scale),
-    .image_flags = 0x4083, .failures = needle_failures});
+    .image_flags = image_flags::needle, .failures = needle_failures});
 
 static ELEMENT_HEADER* const itt_dial_faces_children[] = {
     &itt_needle_left.header, &itt_needle_middle.header, &itt_needle_right.header, nullptr};
 
 static constinit ELEMENT_STATIC itt_dial_faces = frame::static_element({
-    .picture = itt_faces_picture, .position = itt_faces_position, .image_flags = 0x4001,
+    .picture = pic::engine_itt_faces, .position = itt_faces_position, .image_flags = image_flags::face,
     .children = itt_dial_faces_children});
 
 // ---- Row 3: N2.
 static ELEMENT_HEADER* const n2_needle_left_children[] = {&itt_dial_faces.header, nullptr};
 
 static constinit ELEMENT_NEEDLE n2_needle_left = frame::needle_element({
-    .picture = rpm_needle_picture, .position = n2_left_pivot,
+    .picture = pic::engine_rpm_needle, .position = n2_left_pivot,
     .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 644, .callback = n2_needle_cb,
     .calibration = n2_left_scale, .calibration_entries = frame::count(n2_left_scale),
-    .image_flags = 0x4083, .children = n2_needle_left_children, .failures = needle_failures});
+    .image_flags = image_flags::needle, .children = n2_needle_left_children, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE n2_needle_middle = frame::needle_element({
-    .picture = rpm_needle_picture, .position = n2_middle_pivot,
+    .picture = pic::engine_rpm_needle, .position = n2_middle_pivot,
     .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 625, .callback = n2_needle_cb,
     .calibration = n2_middle_scale, .calibration_entries = frame::count(n2_middle_scale),
-    .image_flags = 0x4083, .failures = needle_failures});
+    .image_flags = image_flags::needle, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE n2_needle_right = frame::needle_element({
-    .picture = rpm_needle_picture, .position = n2_right_pivot,
+    .picture = pic::engine_rpm_needle, .position = n2_right_pivot,
     .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 663, .callback = n2_needle_cb,
     .calibration = n2_right_scale, .calibration_entries = frame::count(n2_right_scale),
-    .image_flags = 0x4083, .failures = needle_failures});
+    .image_flags = image_flags::needle, .failures = needle_failures});
 
 static ELEMENT_HEADER* const n2_dial_faces_children[] = {
     &n2_needle_left.header, &n2_needle_middle.header, &n2_needle_right.header, nullptr};
 
 static constinit ELEMENT_STATIC n2_dial_faces = frame::static_element({
-    .picture = n2_faces_picture, .position = n2_faces_position, .image_flags = 0x4001,
+    .picture = pic::engine_n2_faces, .position = n2_faces_position, .image_flags = image_flags::face,
     .children = n2_dial_faces_children});
 
 // ---- Row 4: fuel flow.
 static ELEMENT_HEADER* const fuel_flow_needle_left_children[] = {&n2_dial_faces.header, nullptr};
 
 static constinit ELEMENT_NEEDLE fuel_flow_needle_left = frame::needle_element({
-    .picture = fuel_flow_needle_picture, .position = fuel_flow_left_pivot,
+    .picture = pic::engine_fuel_flow_needle, .position = fuel_flow_left_pivot,
     .pivot = fuel_flow_needle_pivot, .tip = fuel_flow_needle_tip, .token = 657,
     .callback = fuel_flow_needle_cb, .calibration = fuel_flow_left_scale,
-    .calibration_entries = frame::count(fuel_flow_left_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(fuel_flow_left_scale), .image_flags = image_flags::needle,
     .children = fuel_flow_needle_left_children, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE fuel_flow_needle_middle = frame::needle_element({
-    .picture = fuel_flow_needle_picture, .position = fuel_flow_middle_pivot,
+    .picture = pic::engine_fuel_flow_needle, .position = fuel_flow_middle_pivot,
     .pivot = fuel_flow_needle_pivot, .tip = fuel_flow_needle_tip, .token = 638,
     .callback = fuel_flow_needle_cb, .calibration = fuel_flow_middle_scale,
-    .calibration_entries = frame::count(fuel_flow_middle_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(fuel_flow_middle_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE fuel_flow_needle_right = frame::needle_element({
-    .picture = fuel_flow_needle_picture, .position = fuel_flow_right_pivot,
+    .picture = pic::engine_fuel_flow_needle, .position = fuel_flow_right_pivot,
     .pivot = fuel_flow_needle_pivot, .tip = fuel_flow_needle_tip, .token = 676,
     .callback = fuel_flow_needle_cb, .calibration = fuel_flow_right_scale,
-    .calibration_entries = frame::count(fuel_flow_right_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(fuel_flow_right_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 
 static ELEMENT_HEADER* const fuel_flow_dial_faces_children[] = {
@@ -211,86 +211,86 @@ static ELEMENT_HEADER* const fuel_flow_dial_faces_children[] = {
     &fuel_flow_needle_right.header, nullptr};
 
 static constinit ELEMENT_STATIC fuel_flow_dial_faces = frame::static_element({
-    .picture = fuel_flow_faces_picture, .position = fuel_flow_faces_position,
-    .image_flags = 0x4001, .children = fuel_flow_dial_faces_children});
+    .picture = pic::engine_fuel_flow_faces, .position = fuel_flow_faces_position,
+    .image_flags = image_flags::face, .children = fuel_flow_dial_faces_children});
 
 // ---- Row 5: fuel quantity, each needle the parent of the next.
 static ELEMENT_HEADER* const fuel_quantity_needle_left_children[] = {
     &fuel_flow_dial_faces.header, nullptr};
 
 static constinit ELEMENT_NEEDLE fuel_quantity_needle_left = frame::needle_element({
-    .picture = fuel_quantity_needle_picture, .position = fuel_quantity_left_pivot,
+    .picture = pic::engine_fuel_quantity_needle, .position = fuel_quantity_left_pivot,
     .pivot = fuel_quantity_needle_pivot, .tip = fuel_quantity_needle_tip, .token = 304,
     .callback = fuel_quantity_outer_cb, .calibration = fuel_quantity_left_scale,
-    .calibration_entries = frame::count(fuel_quantity_left_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(fuel_quantity_left_scale), .image_flags = image_flags::needle,
     .children = fuel_quantity_needle_left_children, .failures = needle_failures});
 
 static ELEMENT_HEADER* const fuel_quantity_needle_middle_children[] = {
     &fuel_quantity_needle_left.header, nullptr};
 
 static constinit ELEMENT_NEEDLE fuel_quantity_needle_middle = frame::needle_element({
-    .picture = fuel_quantity_needle_picture, .position = fuel_quantity_middle_pivot,
+    .picture = pic::engine_fuel_quantity_needle, .position = fuel_quantity_middle_pivot,
     .pivot = fuel_quantity_needle_pivot, .tip = fuel_quantity_needle_tip, .token = 305,
     .callback = fuel_quantity_middle_cb, .calibration = fuel_quantity_middle_scale,
-    .calibration_entries = frame::count(fuel_quantity_middle_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(fuel_quantity_middle_scale), .image_flags = image_flags::needle,
     .children = fuel_quantity_needle_middle_children, .failures = needle_failures});
 
 static ELEMENT_HEADER* const fuel_quantity_needle_right_children[] = {
     &fuel_quantity_needle_middle.header, nullptr};
 
 static constinit ELEMENT_NEEDLE fuel_quantity_needle_right = frame::needle_element({
-    .picture = fuel_quantity_needle_picture, .position = fuel_quantity_right_pivot,
+    .picture = pic::engine_fuel_quantity_needle, .position = fuel_quantity_right_pivot,
     .pivot = fuel_quantity_needle_pivot, .tip = fuel_quantity_needle_tip, .token = 303,
     .callback = fuel_quantity_outer_cb, .calibration = fuel_quantity_right_scale,
-    .calibration_entries = frame::count(fuel_quantity_right_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(fuel_quantity_right_scale), .image_flags = image_flags::needle,
     .children = fuel_quantity_needle_right_children, .failures = needle_failures});
 
 static ELEMENT_HEADER* const fuel_quantity_dial_faces_children[] = {
     &fuel_quantity_needle_right.header, nullptr};
 
 static constinit ELEMENT_STATIC fuel_quantity_dial_faces = frame::static_element({
-    .picture = fuel_quantity_faces_picture, .position = fuel_quantity_faces_position,
-    .image_flags = 0x4001, .children = fuel_quantity_dial_faces_children});
+    .picture = pic::engine_fuel_quantity_faces, .position = fuel_quantity_faces_position,
+    .image_flags = image_flags::face, .children = fuel_quantity_dial_faces_children});
 
 // ---- Row 6: oil, temperature and pressure needles on one pivot per dial.
 static ELEMENT_HEADER* const oil_temperature_needle_left_children[] = {
     &fuel_quantity_dial_faces.header, nullptr};
 
 static constinit ELEMENT_NEEDLE oil_temperature_needle_left = frame::needle_element({
-    .picture = oil_needle_picture, .position = oil_left_pivot,
+    .picture = pic::engine_oil_needle, .position = oil_left_pivot,
     .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 571,
     .callback = oil_temperature_needle_cb, .calibration = oil_temperature_left_scale,
-    .calibration_entries = frame::count(oil_temperature_left_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(oil_temperature_left_scale), .image_flags = image_flags::needle,
     .children = oil_temperature_needle_left_children, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_pressure_needle_left = frame::needle_element({
-    .picture = oil_needle_picture, .position = oil_left_pivot,
+    .picture = pic::engine_oil_needle, .position = oil_left_pivot,
     .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 572,
     .callback = oil_pressure_needle_cb, .calibration = oil_pressure_left_scale,
-    .calibration_entries = frame::count(oil_pressure_left_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(oil_pressure_left_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_temperature_needle_middle = frame::needle_element({
-    .picture = oil_needle_picture, .position = oil_middle_pivot,
+    .picture = pic::engine_oil_needle, .position = oil_middle_pivot,
     .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 561,
     .callback = oil_temperature_needle_cb, .calibration = oil_temperature_middle_scale,
-    .calibration_entries = frame::count(oil_temperature_middle_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(oil_temperature_middle_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_pressure_needle_middle = frame::needle_element({
-    .picture = oil_needle_picture, .position = oil_middle_pivot,
+    .picture = pic::engine_oil_needle, .position = oil_middle_pivot,
     .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 562,
     .callback = oil_pressure_needle_cb, .calibration = oil_pressure_middle_scale,
-    .calibration_entries = frame::count(oil_pressure_middle_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(oil_pressure_middle_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_temperature_needle_right = frame::needle_element({
-    .picture = oil_needle_picture, .position = oil_right_pivot,
+    .picture = pic::engine_oil_needle, .position = oil_right_pivot,
     .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 581,
     .callback = oil_temperature_needle_cb, .calibration = oil_temperature_right_scale,
-    .calibration_entries = frame::count(oil_temperature_right_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(oil_temperature_right_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_pressure_needle_right = frame::needle_element({
-    .picture = oil_needle_picture, .position = oil_right_pivot,
+    .picture = pic::engine_oil_needle, .position = oil_right_pivot,
     .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 582,
     .callback = oil_pressure_needle_cb, .calibration = oil_pressure_right_scale,
-    .calibration_entries = frame::count(oil_pressure_right_scale), .image_flags = 0x4083,
+    .calibration_entries = frame::count(oil_pressure_right_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 
 static ELEMENT_HEADER* const oil_dial_faces_children[] = {
@@ -300,14 +300,14 @@ static ELEMENT_HEADER* const oil_dial_faces_children[] = {
     nullptr};
 
 static constinit ELEMENT_STATIC oil_dial_faces = frame::static_element({
-    .picture = oil_faces_picture, .position = oil_faces_position, .image_flags = 0x4001,
+    .picture = pic::engine_oil_faces, .position = oil_faces_position, .image_flags = image_flags::face,
     .children = oil_dial_faces_children});
 
 // ---- The panel.
 static ELEMENT_HEADER* const engine_panel_children[] = {&oil_dial_faces.header, nullptr};
 
 static constinit ELEMENT_STATIC engine_panel_background = frame::static_element({
-    .picture = engine_panel_picture, .position = {0, 0}, .image_flags = 0x1,
+    .picture = pic::engine_panel, .position = {0, 0}, .image_flags = image_flags::still,
     .children = engine_panel_children});
 
 // Tooltips only: one group per row.

@@ -3,20 +3,24 @@
 // and the lever picture follows the simulator's flap lever (token 328).
 #include "gauges/flaps_trim/flaps.h"
 
+#include "KSV80_Flap_Control_pictures.h"
+
+namespace pic = KSV80_Flap_Control_pictures;
+
 // The detent the simulator's flap lever stands at.
 static double FSAPI flap_lever_cb(MODULE_VAR* flap_lever) {
     return flaps::flap_detent(flap_lever->var_value);
 }
 
 static constinit ELEMENT_ICON flap_lever = frame::icon_element(
-    {.picture = 0x1000, .position = {50, -24}, .token = 328, .callback = flap_lever_cb,
+    {.picture = pic::flap_lever_clean, .position = {50, -24}, .token = 328, .callback = flap_lever_cb,
      .pictures = 4,  // 0x1000 CLEAN, 0x1003 SLATS, 0x1006 20, 0x1009 48
-     .image_flags = 0x3});
+     .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const flap_panel_children[] = {&flap_lever.header, nullptr};
 
 static constinit ELEMENT_STATIC flap_panel_background = frame::static_element(
-    {.picture = 0x2000, .position = {0, 0}, .image_flags = 0x1,
+    {.picture = pic::flap_lever_plate, .position = {0, 0}, .image_flags = image_flags::still,
      .children = flap_panel_children});
 
 // The two areas leave a 15-pixel band between them that reacts to nothing.

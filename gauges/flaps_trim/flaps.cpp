@@ -7,6 +7,10 @@
 
 #include "gauges/flaps_trim/flaps.h"
 
+#include "KSV80_Flaps_pictures.h"
+
+namespace pic = KSV80_Flaps_pictures;
+
 static constexpr double gear_down_and_locked = 16383;
 static constexpr double thrust_lever_idle = 50;  // a lever below this is at the bottom
 
@@ -47,63 +51,63 @@ static int32_t FSAPI lamp_test_click(PIXPOINT*, FLAGS32) {
 }
 
 // ---- Records, leaves first.
-static const FAILURE_RECORD lamp_failures[] = {{20, 3}, {0, 0}};
+static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 // Declares a one-picture lamp icon whose visibility the update sets.
 #define FLAPS_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                          \
     static constinit ELEMENT_ICON NAME = frame::icon_element(                              \
         {.picture = PICTURE, .position = {X, Y}, .token = 0, .callback = nullptr,          \
-         .pictures = 1, .image_flags = 0x7, .children = CHILDREN, .failures = lamp_failures})
+         .pictures = 1, .image_flags = image_flags::lamp, .children = CHILDREN, .failures = lamp_failures})
 
-FLAPS_LAMP(air_brake_lamp, 0x1000, 12, 11, nullptr);
-FLAPS_LAMP(flaps_moving_arrow, 0x1100, 9, 45, nullptr);
-FLAPS_LAMP(gear_unsafe_lamp_left, 0x1300, 17, 105, nullptr);
-FLAPS_LAMP(gear_unsafe_lamp_center, 0x1300, 63, 105, nullptr);
-FLAPS_LAMP(gear_unsafe_lamp_right, 0x1300, 108, 105, nullptr);
+FLAPS_LAMP(air_brake_lamp, pic::air_brake_lamp, 12, 11, nullptr);
+FLAPS_LAMP(flaps_moving_arrow, pic::flaps_moving_arrow, 9, 45, nullptr);
+FLAPS_LAMP(gear_unsafe_lamp_left, pic::gear_unsafe_lamp, 17, 105, nullptr);
+FLAPS_LAMP(gear_unsafe_lamp_center, pic::gear_unsafe_lamp, 63, 105, nullptr);
+FLAPS_LAMP(gear_unsafe_lamp_right, pic::gear_unsafe_lamp, 108, 105, nullptr);
 
 static ELEMENT_HEADER* const gear_down_arrow_left_children[] = {
     &air_brake_lamp.header,          &flaps_moving_arrow.header,
     &gear_unsafe_lamp_left.header,   &gear_unsafe_lamp_center.header,
     &gear_unsafe_lamp_right.header,  nullptr};
 
-FLAPS_LAMP(gear_down_arrow_left, 0x1400, 22, 132, gear_down_arrow_left_children);
-FLAPS_LAMP(gear_down_arrow_right, 0x1400, 113, 132, nullptr);
-FLAPS_LAMP(gear_down_arrow_center, 0x1400, 68, 132, nullptr);
+FLAPS_LAMP(gear_down_arrow_left, pic::gear_down_arrow, 22, 132, gear_down_arrow_left_children);
+FLAPS_LAMP(gear_down_arrow_right, pic::gear_down_arrow, 113, 132, nullptr);
+FLAPS_LAMP(gear_down_arrow_center, pic::gear_down_arrow, 68, 132, nullptr);
 
 static ELEMENT_HEADER* const slat_symbol_children[] = {
     &gear_down_arrow_left.header, &gear_down_arrow_right.header, &gear_down_arrow_center.header,
     nullptr};
 
 static constinit ELEMENT_ICON slat_symbol = frame::icon_element(
-    {.picture = 0x3000, .position = {29, 37}, .token = 329, .callback = slat_symbol_cb,
+    {.picture = pic::slat_symbol_0, .position = {29, 37}, .token = 329, .callback = slat_symbol_cb,
      .pictures = 4,  // 0x3000 dark, 0x3003, 0x3006, 0x3009 further out
-     .image_flags = 0x7, .children = slat_symbol_children});
+     .image_flags = image_flags::lamp, .children = slat_symbol_children});
 
 static ELEMENT_HEADER* const wing_section_children[] = {&slat_symbol.header, nullptr};
 
 static constinit ELEMENT_STATIC wing_section = frame::static_element(
-    {.picture = 0x1200, .position = {76, 42}, .image_flags = 0x1,
+    {.picture = pic::wing_section, .position = {76, 42}, .image_flags = image_flags::still,
      .children = wing_section_children});
 
 static ELEMENT_HEADER* const flap_needle_children[] = {&wing_section.header, nullptr};
 
 // The host shows token 329 directly.
 static constinit ELEMENT_NEEDLE flap_needle = frame::needle_element(
-    {.picture = 0x2000, .position = flaps::flap_needle_pivot, .pivot = {7, 4}, .tip = {42, 2},
+    {.picture = pic::flap_needle, .position = flaps::flap_needle_pivot, .pivot = {7, 4}, .tip = {42, 2},
      .token = 329, .callback = nullptr, .calibration = flaps::flap_needle_calibration,
      .calibration_entries = frame::count(flaps::flap_needle_calibration),
-     .image_flags = 0x4083, .children = flap_needle_children});
+     .image_flags = image_flags::needle, .children = flap_needle_children});
 
 static ELEMENT_HEADER* const flap_dial_children[] = {&flap_needle.header, nullptr};
 
 static constinit ELEMENT_STATIC flap_dial = frame::static_element(
-    {.picture = 0x2100, .position = {90, 39}, .image_flags = 0x4001,
+    {.picture = pic::flap_dial, .position = {90, 39}, .image_flags = image_flags::face,
      .children = flap_dial_children});
 
 static ELEMENT_HEADER* const flaps_background_children[] = {&flap_dial.header, nullptr};
 
 static constinit ELEMENT_STATIC flaps_background = frame::static_element(
-    {.picture = 0x5000, .position = {0, 0}, .image_flags = 0x1,
+    {.picture = pic::flaps_background, .position = {0, 0}, .image_flags = image_flags::still,
      .children = flaps_background_children});
 
 static constinit MOUSERECT flaps_mouse[] = {

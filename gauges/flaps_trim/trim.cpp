@@ -5,6 +5,10 @@
 // pitch trim events, repeated while held. The gauge keeps no state.
 #include "gauges/flaps_trim/trim_calibrations.h"
 
+#include "KSV80_Trim_pictures.h"
+
+namespace pic = KSV80_Trim_pictures;
+
 // Trim clicks stop at plus or minus 0.063 of the trim token, compared after
 // scaling by 1000 just as the trim switch panel does.
 constexpr double trim_click_limit = 63;
@@ -47,44 +51,44 @@ static int32_t FSAPI rudder_trim_right_click(PIXPOINT*, FLAGS32) {
 }
 
 static constinit ELEMENT_STATIC trim_placard = frame::static_element({
-    .picture = 0x3000, .position = {0, 49}, .image_flags = 0x1});
+    .picture = pic::trim_placard, .position = {0, 49}, .image_flags = image_flags::still});
 
 static ELEMENT_HEADER* const aileron_trim_needle_children[] = {&trim_placard.header, nullptr};
 
 static constinit ELEMENT_NEEDLE aileron_trim_needle = frame::needle_element({
-    .picture = 0x4000, .position = trim::aileron_needle_pivot, .pivot = {1, 7}, .tip = {49, 7},
+    .picture = pic::trim_needle, .position = trim::aileron_needle_pivot, .pivot = {1, 7}, .tip = {49, 7},
     .token = 785, .callback = aileron_trim_needle_cb,
     .calibration = trim::aileron_trim_calibration,
     .calibration_entries = frame::count(trim::aileron_trim_calibration),
-    .image_flags = 0x4083, .children = aileron_trim_needle_children});
+    .image_flags = image_flags::needle, .children = aileron_trim_needle_children});
 
 static ELEMENT_HEADER* const rudder_trim_needle_children[] = {&aileron_trim_needle.header, nullptr};
 
 static constinit ELEMENT_NEEDLE rudder_trim_needle = frame::needle_element({
-    .picture = 0x4000, .position = trim::rudder_needle_pivot, .pivot = {1, 7}, .tip = {49, 7},
+    .picture = pic::trim_needle, .position = trim::rudder_needle_pivot, .pivot = {1, 7}, .tip = {49, 7},
     .token = 787, .callback = rudder_trim_needle_cb,
     .calibration = trim::rudder_trim_calibration,
     .calibration_entries = frame::count(trim::rudder_trim_calibration),
-    .image_flags = 0x4083, .children = rudder_trim_needle_children});
+    .image_flags = image_flags::needle, .children = rudder_trim_needle_children});
 
 static ELEMENT_HEADER* const stab_trim_pointer_children[] = {&rudder_trim_needle.header, nullptr};
 
 static constinit ELEMENT_SLIDER stab_trim_pointer = frame::slider_element({
-    .picture = 0x5000, .position = trim::stab_pointer_position,
+    .picture = pic::stab_trim_pointer, .position = trim::stab_pointer_position,
     .token_x = 0, .callback_x = nullptr, .scale_x = 0.0,
     .token_y = 783, .callback_y = nullptr, .scale_y = trim::stab_pointer_scale,
-    .image_flags = 0x4003, .children = stab_trim_pointer_children});
+    .image_flags = image_flags::moving_face, .children = stab_trim_pointer_children});
 
 static ELEMENT_HEADER* const trim_scales_children[] = {&stab_trim_pointer.header, nullptr};
 
 static constinit ELEMENT_STATIC trim_scales = frame::static_element({
-    .picture = 0x2000, .position = {0, 0}, .image_flags = 0x4001,
+    .picture = pic::trim_scales, .position = {0, 0}, .image_flags = image_flags::face,
     .children = trim_scales_children});
 
 static ELEMENT_HEADER* const trim_background_children[] = {&trim_scales.header, nullptr};
 
 static constinit ELEMENT_STATIC trim_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1,
+    .picture = pic::trim_background, .position = {0, 0}, .image_flags = image_flags::still,
     .children = trim_background_children});
 
 static constinit MOUSERECT trim_mouse[] = {

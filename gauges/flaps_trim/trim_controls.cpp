@@ -4,6 +4,10 @@
 // few updates after the last click. The air brake lever follows token 325.
 #include "frame/gauge_frame.h"
 
+#include "KSV80_Trim_Controls_pictures.h"
+
+namespace pic = KSV80_Trim_Controls_pictures;
+
 // Aileron and rudder clicks stop at plus or minus 0.063 of the trim token,
 // the same limit as on the trim indicator.
 constexpr double trim_click_limit = 63;
@@ -98,33 +102,33 @@ static void FSAPI trim_controls_update() {
 }
 
 static constinit ELEMENT_ICON air_brake_lever = frame::icon_element({
-    .picture = 0x2000, .position = {130, -17}, .token = 325, .callback = nullptr,
+    .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = 325, .callback = nullptr,
     .pictures = 2,  // 0x2000 up at IN, 0x2003 down at EXT
-    .image_flags = 0x3});
+    .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const aileron_trim_switch_children[] = {&air_brake_lever.header, nullptr};
 
 static constinit ELEMENT_ICON aileron_trim_switch = frame::icon_element({
-    .picture = 0x4000, .position = {27, 36}, .token = 0, .callback = aileron_trim_switch_cb,
-    .pictures = 3, .image_flags = 0x3, .children = aileron_trim_switch_children});
+    .picture = pic::aileron_trim_rocker_centre, .position = {27, 36}, .token = 0, .callback = aileron_trim_switch_cb,
+    .pictures = 3, .image_flags = image_flags::moving, .children = aileron_trim_switch_children});
 
 static ELEMENT_HEADER* const rudder_trim_switch_children[] = {&aileron_trim_switch.header, nullptr};
 
 static constinit ELEMENT_ICON rudder_trim_switch = frame::icon_element({
-    .picture = 0x3000, .position = {39, 98}, .token = 0, .callback = rudder_trim_switch_cb,
-    .pictures = 3, .image_flags = 0x3, .children = rudder_trim_switch_children});
+    .picture = pic::rudder_trim_switch_centre, .position = {39, 98}, .token = 0, .callback = rudder_trim_switch_cb,
+    .pictures = 3, .image_flags = image_flags::moving, .children = rudder_trim_switch_children});
 
 static ELEMENT_HEADER* const stab_trim_switch_children[] = {&rudder_trim_switch.header, nullptr};
 
 static constinit ELEMENT_ICON stab_trim_switch = frame::icon_element({
-    .picture = 0x5000, .position = {112, 48}, .token = 0, .callback = stab_trim_switch_cb,
-    .pictures = 3, .image_flags = 0x3, .children = stab_trim_switch_children});
+    .picture = pic::stab_trim_knob_centre, .position = {112, 48}, .token = 0, .callback = stab_trim_switch_cb,
+    .pictures = 3, .image_flags = image_flags::moving, .children = stab_trim_switch_children});
 
 static ELEMENT_HEADER* const trim_controls_background_children[] = {&stab_trim_switch.header,
                                                                     nullptr};
 
 static constinit ELEMENT_STATIC trim_controls_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1,
+    .picture = pic::trim_controls_background, .position = {0, 0}, .image_flags = image_flags::still,
     .children = trim_controls_background_children});
 
 static constinit MOUSERECT trim_controls_mouse[] = {

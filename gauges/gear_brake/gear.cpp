@@ -5,6 +5,10 @@
 // clicks, the handle moving only while the gear lever is down.
 #include "frame/gauge_frame.h"
 
+#include "KSV80_Gear_pictures.h"
+
+namespace pic = KSV80_Gear_pictures;
+
 // The emergency handle moves only with the gear lever fully down.
 constexpr double gear_lever_down_above = 16380;
 
@@ -36,28 +40,28 @@ static int32_t FSAPI emergency_gear_click(PIXPOINT*, FLAGS32) {
 }
 
 static constinit ELEMENT_ICON gear_lever_lock = frame::icon_element({
-    .picture = 0x2000, .position = {-12, 72}, .token = 0, .callback = nullptr,
-    .pictures = 1, .image_flags = 0x3});
+    .picture = pic::gear_lever_lock, .position = {-12, 72}, .token = 0, .callback = nullptr,
+    .pictures = 1, .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const gear_lever_children[] = {&gear_lever_lock.header, nullptr};
 
 static constinit ELEMENT_ICON gear_lever = frame::icon_element({
-    .picture = 0x3000, .position = {23, -5}, .token = 331, .callback = gear_lever_cb,
+    .picture = pic::gear_lever_down, .position = {23, -5}, .token = 331, .callback = gear_lever_cb,
     .pictures = 2,  // 0x3000 down, 0x3003 up
-    .image_flags = 0x3, .children = gear_lever_children});
+    .image_flags = image_flags::moving, .children = gear_lever_children});
 
 static ELEMENT_HEADER* const emergency_gear_handle_children[] = {&gear_lever.header, nullptr};
 
 static constinit ELEMENT_ICON emergency_gear_handle = frame::icon_element({
-    .picture = 0x4000, .position = {94, 11}, .token = 0, .callback = emergency_gear_cb,
+    .picture = pic::emergency_gear_stowed, .position = {94, 11}, .token = 0, .callback = emergency_gear_cb,
     .pictures = 2,  // 0x4000 stowed, 0x4003 pulled
-    .image_flags = 0x3, .children = emergency_gear_handle_children});
+    .image_flags = image_flags::moving, .children = emergency_gear_handle_children});
 
 static ELEMENT_HEADER* const gear_panel_background_children[] = {&emergency_gear_handle.header,
                                                                  nullptr};
 
 static constinit ELEMENT_STATIC gear_panel_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x3,
+    .picture = pic::gear_panel_background, .position = {0, 0}, .image_flags = image_flags::moving,
     .children = gear_panel_background_children});
 
 static constinit MOUSERECT gear_mouse[] = {

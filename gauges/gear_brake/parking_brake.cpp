@@ -2,15 +2,19 @@
 // picture follows token 323, and the host sends the brake event on a click.
 #include "frame/gauge_frame.h"
 
+#include "KSV80_PBrake_pictures.h"
+
+namespace pic = KSV80_PBrake_pictures;
+
 static constinit ELEMENT_ICON parking_brake_handle = frame::icon_element({
-    .picture = 0x2000, .position = {0, 0}, .token = 323, .callback = nullptr,
+    .picture = pic::parking_brake_handle_level, .position = {0, 0}, .token = 323, .callback = nullptr,
     .pictures = 2,  // 0x2000 level, 0x2003 turned
-    .image_flags = 0x3});
+    .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const parking_brake_children[] = {&parking_brake_handle.header, nullptr};
 
 static constinit ELEMENT_STATIC parking_brake_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1,
+    .picture = pic::parking_brake_background, .position = {0, 0}, .image_flags = image_flags::still,
     .children = parking_brake_children});
 
 static constinit MOUSERECT parking_brake_mouse[] = {

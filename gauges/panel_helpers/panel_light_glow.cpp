@@ -1,10 +1,14 @@
 // KSV80_PLD: the panel-light glow, drawn only while the panel lighting is on.
 #include "frame/gauge_frame.h"
 
+#include "KSV80_PLD_pictures.h"
+
+namespace pic = KSV80_PLD_pictures;
+
 static constinit MODULE_VAR panel_light_var = frame::token(10);
 
 static constinit ELEMENT_STATIC panel_glow = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x3});
+    .picture = pic::panel_light_glow, .position = {0, 0}, .image_flags = image_flags::moving});
 
 // Replaces the standard update: the glow is the gauge's only element, and the
 // element list is not updated at all.

@@ -2,8 +2,12 @@
 // the event itself when the button is clicked.
 #include "frame/gauge_frame.h"
 
+#include "KSV80_yoke_Toggle_pictures.h"
+
+namespace pic = KSV80_yoke_Toggle_pictures;
+
 static constinit ELEMENT_STATIC yoke_toggle_button = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1});
+    .picture = pic::yoke_toggle_button, .position = {0, 0}, .image_flags = image_flags::still});
 
 static constinit MOUSERECT yoke_toggle_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 39116),

@@ -3,6 +3,10 @@
 // simulator only gives the fuel quantity.
 #include "frame/gauge_frame.h"
 
+#include "KSV80_Gross_Weight_pictures.h"
+
+namespace pic = KSV80_Gross_Weight_pictures;
+
 constexpr double base_weight = 21870;
 constexpr double payload_step = 100;
 constexpr double fuel_weight_factor = 6.6016;  // pounds per gallon
@@ -50,23 +54,23 @@ static int32_t FSAPI payload_increase_click(PIXPOINT*, FLAGS32) {
     return 0;
 }
 
-static const FAILURE_RECORD readout_failures[] = {{20, 3}, {0, 0}};
+static const FAILURE_RECORD readout_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 namespace {
 constinit ELEMENT_STRING payload_readout = frame::string_element({
     .position = {30, 20}, .box = {78, 21}, .token = 0, .callback = payload_readout_cb,
-    .max_chars = 5, .image_flags = 0x6, .failures = readout_failures});
+    .max_chars = 5, .image_flags = image_flags::text, .failures = readout_failures});
 ELEMENT_HEADER* const gross_weight_readout_children[] = {&payload_readout.header, nullptr};
 constinit ELEMENT_STRING gross_weight_readout = frame::string_element({
     .position = {22, 38}, .box = {100, 22}, .token = 0, .callback = gross_weight_readout_cb,
-    .max_chars = 7, .image_flags = 0x6, .children = gross_weight_readout_children,
+    .max_chars = 7, .image_flags = image_flags::text, .children = gross_weight_readout_children,
     .failures = readout_failures});
 }  // namespace
 
 static ELEMENT_HEADER* const gross_weight_readouts[] = {&gross_weight_readout.header, nullptr};
 
 static constinit ELEMENT_STATIC gross_weight_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1,
+    .picture = pic::gross_weight_background, .position = {0, 0}, .image_flags = image_flags::still,
     .children = gross_weight_readouts});
 
 static constinit MOUSERECT gross_weight_mouse[] = {

@@ -5,6 +5,10 @@
 
 #include "frame/gauge_frame.h"
 
+#include "KSV80_TAT_pictures.h"
+
+namespace pic = KSV80_TAT_pictures;
+
 static constinit MODULE_VAR air_temperature_var = frame::token(341);
 static double mach_number = 0;
 
@@ -37,22 +41,22 @@ static double FSAPI tas_readout_cb(double value) {
     return value;
 }
 
-static const FAILURE_RECORD readout_failures[] = {{20, 3}, {0, 0}};
+static const FAILURE_RECORD readout_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 namespace {
 constinit ELEMENT_STRING tat_readout = frame::string_element({
     .position = {17, 17}, .box = {25, 15}, .token = 350, .callback = tat_readout_cb,
-    .max_chars = 3, .image_flags = 0x6, .failures = readout_failures});
+    .max_chars = 3, .image_flags = image_flags::text, .failures = readout_failures});
 constinit ELEMENT_STRING tas_readout = frame::string_element({
     .position = {55, 17}, .box = {25, 15}, .token = 64, .callback = tas_readout_cb,
-    .max_chars = 3, .image_flags = 0x6, .failures = readout_failures});
+    .max_chars = 3, .image_flags = image_flags::text, .failures = readout_failures});
 }  // namespace
 
 static ELEMENT_HEADER* const tat_tas_readouts[] = {&tat_readout.header, &tas_readout.header,
                                                    nullptr};
 
 static constinit ELEMENT_STATIC tat_tas_background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1, .children = tat_tas_readouts});
+    .picture = pic::tat_tas_background, .position = {0, 0}, .image_flags = image_flags::still, .children = tat_tas_readouts});
 
 static constinit MOUSERECT tat_tas_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),

@@ -4,6 +4,10 @@
 // gauge keeps no state of its own.
 #include "frame/gauge_frame.h"
 
+#include "KSV80_Thrust_pictures.h"
+
+namespace pic = KSV80_Thrust_pictures;
+
 // The throttle value for a drag point: 16384 at the area's top row, 276 less
 // per pixel downwards (4240 at the bottom row). Points far outside the area
 // take the same 32-bit two's-complement result, computed without overflow.
@@ -31,23 +35,23 @@ static int32_t FSAPI thrust_lever_right_click(PIXPOINT* point, FLAGS32) {
 constexpr double lever_scale = -0.00255;
 
 static constinit ELEMENT_SLIDER thrust_lever_left = frame::slider_element({
-    .picture = 0x200, .position = {1, 43},
+    .picture = pic::thrust_lever_left, .position = {1, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
-    .token_y = 163, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = 0x3});
+    .token_y = 163, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
 static constinit ELEMENT_SLIDER thrust_lever_middle = frame::slider_element({
-    .picture = 0x300, .position = {29, 43},
+    .picture = pic::thrust_lever_middle, .position = {29, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
-    .token_y = 128, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = 0x3});
+    .token_y = 128, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
 static constinit ELEMENT_SLIDER thrust_lever_right = frame::slider_element({
-    .picture = 0x400, .position = {57, 43},
+    .picture = pic::thrust_lever_right, .position = {57, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
-    .token_y = 198, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = 0x3});
+    .token_y = 198, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const thrust_levers[] = {
     &thrust_lever_left.header, &thrust_lever_middle.header, &thrust_lever_right.header, nullptr};
 
 static constinit ELEMENT_STATIC thrust_background = frame::static_element({
-    .picture = 0x100, .position = {0, 0}, .image_flags = 0x1, .children = thrust_levers});
+    .picture = pic::thrust_background, .position = {0, 0}, .image_flags = image_flags::still, .children = thrust_levers});
 
 static constinit MOUSERECT thrust_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),

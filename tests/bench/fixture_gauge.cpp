@@ -42,10 +42,10 @@ void FSAPI fixture_update();
 
 constinit ELEMENT_ICON left_lamp = frame::icon_element(
     {.picture = 0x2000, .position = {2, 2}, .token = 323, .callback = nullptr, .pictures = 2,
-     .image_flags = 0x3});
+     .image_flags = image_flags::moving});
 constinit ELEMENT_ICON right_lamp = frame::icon_element(
     {.picture = 0x2000, .position = {12, 2}, .token = 0, .callback = nullptr, .pictures = 2,
-     .image_flags = 0x3});
+     .image_flags = image_flags::moving});
 
 const NONLINEARITY needle_calibration[] = {
     {{10, 0}, 0.0, {0, 0}},
@@ -54,16 +54,16 @@ const NONLINEARITY needle_calibration[] = {
 constinit ELEMENT_NEEDLE needle = frame::needle_element(
     {.picture = 0x3000, .position = {10, 5}, .pivot = {0, 4}, .tip = {0, 0}, .token = 785,
      .callback = nullptr, .calibration = needle_calibration,
-     .calibration_entries = frame::count(needle_calibration), .image_flags = 0x4083});
+     .calibration_entries = frame::count(needle_calibration), .image_flags = image_flags::needle});
 
 constinit ELEMENT_STRING readout = frame::string_element(
     {.position = {0, 0}, .box = {20, 10}, .token = 100, .callback = readout_cb, .max_chars = 5,
-     .image_flags = 0x6});
+     .image_flags = image_flags::text});
 
 ELEMENT_HEADER* const background_children[] = {&left_lamp.header, &right_lamp.header,
                                                &needle.header, &readout.header, nullptr};
 constinit ELEMENT_STATIC background = frame::static_element(
-    {.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1,
+    {.picture = 0x1000, .position = {0, 0}, .image_flags = image_flags::still,
      .children = background_children});
 
 constinit MOUSERECT fixture_mouse[] = {
@@ -118,7 +118,7 @@ bench::Runner::ModuleLoader loader() {
         add(0x2003, solid(2, 2, 0xE02010));
         add(0x3000, solid(1, 5, 0xF0F0F0));
         // A fresh load: the records start as the module's data has them.
-        left_lamp.header.image_flags = 0x3;
+        left_lamp.header.image_flags = image_flags::moving;
         h.load(std::make_unique<host::LoadedModule>("fixture", &Linkage, &ImportTable,
                                                     std::move(resources)));
     };

@@ -87,14 +87,14 @@ TEST(NeedleCalibration, NotANumberStandsAtTheFirstEntry) {
 // ---- The tree --------------------------------------------------------------
 
 // background (red 6x6) > [ lamp (green 2x2 at 1,1) > [ mark (white 1x1 at 4,4) ], dot (white at 5,0) ]
-ELEMENT_STATIC mark = frame::static_element({.picture = 0x300, .position = {4, 4}, .image_flags = 0x1});
+ELEMENT_STATIC mark = frame::static_element({.picture = 0x300, .position = {4, 4}, .image_flags = image_flags::still});
 ELEMENT_HEADER* const lamp_children[] = {&mark.header, nullptr};
 ELEMENT_STATIC lamp = frame::static_element(
-    {.picture = 0x200, .position = {1, 1}, .image_flags = 0x1, .children = lamp_children});
-ELEMENT_STATIC dot = frame::static_element({.picture = 0x300, .position = {5, 0}, .image_flags = 0x1});
+    {.picture = 0x200, .position = {1, 1}, .image_flags = image_flags::still, .children = lamp_children});
+ELEMENT_STATIC dot = frame::static_element({.picture = 0x300, .position = {5, 0}, .image_flags = image_flags::still});
 ELEMENT_HEADER* const tree_children[] = {&lamp.header, &dot.header, nullptr};
 ELEMENT_STATIC tree = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = 0x1, .children = tree_children});
+    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = tree_children});
 
 fixture::Gauge tree_gauge() {
     fixture::Gauge g(&tree.header);
@@ -153,13 +153,13 @@ TEST(ElementEngine, AMissingBitmapFailsInstallLoudlyWithoutACrash) {
 // ---- Icons and sliders ---------------------------------------------------------
 
 ELEMENT_ICON switch_icon = frame::icon_element(
-    {.picture = 0x400, .position = {0, 0}, .token = 7, .callback = nullptr, .pictures = 3, .image_flags = 0x3});
+    {.picture = 0x400, .position = {0, 0}, .token = 7, .callback = nullptr, .pictures = 3, .image_flags = image_flags::moving});
 ELEMENT_SLIDER lever = frame::slider_element({.picture = 0x500, .position = {1, 43}, .token_x = 0,
     .callback_x = nullptr, .scale_x = 0, .token_y = 163, .callback_y = nullptr,
-    .scale_y = -0.00255, .image_flags = 0x3});
+    .scale_y = -0.00255, .image_flags = image_flags::moving});
 ELEMENT_HEADER* const controls_children[] = {&switch_icon.header, &lever.header, nullptr};
 ELEMENT_STATIC controls = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = 0x1, .children = controls_children});
+    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = controls_children});
 
 TEST(ElementEngine, IconsShowTheValueTruncatedAndLimitedToTheirPictures) {
     Host h;
@@ -208,9 +208,9 @@ TEST(ElementEngine, SlidersMoveByValueTimesScale) {
 double FSAPI readout_cb(double v);
 double FSAPI overrun_cb(double v);
 ELEMENT_STRING readout = frame::string_element({.position = {2, 2}, .box = {30, 12}, .token = 9,
-    .callback = readout_cb, .max_chars = 3, .image_flags = 0x6});
+    .callback = readout_cb, .max_chars = 3, .image_flags = image_flags::text});
 ELEMENT_STRING overrun = frame::string_element({.position = {2, 2}, .box = {30, 12}, .token = 9,
-    .callback = overrun_cb, .max_chars = 3, .image_flags = 0x6});
+    .callback = overrun_cb, .max_chars = 3, .image_flags = image_flags::text});
 double FSAPI readout_cb(double v) {
     frame::write_text(readout, "%03.0f", v);
     return v;
@@ -221,10 +221,10 @@ double FSAPI overrun_cb(double v) {
 }
 ELEMENT_HEADER* const readout_children[] = {&readout.header, nullptr};
 ELEMENT_STATIC readout_panel = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = 0x1, .children = readout_children});
+    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = readout_children});
 ELEMENT_HEADER* const overrun_children[] = {&overrun.header, nullptr};
 ELEMENT_STATIC overrun_panel = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = 0x1, .children = overrun_children});
+    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = overrun_children});
 
 TEST(ElementEngine, StringsGetTheirBufferAndShowTheTextDrawn) {
     Host h;
@@ -260,10 +260,10 @@ TEST(ElementEngine, AWritePastATextBufferIsCaught) {
 const NONLINEARITY compass[] = {entry(30, 0, 0), entry(60, 30, 90), entry(30, 60, 180), entry(0, 30, 270)};
 ELEMENT_NEEDLE pointer = frame::needle_element({.picture = 0x600, .position = {30, 30}, .pivot = {1, 1},
     .tip = {19, 1}, .token = 5, .callback = nullptr, .calibration = compass,
-    .calibration_entries = 4, .image_flags = 0x4083});
+    .calibration_entries = 4, .image_flags = image_flags::needle});
 ELEMENT_HEADER* const dial_children[] = {&pointer.header, nullptr};
 ELEMENT_STATIC dial = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = 0x1, .children = dial_children});
+    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = dial_children});
 
 TEST(ElementEngine, NeedlesTurnAboutTheirPivot) {
     Host h;

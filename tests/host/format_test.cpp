@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "frame/readout_format.h"
 
@@ -91,33 +94,45 @@ double random_value(std::mt19937_64& random) {
     }
 }
 
-TEST(ReadoutFormat, AMillionRandomValuesAFormatMatchSnprintf) {
-    std::mt19937_64 random(2026);
-    for (const char* format : kGaugeFormats) {
-        int mismatches = 0;
-        for (int i = 0; i < 1000000 && mismatches < 10; ++i) {
-            double v = random_value(random);
-            Result a = ours(format, v), b = libc(format, v);
-            if (a.text != b.text || a.length != b.length) {
-                ++mismatches;
-                ADD_FAILURE() << format << " of " << std::hexfloat << v << ": \"" << a.text
-                              << "\" instead of \"" << b.text << "\"";
-            }
-        }
-    }
-    for (const char* format : kOtherFormats) {
-        int mismatches = 0;
-        for (int i = 0; i < 100000 && mismatches < 10; ++i) {
-            double v = random_value(random);
-            Result a = ours(format, v), b = libc(format, v);
-            if (a.text != b.text || a.length != b.length) {
-                ++mismatches;
-                ADD_FAILURE() << format << " of " << std::hexfloat << v << ": \"" << a.text
-                              << "\" instead of \"" << b.text << "\"";
-            }
+// A format and how many random values to try it on: a million for each of
+// the gauges' formats, a hundred thousand for the others.
+struct Sweep {
+    const char* format;
+    int values;
+};
+
+void PrintTo(const Sweep& sweep, std::ostream* out) {
+    *out << '"' << sweep.format << "\" on " << sweep.values << " values";
+}
+
+class ReadoutFormatSweep : public ::testing::TestWithParam<Sweep> {};
+
+TEST_P(ReadoutFormatSweep, RandomValuesMatchSnprintf) {
+    const Sweep& sweep = GetParam();
+    std::mt19937_64 random(std::hash<std::string>{}(sweep.format));
+    int mismatches = 0;
+    for (int i = 0; i < sweep.values && mismatches < 10; ++i) {
+        double v = random_value(random);
+        Result a = ours(sweep.format, v), b = libc(sweep.format, v);
+        if (a.text != b.text || a.length != b.length) {
+            ++mismatches;
+            ADD_FAILURE() << sweep.format << " of " << std::hexfloat << v << ": \"" << a.text
+                          << "\" instead of \"" << b.text << "\"";
         }
     }
 }
+
+std::vector<Sweep> sweeps() {
+    std::vector<Sweep> all;
+    for (const char* f : kGaugeFormats) all.push_back({f, 1000000});
+    for (const char* f : kOtherFormats) all.push_back({f, 100000});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, ReadoutFormatSweep, ::testing::ValuesIn(sweeps()),
+                         [](const ::testing::TestParamInfo<Sweep>& info) {
+                             return "format" + std::to_string(info.index);
+                         });
 
 TEST(ReadoutFormat, ATextLongerThanTheBufferIsCutAndCountedInFull) {
     for (size_t size : {0, 1, 2, 4, 5, 6}) {

@@ -166,6 +166,21 @@ TEST(Raster, APictureChangedInPlaceIsDrawnWithItsNewColours) {
     EXPECT_NE(largest_difference(first, actual), 0);
 }
 
+TEST(Raster, APictureReshapedInPlaceIsDrawnInItsNewShape) {
+    std::mt19937 random(11);
+    Picture p = needle(6, 24, true, random);
+    Image scratch;
+    scratch.resize(40, 40);
+    host::blit_rotated(scratch, p, 3, 20, 20, 20, 10);
+    std::swap(p.width, p.height);  // the same pixels read as 24 x 6
+    Image expected, actual;
+    expected.resize(40, 40);
+    actual.resize(40, 40);
+    reference_blit_rotated(expected, p, 12, 3, 20, 20, 10);
+    host::blit_rotated(actual, p, 12, 3, 20, 20, 10);
+    EXPECT_EQ(largest_difference(expected, actual), 0);
+}
+
 TEST(Raster, OverColourMatchesThePlainComposite) {
     std::mt19937 random(3);
     Image image = background(50, 40, Under::Mixed, random);

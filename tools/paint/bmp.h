@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/pictures.h"
+
 namespace paint {
 
 struct Rgb {
@@ -49,11 +51,8 @@ struct IndexedImage {
 // them exactly. Deterministic: the same picture gives the same result.
 IndexedImage quantise(const RgbImage& image, int max_colours = 256);
 
-enum class BmpFormat {
-    indexed8,  // 8 bits per pixel, own palette, uncompressed
-    rle8,      // 8 bits per pixel, own palette, run-length compressed
-    rgb24,     // 24 bits per pixel, uncompressed
-};
+// The forms of a picture's file, as the modules' picture descriptions name them.
+using BmpFormat = frame::PictureFormat;
 
 // The whole file: BITMAPFILEHEADER, BITMAPINFOHEADER (bottom-up rows),
 // palette (biClrUsed entries) and pixels.

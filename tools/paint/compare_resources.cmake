@@ -1,8 +1,9 @@
 # Regenerates every module's pictures into OUT and compares them byte for
 # byte with the committed files of the project ROOT (each module's resource
-# folder, gauges/<group>/resources/<Module>/); checks that each module's .rc
-# names exactly the pictures the painter draws, under the same ids.
+# folder, gauges/<group>/resources/<Module>/), and that no committed picture
+# is left that the painter no longer draws.
 #   cmake -DPAINT=<ksv80-paint> -DROOT=<project> -DOUT=<dir> -P compare_resources.cmake
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${PAINT} --all ${OUT} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -29,28 +30,14 @@ foreach(folder ${folders})
         endif()
     endforeach()
 
-    execute_process(COMMAND ${PAINT} --list ${module} OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "ksv80-paint --list ${module} failed (${rc})")
-    endif()
-    string(REGEX MATCHALL "[^\n]+" wanted "${listed}")
-    set(script ${ROOT}/${folder}/${module}.rc)
-    if(NOT EXISTS ${script})
-        list(APPEND failures "${module}.rc is missing")
-        continue()
-    endif()
-    file(STRINGS ${script} lines REGEX "[ \t]BITMAP[ \t]")
-    set(found "")
-    foreach(line ${lines})
-        string(STRIP "${line}" line)
-        string(REGEX REPLACE "[ \t]+" " " line "${line}")
-        list(APPEND found "${line}")
+    # Every committed picture is one the painter draws (ksv80-paint itself
+    # refuses to draw anything but the module's described pictures).
+    file(GLOB committed_pictures RELATIVE ${ROOT}/${folder} ${ROOT}/${folder}/*.bmp)
+    foreach(picture ${committed_pictures})
+        if(NOT picture IN_LIST pictures)
+            list(APPEND failures "${module}/${picture} is committed but not drawn")
+        endif()
     endforeach()
-    list(SORT wanted)
-    list(SORT found)
-    if(NOT "${wanted}" STREQUAL "${found}")
-        list(APPEND failures "${module}.rc lists [${found}] but the painter draws [${wanted}]")
-    endif()
 endforeach()
 
 if(failures)

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +21,6 @@ constexpr const char* usage =
     "usage: ksv80-paint [--png] MODULE OUTDIR     write MODULE's pictures into OUTDIR\n"
     "       ksv80-paint [--png] --all ROOT         write every module's pictures into its resource folder under ROOT\n"
     "                                              (ROOT the project: gauges/<group>/resources/<Module>/)\n"
-    "       ksv80-paint --list MODULE              print MODULE's BITMAP lines for its .rc\n"
     "       ksv80-paint --help | --version\n"
     "--png also writes <picture>.png and <picture>@4x.png (see-through shown in magenta) for looking at.\n";
 
@@ -60,23 +58,11 @@ void write_png(const paint::RgbImage& image, int scale, bool mark_see_through, c
         throw Failure{"cannot write " + path + ": " + cairo_status_to_string(status)};
 }
 
-std::vector<paint::Picture> draw(const paint::ModulePainter& painter) {
-    paint::PictureSet set;
-    painter.paint(set);
-    std::set<unsigned> ids;
-    std::set<std::string> files;
-    for (const auto& p : set.pictures()) {
-        if (!ids.insert(p.id).second || !files.insert(p.file).second)
-            throw Failure{std::string(painter.module) + ": picture " + p.file + " repeats an id or a file name"};
-    }
-    return set.pictures();
-}
-
 void write_module(const paint::ModulePainter& painter, const std::filesystem::path& dir, bool png) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) throw Failure{"cannot create " + dir.string() + ": " + ec.message()};
-    for (const paint::Picture& p : draw(painter)) {
+    for (const paint::Picture& p : paint::draw(painter)) {
         const std::string path = (dir / p.file).string();
         if (!paint::write_file(path, paint::encode_bmp(p.image, p.format)))
             throw Failure{"cannot write " + path + ": " + std::strerror(errno)};
@@ -116,12 +102,6 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
     }
     try {
-        if (args.size() == 2 && args[0] == "--list" && !png) {
-            const paint::ModulePainter* m = module_named(args[1]);
-            if (!m) return bad_argument("unknown module \"" + std::string(args[1]) + "\"");
-            for (const paint::Picture& p : draw(*m)) std::printf("0x%04X BITMAP \"%s\"\n", p.id, p.file.c_str());
-            return 0;
-        }
         if (args.size() == 2 && args[0] == "--all") {
             for (const paint::ModulePainter& m : paint::module_painters())
                 write_module(m, std::filesystem::path(args[1]) / std::string(m.resources), png);
@@ -141,7 +121,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (std::string_view a : args)
-        if (a.starts_with("-") && a != "--all" && a != "--list")
+        if (a.starts_with("-") && a != "--all")
             return bad_argument("unknown option \"" + std::string(a) + "\"");
     return bad_argument(args.empty() ? "missing MODULE and OUTDIR" : "wrong arguments");
 }

@@ -1,6 +1,8 @@
 // The pictures of each gauge module. A module's painter lives in its group's
 // folder, gauges/<group>/paint/, as paint_<Module>(PictureSet&); the list of
-// painters is generated from the gauges' add_gauge entries.
+// painters is generated from the gauges' add_gauge entries. A painter draws
+// the pictures its module's description gives (<Module>_pictures.h), each at
+// its described size.
 #pragma once
 
 #include <span>
@@ -22,12 +24,10 @@ struct Picture {
 
 class PictureSet {
 public:
-    void add(unsigned id, std::string file, const Canvas& canvas, BmpFormat format = BmpFormat::indexed8) {
-        add(id, std::move(file), canvas.finish(), format);
-    }
-    void add(unsigned id, std::string file, RgbImage image, BmpFormat format = BmpFormat::indexed8) {
-        pictures_.push_back({id, std::move(file), std::move(image), format});
-    }
+    // Adds the drawing of a described picture, in the described format.
+    // Throws std::runtime_error if its size is not the described one.
+    void add(const frame::Picture& described, const Canvas& canvas) { add(described, canvas.finish()); }
+    void add(const frame::Picture& described, RgbImage image);
     const std::vector<Picture>& pictures() const { return pictures_; }
 
 private:
@@ -38,7 +38,18 @@ struct ModulePainter {
     std::string_view module;  // the module's file name, e.g. "KSV80_PBrake"
     void (*paint)(PictureSet&);
     std::string_view resources;  // its resource folder, relative to the project
+    std::span<const frame::Picture> described;  // its picture description, in resource order
 };
+
+// What differs between the pictures a painter drew and its module's
+// description: each described picture drawn once, nothing else (the sizes
+// and formats PictureSet::add holds to). Empty when they agree.
+std::vector<std::string> undescribed_or_missing(const ModulePainter& painter,
+                                                const std::vector<Picture>& drawn);
+
+// Runs the painter; throws std::runtime_error naming the module if what it
+// drew differs from its description.
+std::vector<Picture> draw(const ModulePainter& painter);
 
 // Every module whose pictures we draw, in a fixed order.
 std::span<const ModulePainter> module_painters();

@@ -57,6 +57,8 @@ struct Rect {
 class Canvas {
 public:
     Canvas(int width, int height);
+    // A canvas of a described picture's size.
+    explicit Canvas(const frame::Picture& picture) : Canvas(picture.width, picture.height) {}
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;

@@ -7,11 +7,18 @@
 #include <cairo.h>
 
 #include <array>
+#include <span>
+#include <stdexcept>
 #include <string>
 
+#include "KSV80_Annunciator_2_pictures.h"
+#include "KSV80_Annunciator_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace first = KSV80_Annunciator_pictures;
+namespace lamps_only = KSV80_Annunciator_2_pictures;
 
 namespace {
 
@@ -47,27 +54,27 @@ constexpr Cell grid[13][3] = {
     {{"LOFUEL", false}, {"", false}, {"FULG", false}},
 };
 
-// The driven lamps: row and column (0-based), resource id and file name.
+// The driven lamps: row and column (0-based) and picture. Both builds
+// describe them under the same ids.
 struct DrivenLamp {
     int row, column;
-    unsigned id;
-    const char* file;
+    frame::Picture picture;
 };
 
 constexpr DrivenLamp driven_lamps[] = {
-    {3, 0, 0x2410, "lamp_takeoff.bmp"},
-    {6, 0, 0x2710, "lamp_gen_1.bmp"},
-    {6, 1, 0x2720, "lamp_gen_2.bmp"},
-    {6, 2, 0x2730, "lamp_gen_3.bmp"},
-    {7, 0, 0x2810, "lamp_bat_1.bmp"},
-    {7, 1, 0x2820, "lamp_bus_tied.bmp"},
-    {9, 0, 0x2910, "lamp_oil_1.bmp"},
-    {9, 1, 0x2920, "lamp_oil_2.bmp"},
-    {9, 2, 0x2930, "lamp_oil_3.bmp"},
-    {11, 0, 0x2A10, "lamp_fuel_1.bmp"},
-    {11, 1, 0x2A20, "lamp_fuel_2.bmp"},
-    {11, 2, 0x2A30, "lamp_fuel_3.bmp"},
-    {12, 0, 0x2B10, "lamp_low_fuel.bmp"},
+    {3, 0, first::lamp_takeoff},
+    {6, 0, first::lamp_gen_1},
+    {6, 1, first::lamp_gen_2},
+    {6, 2, first::lamp_gen_3},
+    {7, 0, first::lamp_bat_1},
+    {7, 1, first::lamp_bus_tied},
+    {9, 0, first::lamp_oil_1},
+    {9, 1, first::lamp_oil_2},
+    {9, 2, first::lamp_oil_3},
+    {11, 0, first::lamp_fuel_1},
+    {11, 1, first::lamp_fuel_2},
+    {11, 2, first::lamp_fuel_3},
+    {12, 0, first::lamp_low_fuel},
 };
 
 constexpr double legend_cap = 6;
@@ -249,13 +256,20 @@ void lit_grid(Canvas& c) {
             lit_cell(c, moved(cell_rect(row, column), -overlay_box.x, -overlay_box.y), grid[row][column]);
 }
 
+// A build's own description of a driven lamp's picture.
+const frame::Picture& in_build(std::span<const frame::Picture> build, const frame::Picture& lamp) {
+    for (const frame::Picture& p : build)
+        if (p.id == lamp.id) return p;
+    throw std::runtime_error(std::string(lamp.file) + " is not described in both builds");
+}
+
 template <typename DrawCell>
-void add_lamps(PictureSet& pictures, DrawCell draw_cell) {
+void add_lamps(PictureSet& pictures, std::span<const frame::Picture> build, DrawCell draw_cell) {
     for (const DrivenLamp& l : driven_lamps) {
         const Rect r = cell_rect(l.row, l.column);
         Canvas lamp(int(r.w), int(r.h));
         draw_cell(lamp, Rect{0, 0, r.w, r.h}, grid[l.row][l.column]);
-        pictures.add(l.id, l.file, lamp);
+        pictures.add(in_build(build, l.picture), lamp);
     }
 }
 
@@ -264,19 +278,19 @@ void add_lamps(PictureSet& pictures, DrawCell draw_cell) {
 void paint_KSV80_Annunciator(PictureSet& pictures) {
     Canvas background(panel_width, panel_height);
     first_build_background(background);
-    pictures.add(0x1000, "annunciator_panel.bmp", background);
+    pictures.add(first::annunciator_panel, background);
 
     Canvas overlay(int(overlay_box.w), int(overlay_box.h));
     lit_grid(overlay);
-    pictures.add(0x1100, "annunciator_lamp_test.bmp", overlay);
+    pictures.add(first::annunciator_lamp_test, overlay);
 
-    add_lamps(pictures, lit_cell);
+    add_lamps(pictures, first::all, lit_cell);
 }
 
 void paint_KSV80_Annunciator_2(PictureSet& pictures) {
     Canvas background(panel_width, panel_height);  // entirely black: only the lamps show
-    pictures.add(0x1000, "annunciator_lamps_only_background.bmp", background);
-    add_lamps(pictures, lamps_only_cell);
+    pictures.add(lamps_only::annunciator_lamps_only_background, background);
+    add_lamps(pictures, lamps_only::all, lamps_only_cell);
 }
 
 }  // namespace paint

@@ -22,7 +22,7 @@ namespace {
 using namespace engine;
 
 constexpr double pi = 3.14159265358979323846;
-constexpr int panel_width = 326, panel_height = 640;
+constexpr int panel_width = pic::engine_panel.width, panel_height = pic::engine_panel.height;
 // The background repeats the faces at this brightness.
 constexpr double background_light = 0.84;
 constexpr double label_cap = 6;
@@ -322,9 +322,7 @@ void oil_row(Canvas& c, PIXPOINT origin, double light) {
 }
 
 struct Row {
-    RESOURCE_ID picture;
-    const char* file;
-    int width, height;
+    frame::Picture picture;
     PIXPOINT position;
     void (*paint)(Canvas&, PIXPOINT origin, double light);
     PIXPOINT pivots[3];
@@ -333,19 +331,19 @@ struct Row {
 };
 
 const Row rows[] = {
-    {n1_faces_picture, "engine_n1_faces.bmp", 296, 84, n1_faces_position, n1_row,
+    {pic::engine_n1_faces, n1_faces_position, n1_row,
      {n1_left_pivot, n1_middle_pivot, n1_right_pivot}, 44, 40},
-    {itt_faces_picture, "engine_itt_faces.bmp", 294, 85, itt_faces_position, itt_row,
+    {pic::engine_itt_faces, itt_faces_position, itt_row,
      {itt_left_pivot, itt_middle_pivot, itt_right_pivot}, 44, 40},
-    {n2_faces_picture, "engine_n2_faces.bmp", 293, 84, n2_faces_position, n2_row,
+    {pic::engine_n2_faces, n2_faces_position, n2_row,
      {n2_left_pivot, n2_middle_pivot, n2_right_pivot}, 44, 40},
-    {fuel_flow_faces_picture, "engine_fuel_flow_faces.bmp", 298, 75, fuel_flow_faces_position,
+    {pic::engine_fuel_flow_faces, fuel_flow_faces_position,
      fuel_flow_row, {fuel_flow_left_pivot, fuel_flow_middle_pivot, fuel_flow_right_pivot}, 37.5,
      33.5},
-    {fuel_quantity_faces_picture, "engine_fuel_quantity_faces.bmp", 294, 84,
+    {pic::engine_fuel_quantity_faces,
      fuel_quantity_faces_position, fuel_quantity_row,
      {fuel_quantity_left_pivot, fuel_quantity_middle_pivot, fuel_quantity_right_pivot}, 45, 41},
-    {oil_faces_picture, "engine_oil_faces.bmp", 302, 87, oil_faces_position, oil_row,
+    {pic::engine_oil_faces, oil_faces_position, oil_row,
      {oil_left_pivot, oil_middle_pivot, oil_right_pivot}, 45.5, 42},
 };
 
@@ -483,31 +481,29 @@ void oil_needle(Canvas& c) {
 void paint_KSV80_Engine(PictureSet& pictures) {
     Canvas panel(panel_width, panel_height);
     engine_panel(panel);
-    pictures.add(engine_panel_picture, "engine_panel.bmp", panel);
+    pictures.add(pic::engine_panel, panel);
 
     for (const Row& row : rows) {
-        Canvas faces(row.width, row.height);
+        Canvas faces(row.picture);
         row.paint(faces, row.position, 1.0);
-        pictures.add(row.picture, row.file, faces);
+        pictures.add(row.picture, faces);
     }
 
     struct NeedlePicture {
-        RESOURCE_ID id;
-        const char* file;
-        int width, height;
+        frame::Picture picture;
         void (*paint)(Canvas&);
     };
     const NeedlePicture needles[] = {
-        {rpm_needle_picture, "engine_rpm_needle.bmp", 46, 19, rpm_needle},
-        {itt_needle_picture, "engine_itt_needle.bmp", 49, 6, itt_needle},
-        {fuel_flow_needle_picture, "engine_fuel_flow_needle.bmp", 40, 13, fuel_flow_needle},
-        {fuel_quantity_needle_picture, "engine_fuel_quantity_needle.bmp", 45, 22, fuel_quantity_needle},
-        {oil_needle_picture, "engine_oil_needle.bmp", 36, 6, oil_needle},
+        {pic::engine_rpm_needle, rpm_needle},
+        {pic::engine_itt_needle, itt_needle},
+        {pic::engine_fuel_flow_needle, fuel_flow_needle},
+        {pic::engine_fuel_quantity_needle, fuel_quantity_needle},
+        {pic::engine_oil_needle, oil_needle},
     };
     for (const NeedlePicture& n : needles) {
-        Canvas c(n.width, n.height);
+        Canvas c(n.picture);
         n.paint(c);
-        pictures.add(n.id, n.file, c);
+        pictures.add(n.picture, c);
     }
 }
 

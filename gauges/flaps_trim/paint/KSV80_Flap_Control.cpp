@@ -8,9 +8,12 @@
 
 #include <array>
 
+#include "KSV80_Flap_Control_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_Flap_Control_pictures;
 
 namespace {
 
@@ -122,14 +125,14 @@ void lever(Canvas& c, double detent_on_plate) {
 void paint_KSV80_Flap_Control(PictureSet& pictures) {
     Canvas plate_picture(plate_width, plate_height);
     lever_plate(plate_picture);
-    pictures.add(0x2000, "flap_lever_plate.bmp", plate_picture);
+    pictures.add(pic::flap_lever_plate, plate_picture);
 
-    const std::array<const char*, 4> files{"flap_lever_clean.bmp", "flap_lever_slats.bmp",
-                                           "flap_lever_20.bmp", "flap_lever_48.bmp"};
+    const std::array<frame::Picture, 4> detents{pic::flap_lever_clean, pic::flap_lever_slats, pic::flap_lever_20,
+                                                pic::flap_lever_48};
     for (std::size_t i = 0; i < detent_y.size(); ++i) {
         Canvas lever_picture(lever_width, lever_height);
         lever(lever_picture, detent_y[i]);
-        pictures.add(0x1000 + 3 * unsigned(i), files[i], lever_picture);
+        pictures.add(detents[i], lever_picture);
     }
 }
 

@@ -10,9 +10,12 @@
 
 #include "gauges/flaps_trim/flaps.h"
 #include "host/needle.h"
+#include "KSV80_Flaps_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_Flaps_pictures;
 
 namespace {
 
@@ -220,56 +223,55 @@ void vertical_arrow(Canvas& c, Rect r, bool head_up, bool head_down, double shaf
 }  // namespace
 
 void paint_KSV80_Flaps(PictureSet& pictures) {
-    Canvas block(158, 170);  // entirely black: it gives the gauge its size
-    pictures.add(0x5000, "flaps_background.bmp", block);
+    Canvas block(pic::flaps_background);  // entirely black: it gives the gauge its size
+    pictures.add(pic::flaps_background, block);
 
-    Canvas dial(55, 50);
+    Canvas dial(pic::flap_dial);
     flap_dial(dial);
-    pictures.add(0x2100, "flap_dial.bmp", dial);
+    pictures.add(pic::flap_dial, dial);
 
-    Canvas needle(43, 9);
+    Canvas needle(pic::flap_needle);
     flap_needle(needle);
-    pictures.add(0x2000, "flap_needle.bmp", needle);
+    pictures.add(pic::flap_needle, needle);
 
-    Canvas wing(36, 17);
+    Canvas wing(pic::wing_section);
     wing_section(wing);
-    pictures.add(0x1200, "wing_section.bmp", wing);
+    pictures.add(pic::wing_section, wing);
 
     // The slat: dark, then close to the wing, further forward, furthest
     // forward and lowest (the wing's leading edge is level with y 14).
-    Canvas slat_dark(31, 29);
-    pictures.add(0x3000, "slat_symbol_0.bmp", slat_dark);
+    Canvas slat_dark(pic::slat_symbol_0);
+    pictures.add(pic::slat_symbol_0, slat_dark);
     const struct {
-        unsigned id;
-        const char* file;
+        frame::Picture picture;
         Point at;
         double droop;
     } slat_states[] = {
-        {0x3003, "slat_symbol_1.bmp", {25, 13.5}, 0},
-        {0x3006, "slat_symbol_2.bmp", {16.5, 16.5}, 12},
-        {0x3009, "slat_symbol_3.bmp", {8, 20.5}, 25},
+        {pic::slat_symbol_1, {25, 13.5}, 0},
+        {pic::slat_symbol_2, {16.5, 16.5}, 12},
+        {pic::slat_symbol_3, {8, 20.5}, 25},
     };
     for (const auto& s : slat_states) {
         Canvas state(31, 29);
         slat(state, s.at, s.droop);
-        pictures.add(s.id, s.file, state);
+        pictures.add(s.picture, state);
     }
 
-    Canvas air_brake(52, 21);
+    Canvas air_brake(pic::air_brake_lamp);
     red_lamp(air_brake, {0, 0, 52, 21}, "AIR BRAKE", 7);
-    pictures.add(0x1000, "air_brake_lamp.bmp", air_brake);
+    pictures.add(pic::air_brake_lamp, air_brake);
 
-    Canvas moving(10, 19);
+    Canvas moving(pic::flaps_moving_arrow);
     vertical_arrow(moving, {0.5, 0.5, 9, 18}, true, true, 3, 6, colour::lamp_red);
-    pictures.add(0x1100, "flaps_moving_arrow.bmp", moving);
+    pictures.add(pic::flaps_moving_arrow, moving);
 
-    Canvas unsafe(34, 14);
+    Canvas unsafe(pic::gear_unsafe_lamp);
     red_lamp(unsafe, {0, 0, 34, 14}, "", 6);
-    pictures.add(0x1300, "gear_unsafe_lamp.bmp", unsafe);
+    pictures.add(pic::gear_unsafe_lamp, unsafe);
 
-    Canvas down(25, 29);
+    Canvas down(pic::gear_down_arrow);
     vertical_arrow(down, {1, 1, 23, 27}, false, true, 9, 12, colour::lamp_green);
-    pictures.add(0x1400, "gear_down_arrow.bmp", down);
+    pictures.add(pic::gear_down_arrow, down);
 }
 
 }  // namespace paint

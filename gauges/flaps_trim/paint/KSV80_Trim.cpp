@@ -8,9 +8,12 @@
 
 #include "gauges/flaps_trim/trim_calibrations.h"
 #include "host/needle.h"
+#include "KSV80_Trim_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_Trim_pictures;
 
 namespace {
 
@@ -117,7 +120,7 @@ void background(PictureSet& pictures) {
     vertical_legend(c, {x, 30}, "NOSE DN");
     vertical_legend(c, {x, stab_zero_y}, "STAB");
     vertical_legend(c, {x, height - 30.0}, "NOSE UP");
-    pictures.add(0x1000, "trim_background.bmp", c);
+    pictures.add(pic::trim_background, c);
 }
 
 void scales(PictureSet& pictures) {
@@ -129,7 +132,7 @@ void scales(PictureSet& pictures) {
     trim_arc(c, trim::rudder_needle_pivot, trim::rudder_trim_calibration,
              frame::count(trim::rudder_trim_calibration), trim::trim_arc_end / 4, "40");
     stab_scale(c);
-    pictures.add(0x2000, "trim_scales.bmp", c);
+    pictures.add(pic::trim_scales, c);
 }
 
 void placard(PictureSet& pictures) {
@@ -162,15 +165,15 @@ void placard(PictureSet& pictures) {
     legend(c, {w / 2.0, h - 25.0}, "RUDDER", 7);
     legend(c, {12, h - 10.0}, "L", 7);
     legend(c, {w - 12.0, h - 10.0}, "R", 7);
-    pictures.add(0x3000, "trim_placard.bmp", c);
+    pictures.add(pic::trim_placard, c);
 }
 
 void trim_needle(PictureSet& pictures) {
-    Canvas c(50, 14);
+    Canvas c(pic::trim_needle);
     const Point pivot{1.5, 7.5};  // pivot (1, 7), tip (49, 7)
     needle(c, pivot, 48, 3.5);
     hub(c, pivot, 5);
-    pictures.add(0x4000, "trim_needle.bmp", c);
+    pictures.add(pic::trim_needle, c);
 }
 
 void stab_pointer(PictureSet& pictures) {
@@ -195,7 +198,7 @@ void stab_pointer(PictureSet& pictures) {
     set_colour(cr, colour::marking);
     cairo_fill(cr);
     cairo_restore(cr);
-    pictures.add(0x5000, "stab_trim_pointer.bmp", c);
+    pictures.add(pic::stab_trim_pointer, c);
 }
 
 }  // namespace

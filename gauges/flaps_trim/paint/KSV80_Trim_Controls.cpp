@@ -6,9 +6,12 @@
 // air brake lever up and down.
 #include <cmath>
 
+#include "KSV80_Trim_Controls_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_Trim_Controls_pictures;
 
 namespace {
 
@@ -103,12 +106,12 @@ void background(PictureSet& pictures) {
     legend(c, {173, 44}, "IN", 6);
     legend(c, {175, 124}, "EXT", 6);
     legend(c, {slot_centre_x, 151}, "AIR BRAKES", 6);
-    pictures.add(0x1000, "trim_controls_background.bmp", c);
+    pictures.add(pic::trim_controls_background, c);
 }
 
 // The aileron rocker, 59 x 31: pressed = -1 left, 0 level, 1 right. The
 // pressed half sinks into shadow, the other half rises into the light.
-void rocker(PictureSet& pictures, unsigned id, const char* file, int pressed) {
+void rocker(PictureSet& pictures, const frame::Picture& picture, int pressed) {
     constexpr double w = 59, h = 31;
     Canvas c(static_cast<int>(w), static_cast<int>(h));
     cairo_t* cr = c.cr();
@@ -159,12 +162,12 @@ void rocker(PictureSet& pictures, unsigned id, const char* file, int pressed) {
     set_colour(cr, Rgb{40, 42, 46});
     cairo_fill(cr);
     cairo_restore(cr);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 // The rudder toggle, 39 x 36: a dark base plate, the lever upright or leaning.
-void rudder_switch(PictureSet& pictures, unsigned id, const char* file, double angle) {
-    Canvas c(39, 36);
+void rudder_switch(PictureSet& pictures, const frame::Picture& picture, double angle) {
+    Canvas c(picture);
     cairo_t* cr = c.cr();
     cairo_save(cr);
     fill(cr, {3, 14, 33, 20}, 3, Rgb{36, 37, 40});
@@ -174,12 +177,12 @@ void rudder_switch(PictureSet& pictures, unsigned id, const char* file, double a
     cairo_stroke(cr);
     cairo_restore(cr);
     toggle_lever(c, {19.5, 25}, 18, angle, 4.5);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 // The tailplane knob, 15 x 52: a red ball in the dark window, at `y`.
-void stab_knob(PictureSet& pictures, unsigned id, const char* file, double y) {
-    Canvas c(15, 52);
+void stab_knob(PictureSet& pictures, const frame::Picture& picture, double y) {
+    Canvas c(picture);
     cairo_t* cr = c.cr();
     cairo_save(cr);
     fill(cr, {1, 1, 13, 50}, 3, Rgb{24, 24, 27});
@@ -198,14 +201,14 @@ void stab_knob(PictureSet& pictures, unsigned id, const char* file, double y) {
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     cairo_restore(cr);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 // The air brake lever, 48 x 152, drawn in the picture's own pixels.
 constexpr double slot_x = slot_centre_x - lever_x;
 
 void lever_up(PictureSet& pictures) {
-    Canvas c(48, 152);
+    Canvas c(pic::air_brake_lever_in);
     cairo_t* cr = c.cr();
     // The stem goes down into the top of the slot.
     metal_bar(c, {slot_x, 40}, {slot_x, slot_top - lever_y + 8}, 6);
@@ -230,11 +233,11 @@ void lever_up(PictureSet& pictures) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    pictures.add(0x2000, "air_brake_lever_in.bmp", c);
+    pictures.add(pic::air_brake_lever_in, c);
 }
 
 void lever_down(PictureSet& pictures) {
-    Canvas c(48, 152);
+    Canvas c(pic::air_brake_lever_ext);
     cairo_t* cr = c.cr();
     const double ball_y = slot_bottom - lever_y - 14;
     metal_bar(c, {slot_x, ball_y - 24}, {slot_x, ball_y}, 6);
@@ -251,7 +254,7 @@ void lever_down(PictureSet& pictures) {
     cairo_fill(cr);
     cairo_pattern_destroy(p);
     cairo_restore(cr);
-    pictures.add(0x2003, "air_brake_lever_ext.bmp", c);
+    pictures.add(pic::air_brake_lever_ext, c);
 }
 
 }  // namespace
@@ -260,15 +263,15 @@ void paint_KSV80_Trim_Controls(PictureSet& pictures) {
     background(pictures);
     lever_up(pictures);
     lever_down(pictures);
-    rudder_switch(pictures, 0x3000, "rudder_trim_switch_centre.bmp", 0);
-    rudder_switch(pictures, 0x3003, "rudder_trim_switch_left.bmp", -40);
-    rudder_switch(pictures, 0x3006, "rudder_trim_switch_right.bmp", 40);
-    rocker(pictures, 0x4000, "aileron_trim_rocker_centre.bmp", 0);
-    rocker(pictures, 0x4003, "aileron_trim_rocker_left.bmp", -1);
-    rocker(pictures, 0x4006, "aileron_trim_rocker_right.bmp", 1);
-    stab_knob(pictures, 0x5000, "stab_trim_knob_centre.bmp", 26);
-    stab_knob(pictures, 0x5003, "stab_trim_knob_up.bmp", 9);
-    stab_knob(pictures, 0x5006, "stab_trim_knob_down.bmp", 43);
+    rudder_switch(pictures, pic::rudder_trim_switch_centre, 0);
+    rudder_switch(pictures, pic::rudder_trim_switch_left, -40);
+    rudder_switch(pictures, pic::rudder_trim_switch_right, 40);
+    rocker(pictures, pic::aileron_trim_rocker_centre, 0);
+    rocker(pictures, pic::aileron_trim_rocker_left, -1);
+    rocker(pictures, pic::aileron_trim_rocker_right, 1);
+    stab_knob(pictures, pic::stab_trim_knob_centre, 26);
+    stab_knob(pictures, pic::stab_trim_knob_up, 9);
+    stab_knob(pictures, pic::stab_trim_knob_down, 43);
 }
 
 }  // namespace paint

@@ -6,9 +6,12 @@
 // and swung out.
 #include <cmath>
 
+#include "KSV80_Gear_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_Gear_pictures;
 
 namespace {
 
@@ -73,7 +76,7 @@ void background(PictureSet& pictures) {
     cairo_restore(cr);
     legend(c, {73, 150}, "DN", 6);
     legend(c, {73, 54}, "UP", 6);
-    pictures.add(0x1000, "gear_panel_background.bmp", c);
+    pictures.add(pic::gear_panel_background, c);
 }
 
 // The lever knob: a red wheel-shaped grip lit from inside.
@@ -115,7 +118,7 @@ void lever_down(PictureSet& pictures) {
     const double x = lever_width / 2;
     metal_bar(c, {x, 0}, {x, 182}, 6);
     knob(c, {x, 184});
-    pictures.add(0x3000, "gear_lever_down.bmp", c);
+    pictures.add(pic::gear_lever_down, c);
 }
 
 void lever_up(PictureSet& pictures) {
@@ -123,13 +126,13 @@ void lever_up(PictureSet& pictures) {
     const double x = lever_width / 2;
     metal_bar(c, {x, 30}, {x, 78}, 6);
     knob(c, {x, 26});
-    pictures.add(0x3003, "gear_lever_up.bmp", c);
+    pictures.add(pic::gear_lever_up, c);
 }
 
 // The lever lock, 68 x 36, standing at (-12, 72): a grey latch bar across
 // the slot with a red ribbed grip at each end.
 void lock(PictureSet& pictures) {
-    Canvas c(68, 36);
+    Canvas c(pic::gear_lever_lock);
     cairo_t* cr = c.cr();
     cairo_save(cr);
     fill(cr, {10, 11, 48, 14}, 2, colour::plate_shadow);
@@ -151,13 +154,13 @@ void lock(PictureSet& pictures) {
         }
     }
     cairo_restore(cr);
-    pictures.add(0x2000, "gear_lever_lock.bmp", c);
+    pictures.add(pic::gear_lever_lock, c);
 }
 
 // The emergency handle, 70 x 180: a red bar hanging from a pivot boss,
 // lettered EMERG GEAR PULL; pulled, it swings out to the right.
-void emergency_handle(PictureSet& pictures, unsigned id, const char* file, double swing_degrees) {
-    Canvas c(70, 180);
+void emergency_handle(PictureSet& pictures, const frame::Picture& picture, double swing_degrees) {
+    Canvas c(picture);
     cairo_t* cr = c.cr();
     const Point pivot{25, 13};
     constexpr double bar_width = 34, length = 146;
@@ -187,7 +190,7 @@ void emergency_handle(PictureSet& pictures, unsigned id, const char* file, doubl
     cairo_fill(cr);
     cairo_restore(cr);
     screw(c, pivot, 3.2, 20 + swing_degrees);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 }  // namespace
@@ -197,8 +200,8 @@ void paint_KSV80_Gear(PictureSet& pictures) {
     lock(pictures);
     lever_down(pictures);
     lever_up(pictures);
-    emergency_handle(pictures, 0x4000, "emergency_gear_stowed.bmp", 0);
-    emergency_handle(pictures, 0x4003, "emergency_gear_pulled.bmp", 10);
+    emergency_handle(pictures, pic::emergency_gear_stowed, 0);
+    emergency_handle(pictures, pic::emergency_gear_pulled, 10);
 }
 
 }  // namespace paint

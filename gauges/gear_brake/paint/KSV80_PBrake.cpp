@@ -1,9 +1,12 @@
 // The parking brake handle: a yellow T-handle with a red strip and a screw
 // at its centre, on a metal stem, level when released and turned a few
 // degrees clockwise when set. Black around it is see-through.
+#include "KSV80_PBrake_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_PBrake_pictures;
 
 namespace {
 
@@ -24,15 +27,15 @@ void handle(Canvas& c, double angle_degrees) {
 
 void paint_KSV80_PBrake(PictureSet& pictures) {
     Canvas background(width, height);  // entirely see-through: it gives the gauge its size
-    pictures.add(0x1000, "parking_brake_background.bmp", background);
+    pictures.add(pic::parking_brake_background, background);
 
     Canvas level(width, height);
     handle(level, 0);
-    pictures.add(0x2000, "parking_brake_handle_level.bmp", level);
+    pictures.add(pic::parking_brake_handle_level, level);
 
     Canvas turned(width, height);
     handle(turned, turned_degrees);
-    pictures.add(0x2003, "parking_brake_handle_turned.bmp", turned);
+    pictures.add(pic::parking_brake_handle_turned, turned);
 }
 
 }  // namespace paint

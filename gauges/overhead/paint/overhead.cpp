@@ -12,10 +12,13 @@
 #include <string_view>
 
 #include "host/needle.h"
+#include "KSV80_Overhead_pictures.h"
 #include "modules.h"
 #include "gauges/overhead/overhead_calibrations.h"
 
 namespace paint {
+
+namespace pic = KSV80_Overhead_pictures;
 
 namespace {
 
@@ -33,15 +36,15 @@ inline constexpr Rgb lamp_pale_yellow{255, 238, 150};
 
 double rad(double degrees) { return degrees * pi / 180.0; }
 
-// A two-state picture pair: base id for state 0, base + 3 for state 1.
+// A two-state picture pair (the icon's pictures base and base + 3), drawn by
+// draw(canvas, state) for states 0 and 1.
 template <typename Draw>
-void pair(PictureSet& pictures, unsigned base, int w, int h, std::string_view name, std::string_view state0,
-          std::string_view state1, Draw draw, BmpFormat format = BmpFormat::indexed8) {
-    Canvas first(w, h), second(w, h);
+void pair(PictureSet& pictures, const frame::Picture& state0, const frame::Picture& state1, Draw draw) {
+    Canvas first(state0), second(state1.width, state1.height);
     draw(first, 0);
     draw(second, 1);
-    pictures.add(base, std::string(name) + "_" + std::string(state0) + ".bmp", first.finish(), format);
-    pictures.add(base + 3, std::string(name) + "_" + std::string(state1) + ".bmp", second.finish(), format);
+    pictures.add(state0, first);
+    pictures.add(state1, second);
 }
 
 // ---------------------------------------------------------------- diagram
@@ -363,12 +366,13 @@ void pointer_knob(Canvas& c, double pointer_degrees, Rgb line_colour) {
 
 // ---------------------------------------------------------------- lamps
 
-void lit(PictureSet& pictures, unsigned id, std::string_view file, int w, int h, Rgb colour,
-         std::string_view text, double line_pitch = 1.6) {
+void lit(PictureSet& pictures, const frame::Picture& picture, Rgb colour, std::string_view text,
+         double line_pitch = 1.6) {
+    const int w = picture.width, h = picture.height;
     Canvas c(w, h);
     lamp_lit(c, {0, 0, static_cast<double>(w), static_cast<double>(h)}, colour, "");
     if (!text.empty()) legend(c, {w / 2.0, h / 2.0}, text, 6, shade(colour, 0.22), line_pitch);
-    pictures.add(id, std::string(file), c);
+    pictures.add(picture, c);
 }
 
 // The no-smoking sign: a cigarette with its smoke inside a ring, crossed out.
@@ -526,77 +530,77 @@ void paint_KSV80_Overhead(PictureSet& pictures) {
     using namespace overhead;
 
     Canvas background(panel_width, panel_height);  // entirely see-through: it gives the gauge its size
-    pictures.add(0x100, "overhead_background.bmp", background, BmpFormat::rle8);
+    pictures.add(pic::overhead_background, background);
 
     Canvas diagram(panel_width, panel_height);
     diagram_top(diagram);
     diagram_centre(diagram);
     diagram_right(diagram);
-    pictures.add(0x1000, "system_diagram.bmp", diagram);
+    pictures.add(pic::system_diagram, diagram);
 
-    pair(pictures, 0x1100, 12, 27, "short_toggle", "down", "up", toggle({6, 13.5}, 10.5, 3.2));
-    pair(pictures, 0x1200, 13, 34, "long_toggle", "down", "up", toggle({6.5, 17}, 14, 3.4));
-    pair(pictures, 0x1300, 11, 32, "toggle", "down", "up", toggle({5.5, 16}, 13, 3.0));
-    pair(pictures, 0x1400, 16, 42, "paddle", "down", "up", paddle);
-    pair(pictures, 0x1500, 19, 40, "guarded_switch", "guard_down", "guard_up", guarded);
-    pair(pictures, 0x1600, 25, 22, "ldg_rocker", "tab_top", "tab_bottom", rocker);
-    pair(pictures, 0x1700, 14, 17, "push_button", "out", "in", push_round);
+    pair(pictures, pic::short_toggle_down, pic::short_toggle_up, toggle({6, 13.5}, 10.5, 3.2));
+    pair(pictures, pic::long_toggle_down, pic::long_toggle_up, toggle({6.5, 17}, 14, 3.4));
+    pair(pictures, pic::toggle_down, pic::toggle_up, toggle({5.5, 16}, 13, 3.0));
+    pair(pictures, pic::paddle_down, pic::paddle_up, paddle);
+    pair(pictures, pic::guarded_switch_guard_down, pic::guarded_switch_guard_up, guarded);
+    pair(pictures, pic::ldg_rocker_tab_top, pic::ldg_rocker_tab_bottom, rocker);
+    pair(pictures, pic::push_button_out, pic::push_button_in, push_round);
 
     {
-        Canvas c(38, 34);
+        Canvas c(pic::dc_volts_dial);
         dial(c, {dc_volts_left_pivot, {4, 1}, dc_volts_left_scale, std::size(dc_volts_left_scale), dc_volts_marks,
                  dc_volts_labels, 26, 30, "V", {17.5, 28}});
-        pictures.add(0x2000, "dc_volts_dial.bmp", c);
+        pictures.add(pic::dc_volts_dial, c);
     }
     {
-        Canvas c(38, 34);
+        Canvas c(pic::amps_dial);
         dial(c, {amps_left_pivot, {3, 50}, amps_left_scale, std::size(amps_left_scale), amps_marks, amps_labels, 0,
                  0, "\u00d7100\nA", {18.5, 27}});
-        pictures.add(0x2100, "amps_dial.bmp", c);
+        pictures.add(pic::amps_dial, c);
     }
     {
-        Canvas c(17, 2);
+        Canvas c(pic::needle);
         needle_picture(c);
-        pictures.add(0x2200, "needle.bmp", c);
+        pictures.add(pic::needle, c);
     }
     {
-        Canvas c(38, 34);
+        Canvas c(pic::ac_volts_dial);
         dial(c, {ac_volts_pivot, {343, 0}, ac_volts_scale, std::size(ac_volts_scale), ac_volts_marks,
                  ac_volts_labels, 105, 120, "V", {18.5, 28}});
-        pictures.add(0x3000, "ac_volts_dial.bmp", c);
+        pictures.add(pic::ac_volts_dial, c);
     }
 
-    lit(pictures, 0x3100, "ac_bus_1_lamp.bmp", 24, 21, colour::lamp_white, "AC\nBUS\u20091");
-    lit(pictures, 0x3200, "ac_bus_2_lamp.bmp", 24, 21, colour::lamp_white, "AC\nBUS\u20092");
-    lit(pictures, 0x3300, "ins_lamp.bmp", 24, 21, colour::lamp_white, "INS");
-    lit(pictures, 0x3400, "eng_1_lamp.bmp", 29, 14, colour::lamp_green, "ENG.1");
-    lit(pictures, 0x3500, "eng_2_lamp.bmp", 29, 14, colour::lamp_green, "ENG.2");
-    lit(pictures, 0x3600, "eng_3_lamp.bmp", 29, 14, colour::lamp_green, "ENG.3");
-    lit(pictures, 0x3700, "wings_lamp.bmp", 29, 14, colour::lamp_green, "WINGS");
-    lit(pictures, 0x3800, "ldg_lamp.bmp", 18, 8, colour::lamp_amber, "LDG");
-    lit(pictures, 0x3900, "fasten_belts_lamp.bmp", 32, 16, colour::lamp_amber, "FASTEN\nBELTS", 1.35);
-    lit(pictures, 0x3a00, "cabin_sign_lamp.bmp", 32, 16, colour::lamp_amber, "EXIT\nSIGNS", 1.35);
+    lit(pictures, pic::ac_bus_1_lamp, colour::lamp_white, "AC\nBUS\u20091");
+    lit(pictures, pic::ac_bus_2_lamp, colour::lamp_white, "AC\nBUS\u20092");
+    lit(pictures, pic::ins_lamp, colour::lamp_white, "INS");
+    lit(pictures, pic::eng_1_lamp, colour::lamp_green, "ENG.1");
+    lit(pictures, pic::eng_2_lamp, colour::lamp_green, "ENG.2");
+    lit(pictures, pic::eng_3_lamp, colour::lamp_green, "ENG.3");
+    lit(pictures, pic::wings_lamp, colour::lamp_green, "WINGS");
+    lit(pictures, pic::ldg_lamp, colour::lamp_amber, "LDG");
+    lit(pictures, pic::fasten_belts_lamp, colour::lamp_amber, "FASTEN\nBELTS", 1.35);
+    lit(pictures, pic::cabin_sign_lamp, colour::lamp_amber, "EXIT\nSIGNS", 1.35);
     {
-        Canvas c(32, 16);
+        Canvas c(pic::no_smoking_lamp);
         lamp_lit(c, {0, 0, 32, 16}, colour::lamp_amber, "");
         no_smoking_symbol(c, shade(colour::lamp_amber, 0.22));
-        pictures.add(0x3b00, "no_smoking_lamp.bmp", c);
+        pictures.add(pic::no_smoking_lamp, c);
     }
-    lit(pictures, 0x3c00, "xfr_lamp.bmp", 20, 10, tint::lamp_yellow, "XFR");
+    lit(pictures, pic::xfr_lamp, tint::lamp_yellow, "XFR");
 
-    pair(pictures, 0x4000, 31, 31, "bus_tie_knob", "vertical", "horizontal",
+    pair(pictures, pic::bus_tie_knob_vertical, pic::bus_tie_knob_horizontal,
          [](Canvas& c, int state) { bar_knob(c, state ? 90 : 0); });
-    pair(pictures, 0x4100, 31, 31, "upper_knob", "horizontal", "vertical",
-         [](Canvas& c, int state) { bar_knob(c, state ? 0 : 90); }, BmpFormat::rgb24);
-    lit(pictures, 0x4200, "guarded_switch_lamp.bmp", 24, 21, colour::lamp_blue, "");
-    lit(pictures, 0x5000, "middle_lamp.bmp", 30, 18, tint::lamp_pale_yellow, "");
-    pair(pictures, 0x5100, 13, 21, "round_toggle", "down", "up", round_toggle);
-    pair(pictures, 0x5200, 31, 38, "middle_knob", "vertical", "horizontal",
+    pair(pictures, pic::upper_knob_horizontal, pic::upper_knob_vertical,
+         [](Canvas& c, int state) { bar_knob(c, state ? 0 : 90); });
+    lit(pictures, pic::guarded_switch_lamp, colour::lamp_blue, "");
+    lit(pictures, pic::middle_lamp, tint::lamp_pale_yellow, "");
+    pair(pictures, pic::round_toggle_down, pic::round_toggle_up, round_toggle);
+    pair(pictures, pic::middle_knob_vertical, pic::middle_knob_horizontal,
          [](Canvas& c, int state) { pointer_knob(c, state ? 90 : 0, tint::diagram_yellow); });
-    pair(pictures, 0x5300, 32, 36, "right_knob", "vertical", "horizontal",
+    pair(pictures, pic::right_knob_vertical, pic::right_knob_horizontal,
          [](Canvas& c, int state) { pointer_knob(c, state ? 90 : 0, tint::diagram_blue); });
-    lit(pictures, 0x6000, "ign_lamp.bmp", 30, 18, colour::lamp_amber, "IGN");
-    pair(pictures, 0x6100, 27, 27, "ign_button", "dark", "lit", [](Canvas& c, int state) {
+    lit(pictures, pic::ign_lamp, colour::lamp_amber, "IGN");
+    pair(pictures, pic::ign_button_dark, pic::ign_button_lit, [](Canvas& c, int state) {
         if (state) ign_button_lit(c);  // dark: every pixel black
     });
 }

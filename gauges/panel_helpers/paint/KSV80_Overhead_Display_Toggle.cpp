@@ -2,12 +2,15 @@
 // with a grid of light dots, 3 columns by 4 rows, standing for the panel.
 #include <cairo.h>
 
+#include "KSV80_Overhead_Display_Toggle_pictures.h"
 #include "modules.h"
 
 namespace paint {
 
+namespace pic = KSV80_Overhead_Display_Toggle_pictures;
+
 void paint_KSV80_Overhead_Display_Toggle(PictureSet& pictures) {
-    Canvas c(19, 19);
+    Canvas c(pic::overhead_display_toggle_button);
     const Rect face = push_button(c, {0, 0, 19, 19});
     cairo_t* cr = c.cr();
     set_colour(cr, colour::marking);
@@ -18,7 +21,7 @@ void paint_KSV80_Overhead_Display_Toggle(PictureSet& pictures) {
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 4; ++row) cairo_rectangle(cr, left + 3 * col, top + 3 * row, 1, 1);
     cairo_fill(cr);
-    pictures.add(0x1000, "overhead_display_toggle_button.bmp", c);
+    pictures.add(pic::overhead_display_toggle_button, c);
 }
 
 }  // namespace paint

@@ -3,12 +3,15 @@
 // the ends. Every pixel is painted: nothing of it is see-through.
 #include <cairo.h>
 
+#include "KSV80_PLD_pictures.h"
 #include "modules.h"
 
 namespace paint {
 
+namespace pic = KSV80_PLD_pictures;
+
 void paint_KSV80_PLD(PictureSet& pictures) {
-    Canvas c(116, 42);
+    Canvas c(pic::panel_light_glow);
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();
     cairo_rectangle(cr, 0, 0, w, h);
@@ -31,7 +34,7 @@ void paint_KSV80_PLD(PictureSet& pictures) {
     cairo_set_source(cr, ends);
     cairo_fill(cr);
     cairo_pattern_destroy(ends);
-    pictures.add(0x1000, "panel_light_glow.bmp", c);
+    pictures.add(pic::panel_light_glow, c);
 }
 
 }  // namespace paint

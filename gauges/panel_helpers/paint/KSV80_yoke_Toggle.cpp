@@ -3,12 +3,15 @@
 // column below.
 #include <cairo.h>
 
+#include "KSV80_yoke_Toggle_pictures.h"
 #include "modules.h"
 
 namespace paint {
 
+namespace pic = KSV80_yoke_Toggle_pictures;
+
 void paint_KSV80_yoke_Toggle(PictureSet& pictures) {
-    Canvas c(19, 19);
+    Canvas c(pic::yoke_toggle_button);
     const Rect face = push_button(c, {0, 0, 19, 19});
     cairo_t* cr = c.cr();
     // Drawn on the pixel grid so that its lines stay crisp at this size; the
@@ -26,7 +29,7 @@ void paint_KSV80_yoke_Toggle(PictureSet& pictures) {
     cairo_rectangle(cr, fx + 1, fy + 1, 1, 1);
     cairo_rectangle(cr, fx + 11, fy + 1, 1, 1);
     cairo_fill(cr);
-    pictures.add(0x1000, "yoke_toggle_button.bmp", c);
+    pictures.add(pic::yoke_toggle_button, c);
 }
 
 }  // namespace paint

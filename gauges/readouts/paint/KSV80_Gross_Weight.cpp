@@ -4,9 +4,12 @@
 // centre (its left half takes the load down, its right half up).
 #include <cmath>
 
+#include "KSV80_Gross_Weight_pictures.h"
 #include "modules.h"
 
 namespace paint {
+
+namespace pic = KSV80_Gross_Weight_pictures;
 
 namespace {
 
@@ -101,7 +104,7 @@ void paint_KSV80_Gross_Weight(PictureSet& pictures) {
     arrow(c, knob_centre.x - knob_radius - 16, -1);  // down
     arrow(c, knob_centre.x + knob_radius + 16, 1);   // up
     black_knob(c);
-    pictures.add(0x1000, "gross_weight_background.bmp", c);
+    pictures.add(pic::gross_weight_background, c);
 }
 
 }  // namespace paint

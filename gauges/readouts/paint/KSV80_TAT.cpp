@@ -1,12 +1,15 @@
 // The TAT and TAS display: its background is entirely black (see-through);
 // the two readouts draw their own black boxes.
+#include "KSV80_TAT_pictures.h"
 #include "modules.h"
 
 namespace paint {
 
+namespace pic = KSV80_TAT_pictures;
+
 void paint_KSV80_TAT(PictureSet& pictures) {
-    Canvas background(94, 50);
-    pictures.add(0x1000, "tat_tas_background.bmp", background);
+    Canvas background(pic::tat_tas_background);
+    pictures.add(pic::tat_tas_background, background);
 }
 
 }  // namespace paint

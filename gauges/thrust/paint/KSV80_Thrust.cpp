@@ -4,13 +4,15 @@
 // background is entirely see-through: only the levers carry a picture.
 #include <cmath>
 
+#include "KSV80_Thrust_pictures.h"
 #include "modules.h"
 
 namespace paint {
 
+namespace pic = KSV80_Thrust_pictures;
+
 namespace {
 
-constexpr int lever_width = 26, lever_height = 44;
 constexpr double grip_size = 26, shaft_width = 6;
 
 void grip(Canvas& c) {
@@ -58,23 +60,23 @@ void grip(Canvas& c) {
 }
 
 // shaft_left: the shaft's left edge in the picture.
-void lever(PictureSet& pictures, unsigned id, const char* file, double shaft_left) {
-    Canvas c(lever_width, lever_height);
+void lever(PictureSet& pictures, const frame::Picture& picture, double shaft_left) {
+    Canvas c(picture);
     const double centre = shaft_left + shaft_width / 2;
-    metal_bar(c, {centre, grip_size - 2}, {centre, static_cast<double>(lever_height)}, shaft_width,
+    metal_bar(c, {centre, grip_size - 2}, {centre, static_cast<double>(picture.height)}, shaft_width,
               Rgb{140, 143, 148});
     grip(c);
-    pictures.add(id, file, c);
+    pictures.add(picture, c);
 }
 
 }  // namespace
 
 void paint_KSV80_Thrust(PictureSet& pictures) {
-    Canvas background(84, 60);  // entirely see-through: it gives the gauge its size
-    pictures.add(0x100, "thrust_background.bmp", background);
-    lever(pictures, 0x200, "thrust_lever_left.bmp", 17);    // towards the middle lever
-    lever(pictures, 0x300, "thrust_lever_middle.bmp", 10);  // centred
-    lever(pictures, 0x400, "thrust_lever_right.bmp", 3);    // towards the middle lever
+    Canvas background(pic::thrust_background);  // entirely see-through: it gives the gauge its size
+    pictures.add(pic::thrust_background, background);
+    lever(pictures, pic::thrust_lever_left, 17);    // towards the middle lever
+    lever(pictures, pic::thrust_lever_middle, 10);  // centred
+    lever(pictures, pic::thrust_lever_right, 3);    // towards the middle lever
 }
 
 }  // namespace paint
