@@ -307,7 +307,10 @@ HttpResponse CockpitApi::gauge_png(const Query& q) {
             std::memcpy(&part.pixels[static_cast<std::size_t>(y) * box.w],
                         &t.last.pixels[static_cast<std::size_t>(box.y + y) * t.last.width + box.x],
                         static_cast<std::size_t>(box.w) * sizeof(uint32_t));
+        auto start = std::chrono::steady_clock::now();
         std::vector<uint8_t> bytes = host::encode_png(part, host::PngEffort::fast);
+        traffic_.picture_time += std::chrono::steady_clock::now() - start;
+        ++traffic_.pictures;
         t.png.assign(bytes.begin(), bytes.end());
         t.png_version = t.version;
         t.png_box = box;
@@ -555,6 +558,12 @@ HttpResponse CockpitApi::stats() const {
                           {"requests", traffic_.requests},
                           {"body_bytes", traffic_.bytes},
                           {"pixel_bytes", traffic_.pixel_bytes},
+                          {"pictures", traffic_.pictures},
+                          {"picture_ms",
+                           traffic_.pictures
+                               ? std::chrono::duration<double, std::milli>(traffic_.picture_time)
+                                         .count() / traffic_.pictures
+                               : 0.0},
                           {"bytes_sent", bytes_sent_ ? bytes_sent_() : traffic_.bytes},
                           {"seq", seq_}});
 }

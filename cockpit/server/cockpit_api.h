@@ -68,8 +68,9 @@ public:
 
     // ---- What the server sent (for the figures in its log).
     struct Traffic {
-        uint64_t frames = 0, requests = 0, bytes = 0, pixel_bytes = 0;
+        uint64_t frames = 0, requests = 0, bytes = 0, pixel_bytes = 0, pictures = 0;
         std::chrono::nanoseconds frame_time{0};
+        std::chrono::nanoseconds picture_time{0};  // making the gauges' PNGs
     };
     const Traffic& traffic() const { return traffic_; }
     // Where /api/stats reads the bytes the server has written.

@@ -104,7 +104,13 @@ async function rate(seconds, during = async () => new Promise((r) => setTimeout(
   await during();
   const b = await api.getJson('api/stats');
   const s = (Date.now() - t) / 1000;
-  return { bytes: (b.bytes_sent - a.bytes_sent) / s, pixels: (b.pixel_bytes - a.pixel_bytes) / s, frameMs: b.frame_ms };
+  return {
+    bytes: (b.bytes_sent - a.bytes_sent) / s,
+    pixels: (b.pixel_bytes - a.pixel_bytes) / s,
+    pictures: (b.pictures - a.pictures) / s,
+    frameMs: b.frame_ms,
+    pictureMs: b.picture_ms,
+  };
 }
 
 test('what the page shows is what the server drew', assertPageShowsServerFrames);
@@ -265,9 +271,11 @@ test('in cruise, the left thrust lever dragged to the top: the lever moves, N1 r
     }
     await page.mouse.up();
   });
-  console.log(`server frame ${atRest.frameMs.toFixed(2)} ms; sent at rest ${Math.round(atRest.bytes)} B/s ` +
-    `(${Math.round(atRest.pixels)} of pixels), while a lever moves ${Math.round(moving.bytes)} B/s ` +
-    `(${Math.round(moving.pixels)} of pixels)`);
+  console.log(`cruise: server frame ${atRest.frameMs.toFixed(2)} ms, a gauge's PNG ` +
+    `${moving.pictureMs.toFixed(2)} ms; sent at rest ${Math.round(atRest.bytes)} B/s ` +
+    `(${Math.round(atRest.pixels)} of pixels in ${atRest.pictures.toFixed(1)} PNGs/s), ` +
+    `while a lever moves ${Math.round(moving.bytes)} B/s (${Math.round(moving.pixels)} of pixels ` +
+    `in ${moving.pictures.toFixed(1)} PNGs/s)`);
 });
 
 test('the token inspector finds, watches and sets a token, and lists key events', async () => {

@@ -11,6 +11,8 @@ const CURSORS = {
   5: 'pointer',
 };
 const TOOLTIP_DELAY_MS = 600;
+// Questions about the point under a resting pointer go no faster than frames.
+const HOVER_INTERVAL_MS = 1000 / 18;
 
 // The point of the gauge under the pointer, in the gauge's own pixels.
 export function gaugePoint(canvas, event) {
@@ -28,7 +30,7 @@ export class Mouse {
     this.queue = Promise.resolve();  // mouse actions, in order
     this.pendingMove = null;         // the latest move not sent yet
     this.pressed = null;
-    this.hover = { busy: false, next: null, text: '', timer: 0, at: null };
+    this.hover = { busy: false, next: null, text: '', timer: 0, at: null, last: 0 };
     for (const { canvas } of panel.gauges.values()) this.attach(canvas);
   }
 
@@ -88,7 +90,10 @@ export class Mouse {
   async askHover() {
     this.hover.busy = true;
     while (this.hover.next) {
-      const { name, point } = this.hover.next;
+      const wait = this.hover.last + HOVER_INTERVAL_MS - performance.now();
+      if (wait > 0) await new Promise((r) => setTimeout(r, wait));
+      this.hover.last = performance.now();
+      const { name, point } = this.hover.next;  // the latest point, after the wait
       this.hover.next = null;
       try {
         const answer = await getJson(
