@@ -135,6 +135,12 @@ private:
 }  // namespace
 
 HttpResponse HttpResponse::error(int status, std::string reason) {
+    // One line, whatever of the request it repeats: control characters
+    // become '?', and a long reason is cut.
+    constexpr std::size_t kLongest = 300;
+    if (reason.size() > kLongest) reason = reason.substr(0, kLongest) + "...";
+    for (char& c : reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     HttpResponse r;
     r.status = status;
     r.content_type = "text/plain; charset=utf-8";

@@ -114,6 +114,8 @@ const BAD = [
   ['GET', '/api/tokens?ids=163,abc', '', 400, /'abc' is not a token number/],
   ['GET', '/api/tokens?ids=99999', '', 404, /^unknown token 99999$/],
   ['POST', '/api/mouse', '{"gauge": "KSV80_Nothing", "action": "press", "x": 1, "y": 1}', 404, /^no gauge named KSV80_Nothing$/],
+  ['POST', '/api/mouse', '{"gauge": "two\\nlines", "action": "press", "x": 1, "y": 1}', 404, /^no gauge named two\?lines$/],
+  ['POST', '/api/mouse', `{"gauge": "${'k'.repeat(2000)}", "action": "press", "x": 1, "y": 1}`, 404, /^no gauge named k+\.\.\.$/],
   ['POST', '/api/mouse', '{"gauge": "KSV80_PBrake", "action": "press", "x": 100000, "y": 5}', 400, /^x: not a whole number near the gauge$/],
   ['POST', '/api/mouse', '{"gauge": "KSV80_PBrake", "action": "press", "x": 5, "y": -1e300}', 400, /^y: /],
   ['POST', '/api/mouse', '{"gauge": "KSV80_PBrake", "action": "press", "x": "5", "y": 5}', 400, /^x: /],
