@@ -102,27 +102,6 @@ constexpr std::size_t kChangesKept = 64;
 
 }  // namespace
 
-// The smallest box holding every pixel that differs (all of now if the sizes do).
-CockpitApi::Box CockpitApi::changed_box(const host::Image& before, const host::Image& now) {
-    if (before.width != now.width || before.height != now.height)
-        return Box{0, 0, now.width, now.height};
-    int x0 = now.width, y0 = now.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < now.height; ++y) {
-        const uint32_t* a = &before.pixels[static_cast<std::size_t>(y) * now.width];
-        const uint32_t* b = &now.pixels[static_cast<std::size_t>(y) * now.width];
-        if (std::memcmp(a, b, static_cast<std::size_t>(now.width) * sizeof(uint32_t)) == 0) continue;
-        int first = 0, last = now.width - 1;
-        while (a[first] == b[first]) ++first;
-        while (a[last] == b[last]) --last;
-        x0 = std::min(x0, first);
-        x1 = std::max(x1, last);
-        y0 = std::min(y0, y);
-        y1 = y;
-    }
-    if (x1 < 0) return Box{0, 0, 0, 0};
-    return Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
 CockpitApi::CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem::path web_root)
     : panel_(panel), vocabulary_(std::move(vocabulary)), web_root_(std::move(web_root)) {
     tracks_.resize(panel_.gauges().size());
@@ -281,46 +260,37 @@ HttpResponse CockpitApi::gauge_png(const Query& q) {
     if (g < 0) return HttpResponse::error(404, "no gauge named " + it->second);
     GaugeTrack& t = tracks_[static_cast<std::size_t>(g)];
     if (t.last.pixels.empty()) return HttpResponse::error(404, it->second + " has not been drawn");
-    Box box{0, 0, t.last.width, t.last.height};
+    std::vector<Box> boxes{Box{0, 0, t.last.width, t.last.height}};
     if (auto since = q.find("since"); since != q.end()) {
         auto v = parse_integer(since->second, 0, std::numeric_limits<int64_t>::max());
         if (!v) return HttpResponse::error(400, "since: not a whole number of 0 or more");
         uint64_t after = static_cast<uint64_t>(*v);
         // Only when every change after it is still known; else the whole gauge.
         if (after > 0 && after < t.version && after >= t.forgotten) {
-            int x0 = t.last.width, y0 = t.last.height, x1 = 0, y1 = 0;
+            TileMask tiles;
             for (const GaugeTrack::Change& c : t.changes) {
                 if (c.version <= after) continue;
-                x0 = std::min(x0, c.box.x);
-                y0 = std::min(y0, c.box.y);
-                x1 = std::max(x1, c.box.x + c.box.w);
-                y1 = std::max(y1, c.box.y + c.box.h);
+                if (tiles.dirty.empty()) tiles = c.tiles;
+                else tiles.add(c.tiles);
             }
-            if (x1 > x0 && y1 > y0) box = Box{x0, y0, x1 - x0, y1 - y0};
+            if (tiles.any()) boxes = boxes_of(tiles, t.last.width, t.last.height);
         }
     }
-    if (t.png.empty() || t.png_version != t.version || t.png_box.x != box.x ||
-        t.png_box.y != box.y || t.png_box.w != box.w || t.png_box.h != box.h) {
-        host::Image part;
-        part.resize(box.w, box.h);
-        for (int y = 0; y < box.h; ++y)
-            std::memcpy(&part.pixels[static_cast<std::size_t>(y) * box.w],
-                        &t.last.pixels[static_cast<std::size_t>(box.y + y) * t.last.width + box.x],
-                        static_cast<std::size_t>(box.w) * sizeof(uint32_t));
+    std::string where = boxes_text(boxes);
+    if (t.png.empty() || t.png_version != t.version || t.png_boxes != where) {
         auto start = std::chrono::steady_clock::now();
-        std::vector<uint8_t> bytes = host::encode_png(part, host::PngEffort::fast);
+        std::vector<uint8_t> bytes = host::encode_png(stack(t.last, boxes), host::PngEffort::fast);
         traffic_.picture_time += std::chrono::steady_clock::now() - start;
         ++traffic_.pictures;
         t.png.assign(bytes.begin(), bytes.end());
         t.png_version = t.version;
-        t.png_box = box;
+        t.png_boxes = where;
     }
     HttpResponse r;
     r.content_type = "image/png";
     r.body = t.png;
     r.headers.push_back({"X-Frame", std::to_string(t.version)});
-    r.headers.push_back({"X-Box", std::to_string(box.x) + "," + std::to_string(box.y) + "," +
-                                      std::to_string(box.w) + "," + std::to_string(box.h)});
+    r.headers.push_back({"X-Boxes", where});
     traffic_.pixel_bytes += r.body.size();
     return r;
 }
@@ -592,10 +562,10 @@ void CockpitApi::look_for_changes() {
         const host::Image& fb = panel_.framebuffer(static_cast<int>(i));
         GaugeTrack& t = tracks_[i];
         if (fb.pixels.empty() || same_pixels(fb, t.last)) continue;
-        Box box = changed_box(t.last, fb);
+        TileMask tiles = changed_tiles(t.last, fb);
         t.last = fb;
         t.version = next;
-        t.changes.push_back(GaugeTrack::Change{next, box});
+        t.changes.push_back(GaugeTrack::Change{next, std::move(tiles)});
         if (t.changes.size() > kChangesKept) {
             t.forgotten = t.changes.front().version;
             t.changes.erase(t.changes.begin());

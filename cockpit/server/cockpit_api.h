@@ -7,8 +7,9 @@
 //                               once if anything did, else after the next frame
 //                               that changes something, at most 20 s later)
 //   GET  /api/gauge.png?name=N[&since=SEQ]  the gauge's pixels as last drawn
-//                               (X-Frame: their SEQ); with since, only the box
-//                               that changed after SEQ (X-Box: x,y,w,h)
+//                               (X-Frame: their SEQ); with since, only the boxes
+//                               that changed after SEQ, stacked one under the
+//                               other (X-Boxes: x,y,w,h;... where they go)
 //   GET  /api/window.png?window=NN   the window's picture
 //   GET  /api/pointer?gauge=N&x=&y=  cursor, help id and tooltip text there
 //   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y"}
@@ -34,6 +35,7 @@
 
 #include "cockpit/server/http_server.h"
 #include "cockpit/server/live_panel.h"
+#include "cockpit/server/pixel_patches.h"
 
 namespace cockpit {
 
@@ -84,22 +86,19 @@ private:
         std::chrono::steady_clock::time_point deadline;
         Reply reply;
     };
-    struct Box {
-        int x = 0, y = 0, w = 0, h = 0;
-    };
     struct GaugeTrack {
         uint64_t version = 0;        // the change at which its pixels last changed
         host::Image last;            // the pixels the page was told of
-        // The box of pixels each of the latest changes touched, oldest first.
+        // The tiles each of the latest changes touched, oldest first.
         struct Change {
             uint64_t version;
-            Box box;
+            TileMask tiles;
         };
         std::vector<Change> changes;
         uint64_t forgotten = 0;  // the newest change no longer kept
-        // The last PNG made, of which version and box.
+        // The last PNG made, of which version and boxes.
         uint64_t png_version = 0;
-        Box png_box;
+        std::string png_boxes;
         std::string png;
     };
     struct Sound {
@@ -124,7 +123,6 @@ private:
     HttpResponse sound(const std::map<std::string, std::string>& query);
     HttpResponse stats() const;
 
-    static Box changed_box(const host::Image& before, const host::Image& now);
     void run_frame();
     // Notes what changed since the last look (pixels, windows, sounds) and
     // answers the waiting polls if anything did.

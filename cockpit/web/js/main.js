@@ -54,6 +54,7 @@ async function main() {
     b.addEventListener('click', () => toggleWindow(w));
     $('#window-buttons').append(b);
   }
+  panel.setWindows(Object.fromEntries(layout.windows.map((w) => [w.id, w.visible])));
   document.addEventListener('keydown', (e) => {
     if (!e.shiftKey || e.ctrlKey || e.altKey || e.metaKey) return;
     if (e.target.closest && e.target.closest('input, select, textarea')) return;

@@ -43,6 +43,8 @@ export class Panel {
     for (const [id, shown] of Object.entries(visibility)) {
       const el = this.windows.get(id);
       if (el) el.hidden = !shown;
+      const button = document.querySelector(`[data-window-button="${id}"]`);
+      if (button) button.setAttribute('aria-pressed', String(Boolean(shown)));
     }
   }
 
@@ -87,15 +89,20 @@ export class Panel {
     g.busy = (async () => {
       while (g.wanted > g.shown) {
         const wanted = g.wanted;
-        // Only the box that changed since the page's version travels.
+        // Only the boxes that changed since the page's version travel,
+        // stacked one under the other in one picture.
         const { blob, headers } = await getBlob(
           `api/gauge.png?name=${encodeURIComponent(name)}&since=${g.shown}`);
         const bitmap = await createImageBitmap(blob);
-        const [x, y, w, h] = (headers.get('X-Box') || `0,0,${bitmap.width},${bitmap.height}`)
-          .split(',').map(Number);
+        const boxes = (headers.get('X-Boxes') || `0,0,${bitmap.width},${bitmap.height}`)
+          .split(';').map((b) => b.split(',').map(Number));
         const ctx = g.canvas.getContext('2d');
-        ctx.clearRect(x, y, w, h);
-        ctx.drawImage(bitmap, x, y);
+        let top = 0;
+        for (const [x, y, w, h] of boxes) {
+          ctx.clearRect(x, y, w, h);
+          ctx.drawImage(bitmap, 0, top, w, h, x, y, w, h);
+          top += h;
+        }
         bitmap.close();
         g.shown = Math.max(wanted, Number(headers.get('X-Frame') || wanted));
         this.drawn.push({ name, version: g.shown, at: performance.now() });
