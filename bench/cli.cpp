@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: ksv80-bench run [--modules DIR]... FILE.scn [FILE.scn ...]\n"
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
+    "                          -o FILE.png\n"
     "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
     "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
     "       ksv80-bench VERB --help\n"
@@ -45,12 +46,19 @@ constexpr const char* kRunHelp =
     "of that file is not run), 3 the module crashed (the rest of that file is\n"
     "not run). update, frame and hold repeat at most 100000 times.\n"
     "\n"
+    "A file may run a whole panel layout instead of one module: panel FILE\n"
+    "[STATE] (cold, cruise or none; FILE relative to the scenario) loads every\n"
+    "gauge with the systems model; frame then steps the model, updates every\n"
+    "gauge and draws those of shown windows; gauge NAME picks the gauge that\n"
+    "mouse lines and element expectations address (NAME@2 its second copy).\n"
+    "\n"
     "Lines ('#' starts a comment; SEL is one or more of pic=ID at=X,Y token=N\n"
     "kind=static|needle|string|slider|icon index=N, naming exactly one element):\n";
 
 constexpr const char* kRenderHelp =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
-    "                          [--click X,Y ...] [--frames N] [--scale K] -o FILE.png\n"
+    "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
+    "                          -o FILE.png\n"
     "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
     "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
     "\n"
@@ -58,8 +66,9 @@ constexpr const char* kRenderHelp =
     "each point given (gauge pixels, in order), runs N frames (update, then\n"
     "draw; default 1) and writes the gauge as drawn to FILE.png, scaled up K\n"
     "times (default 1). --build 2 picks the second build of a module\n"
-    "(lamps-only/). Black is transparent in the picture. TOKEN is 1 to\n"
-    "4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
+    "(lamps-only/). Black is transparent in the picture, unless --background\n"
+    "lays the gauge over that colour (0 to 255 each; the panel grey is 78,82,88).\n"
+    "TOKEN is 1 to 4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
     "\n"
     "With --panel, loads every gauge of the layout FILE.cfg with the systems model\n"
     "in state NAME (cold, cruise or none; default cold), runs N frames (default\n"
@@ -143,6 +152,22 @@ std::pair<int, int> click_point(const std::string& text) {
                      std::to_string(kMaxClick) + "), got " + quote(text));
 }
 
+// R,G,B: an opaque colour, each channel 0 to 255.
+uint32_t background_colour(const std::string& text) {
+    int channel[3];
+    size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        size_t end = i < 2 ? text.find(',', start) : text.size();
+        std::optional<int64_t> n;
+        if (end != std::string::npos) n = parse_integer(std::string_view(text).substr(start, end - start));
+        if (!n || *n < 0 || *n > 255)
+            throw UsageError("--background wants R,G,B (three integers from 0 to 255), got " + quote(text));
+        channel[i] = static_cast<int>(*n);
+        start = end + 1;
+    }
+    return host::rgba(channel[0], channel[1], channel[2]);
+}
+
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 bool is_version(const std::string& arg) { return arg == "--version"; }
 
@@ -191,6 +216,7 @@ struct RenderOptions {
     std::vector<std::pair<int, int>> clicks;
     int frames = 1;
     int scale = 1;
+    std::optional<uint32_t> background;  // an opaque colour under the gauge
     std::string output;
 };
 
@@ -221,6 +247,8 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             o.frames = integer_option(arg, a.value_of(arg), 1, kMaxRepeat);
         } else if (arg == "--scale") {
             o.scale = integer_option(arg, a.value_of(arg), 1, 64);
+        } else if (arg == "--background") {
+            o.background = background_colour(a.value_of(arg));
         } else if (arg == "-o") {
             o.output = a.value_of(arg);
             if (o.output == "-")
@@ -237,8 +265,9 @@ RenderOptions render_options(const std::vector<std::string>& args) {
     if (!o.panel.empty()) {
         if (!o.name.empty())
             throw UsageError("render draws a module NAME or a --panel, not both");
-        if (o.build != 1 || !o.tokens.empty() || !o.clicks.empty())
-            throw UsageError("--build, --set and --click are for one module, not a --panel");
+        if (o.build != 1 || !o.tokens.empty() || !o.clicks.empty() || o.background)
+            throw UsageError(
+                "--build, --set, --click and --background are for one module, not a --panel");
         if (!model::parse_state(o.state))
             throw UsageError("--state wants cold, cruise or none, got '" + o.state + "'");
         return o;
@@ -335,7 +364,9 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         return status == kPassed ? kError : status;
     }
     try {
-        write_picture(host::scale_up(h.framebuffer(), o.scale), o.output);
+        const host::Image& drawn = h.framebuffer();
+        write_picture(host::scale_up(o.background ? host::over_colour(drawn, *o.background) : drawn, o.scale),
+                      o.output);
     } catch (const std::exception& e) {
         err << "ksv80-bench render: " << e.what() << "\n";
         return kError;

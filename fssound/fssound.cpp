@@ -9,6 +9,7 @@
 
 #include <string.h>
 
+#include "host/bytes.h"
 #include "host/sound_service.h"
 
 #if defined(_WIN32)
@@ -100,15 +101,11 @@ const uint8_t* find_sound(void* module, uint32_t resource_id, uint32_t* size) {
 #endif
 }
 
-uint32_t le32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // A RIFF file of form WAVE whose RIFF chunk fits in the resource.
 bool is_wave(const uint8_t* data, uint32_t size) {
     return data != nullptr && size >= 12 && memcmp(data, "RIFF", 4) == 0 &&
-           memcmp(data + 8, "WAVE", 4) == 0 && le32(data + 4) >= 4 &&
-           le32(data + 4) <= size - 8;
+           memcmp(data + 8, "WAVE", 4) == 0 && le::read32(data + 4) >= 4 &&
+           le::read32(data + 4) <= size - 8;
 }
 
 void free_sound(uint32_t handle) {

@@ -31,7 +31,8 @@ public:
     // A fresh copy of the module file (and, natively, of its resources) in a
     // temporary folder of its own, loaded from there: the platform maps a file
     // once, so a panel's second gauge of one module is loaded this way. The
-    // folder goes with the module.
+    // folder goes once the copy is loaded (natively) or with the module
+    // (under Windows, where a mapped file cannot be deleted).
     static std::unique_ptr<LoadedModule> copy_of(const std::string& path);
     // Records of this process (test fixtures), with their resources.
     LoadedModule(std::string name, GAUGESLINKAGE* linkage, IMPORTTABLE* import_table,

@@ -189,7 +189,15 @@ std::unique_ptr<LoadedModule> LoadedModule::copy_of(const std::string& path) {
         fs::remove_all(folder, ignored);
         throw std::runtime_error(path + ": cannot load a second copy: " + error.what());
     }
+#if defined(_WIN32)
+    // A mapped library cannot be deleted: the folder goes with the module.
     module->copy_folder_ = folder.string();
+#else
+    // The mapping outlives the file and the resources are read: the folder
+    // goes at once, so that not even a process that is killed leaves it.
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+#endif
     return module;
 }
 

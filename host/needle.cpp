@@ -1,10 +1,10 @@
 #include "needle.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace host {
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 double wrap(double degrees) {
     double d = std::fmod(degrees, 360.0);
@@ -14,7 +14,7 @@ double wrap(double degrees) {
 }  // namespace
 
 double direction_degrees(double from_x, double from_y, double to_x, double to_y) {
-    return wrap(std::atan2(to_x - from_x, -(to_y - from_y)) * 180.0 / kPi);
+    return wrap(std::atan2(to_x - from_x, -(to_y - from_y)) * 180.0 / std::numbers::pi);
 }
 
 NeedleCalibration::NeedleCalibration(PIXPOINT pivot, const NONLINEARITY* table,

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/bytes.h"
+
 namespace host {
 namespace {
 
@@ -22,15 +24,13 @@ struct Reader {
     }
     uint16_t u16() {
         need(2);
-        uint16_t v = static_cast<uint16_t>(bytes[pos] | bytes[pos + 1] << 8);
+        uint16_t v = le::read16(bytes, pos);
         pos += 2;
         return v;
     }
     uint32_t u32() {
         need(4);
-        uint32_t v = static_cast<uint32_t>(bytes[pos]) | static_cast<uint32_t>(bytes[pos + 1]) << 8 |
-                     static_cast<uint32_t>(bytes[pos + 2]) << 16 |
-                     static_cast<uint32_t>(bytes[pos + 3]) << 24;
+        uint32_t v = le::read32(bytes, pos);
         pos += 4;
         return v;
     }
@@ -46,14 +46,6 @@ struct Reader {
     }
     void align4() { pos = (pos + 3) & ~size_t{3}; }
 };
-
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
 
 bool same_type(const ResourceType& a, const ResourceType& b) {
     if (a.name.empty() != b.name.empty()) return false;
@@ -120,14 +112,14 @@ std::optional<std::vector<uint8_t>> ResourceFile::find(const ResourceType& type,
 
 DibInfo read_dib_info(const std::vector<uint8_t>& dib) {
     if (dib.size() < 40) throw std::runtime_error("bitmap header truncated");
-    uint32_t header = le32(dib, 0);
+    uint32_t header = le::read32(dib, 0);
     if (header < 40 || header > dib.size()) throw std::runtime_error("not a bitmap info header");
     DibInfo info;
-    info.width = static_cast<int32_t>(le32(dib, 4));
-    info.height = static_cast<int32_t>(le32(dib, 8));
-    info.bits_per_pixel = le16(dib, 14);
-    info.compression = le32(dib, 16);
-    info.palette_colours = le32(dib, 32);
+    info.width = static_cast<int32_t>(le::read32(dib, 4));
+    info.height = static_cast<int32_t>(le::read32(dib, 8));
+    info.bits_per_pixel = le::read16(dib, 14);
+    info.compression = le::read32(dib, 16);
+    info.palette_colours = le::read32(dib, 32);
     if (info.width <= 0 || info.width > 8192 || info.height == 0 || info.height > 8192 ||
         info.height < -8192)
         throw std::runtime_error("bitmap size out of range");
@@ -160,7 +152,7 @@ Picture decode_pixels(const std::vector<uint8_t>& dib, uint32_t id) {
         p.rgba[static_cast<size_t>(y) * p.width + x] = v;
     };
 
-    size_t at = le32(dib, 0);
+    size_t at = le::read32(dib, 0);
     std::vector<uint32_t> palette;
     if (info.bits_per_pixel == 8) {
         if (dib.size() < at + 4 * info.palette_colours) throw std::runtime_error("palette truncated");

@@ -7,6 +7,7 @@
 // background that only carries the lit lamps, no mouse areas, no lamp test,
 // and an update that leaves the element list alone.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #ifndef KSV80_LAMPS_ONLY
 #define KSV80_LAMPS_ONLY 0
@@ -34,28 +35,28 @@ static constinit uint8_t lamp_test_countdown = 0;
 static constexpr double pounds_per_gallon = 6.6016;
 
 // ---- Token variables read by the update, in the order they are read.
-static constinit MODULE_VAR takeoff_60_var = frame::token(60);
-static constinit MODULE_VAR takeoff_103_var = frame::token(103);
-static constinit MODULE_VAR air_brake_var = frame::token(326);
-static constinit MODULE_VAR flap_position_var = frame::token(329);
-static constinit MODULE_VAR throttle_middle_var = frame::token(128);
-static constinit MODULE_VAR throttle_left_var = frame::token(163);
-static constinit MODULE_VAR throttle_right_var = frame::token(198);
-static constinit MODULE_VAR generator_2_volts_var = frame::token(761);
-static constinit MODULE_VAR generator_1_volts_var = frame::token(763);
-static constinit MODULE_VAR generator_3_volts_var = frame::token(765);
-static constinit MODULE_VAR battery_volts_var = frame::token(753);
-static constinit MODULE_VAR bus_tie_var = frame::token(804);
-static constinit MODULE_VAR oil_pressure_2_var = frame::token(562);
-static constinit MODULE_VAR oil_pressure_1_var = frame::token(572);
-static constinit MODULE_VAR oil_pressure_3_var = frame::token(582);
-static constinit MODULE_VAR fuel_switch_2_var = frame::token(394);
-static constinit MODULE_VAR fuel_tank_2_var = frame::token(305);
-static constinit MODULE_VAR fuel_switch_1_var = frame::token(433);
-static constinit MODULE_VAR fuel_tank_1_var = frame::token(304);
-static constinit MODULE_VAR fuel_switch_3_var = frame::token(472);
-static constinit MODULE_VAR fuel_tank_3_var = frame::token(303);
-static constinit MODULE_VAR total_fuel_var = frame::token(386);
+static constinit MODULE_VAR takeoff_60_var = frame::token(sim::token::takeoff_armed);  // 60
+static constinit MODULE_VAR takeoff_103_var = frame::token(sim::token::takeoff_fault);  // 103
+static constinit MODULE_VAR air_brake_var = frame::token(sim::token::air_brake_position);  // 326
+static constinit MODULE_VAR flap_position_var = frame::token(sim::token::flap_position);  // 329
+static constinit MODULE_VAR throttle_middle_var = frame::token(sim::token::throttle_middle);  // 128
+static constinit MODULE_VAR throttle_left_var = frame::token(sim::token::throttle_left);  // 163
+static constinit MODULE_VAR throttle_right_var = frame::token(sim::token::throttle_right);  // 198
+static constinit MODULE_VAR generator_2_volts_var = frame::token(sim::token::generator_volts_middle);  // 761
+static constinit MODULE_VAR generator_1_volts_var = frame::token(sim::token::generator_volts_left);  // 763
+static constinit MODULE_VAR generator_3_volts_var = frame::token(sim::token::generator_volts_right);  // 765
+static constinit MODULE_VAR battery_volts_var = frame::token(sim::token::battery_volts);  // 753
+static constinit MODULE_VAR bus_tie_var = frame::token(sim::token::bus_tie);  // 804
+static constinit MODULE_VAR oil_pressure_2_var = frame::token(sim::token::oil_pressure_middle);  // 562
+static constinit MODULE_VAR oil_pressure_1_var = frame::token(sim::token::oil_pressure_left);  // 572
+static constinit MODULE_VAR oil_pressure_3_var = frame::token(sim::token::oil_pressure_right);  // 582
+static constinit MODULE_VAR fuel_switch_2_var = frame::token(sim::token::fuel_switch_middle);  // 394
+static constinit MODULE_VAR fuel_tank_2_var = frame::token(sim::token::fuel_tank_middle);  // 305
+static constinit MODULE_VAR fuel_switch_1_var = frame::token(sim::token::fuel_switch_left);  // 433
+static constinit MODULE_VAR fuel_tank_1_var = frame::token(sim::token::fuel_tank_left);  // 304
+static constinit MODULE_VAR fuel_switch_3_var = frame::token(sim::token::fuel_switch_right);  // 472
+static constinit MODULE_VAR fuel_tank_3_var = frame::token(sim::token::fuel_tank_right);  // 303
+static constinit MODULE_VAR total_fuel_var = frame::token(sim::token::fuel_total);  // 386
 
 // ---- Elements, leaves first.
 static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
@@ -106,14 +107,14 @@ static constinit ELEMENT_STATIC annunciator_background = frame::static_element(
 // thrust lever at the very top of its travel.
 static bool takeoff_warning() {
     const double armed = frame::read_token(takeoff_60_var);
-    const double fault_103 = frame::read_token(takeoff_103_var);
+    const double takeoff_fault = frame::read_token(takeoff_103_var);
     const double air_brake = frame::read_token(air_brake_var);
     const double flaps = frame::read_token(flap_position_var);
     const double middle = frame::read_token(throttle_middle_var);
     const double left = frame::read_token(throttle_left_var);
     const double right = frame::read_token(throttle_right_var);
     const bool full_thrust = middle > 16383 || left > 16383 || right > 16383;
-    const bool fault = fault_103 == 1 || air_brake > 0 || flaps == 0 || flaps > 16300;
+    const bool fault = takeoff_fault == 1 || air_brake > 0 || flaps == 0 || flaps > 16300;
     return armed == 1 && full_thrust && fault;
 }
 

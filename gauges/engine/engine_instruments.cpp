@@ -6,6 +6,7 @@
 
 #include "gauges/engine/engine_calibrations.h"
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 using namespace engine;
 
@@ -84,17 +85,17 @@ static const FAILURE_RECORD readout_failures[] = {frame::lamp_failure, frame::fa
 // ---- Row 1: N1, needles drawn over the readouts.
 static constinit ELEMENT_NEEDLE n1_needle_left = frame::needle_element({
     .picture = pic::engine_rpm_needle, .position = n1_left_pivot,
-    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 643, .callback = n1_needle_cb,
+    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = sim::token::n1_left, .callback = n1_needle_cb,
     .calibration = n1_left_scale, .calibration_entries = frame::count(n1_left_scale),
     .image_flags = image_flags::needle, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE n1_needle_middle = frame::needle_element({
     .picture = pic::engine_rpm_needle, .position = n1_middle_pivot,
-    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 624, .callback = n1_needle_cb,
+    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = sim::token::n1_middle, .callback = n1_needle_cb,
     .calibration = n1_middle_scale, .calibration_entries = frame::count(n1_middle_scale),
     .image_flags = image_flags::needle, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE n1_needle_right = frame::needle_element({
     .picture = pic::engine_rpm_needle, .position = n1_right_pivot,
-    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 662, .callback = n1_needle_cb,
+    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = sim::token::n1_right, .callback = n1_needle_cb,
     .calibration = n1_right_scale, .calibration_entries = frame::count(n1_right_scale),
     .image_flags = image_flags::needle, .failures = needle_failures});
 
@@ -103,7 +104,7 @@ static ELEMENT_HEADER* const n1_needles[] = {
 
 namespace {
 constinit ELEMENT_STRING n1_readout_left = frame::string_element({
-    .position = n1_readout_left_position, .box = n1_readout_box, .token = 643,
+    .position = n1_readout_left_position, .box = n1_readout_box, .token = sim::token::n1_left,
     .callback = n1_readout_left_cb, .max_chars = 3, .image_flags = image_flags::text,
     .children = n1_needles, .failures = readout_failures});
 }  // namespace
@@ -112,7 +113,7 @@ static ELEMENT_HEADER* const n1_readout_middle_children[] = {&n1_readout_left.he
 
 namespace {
 constinit ELEMENT_STRING n1_readout_middle = frame::string_element({
-    .position = n1_readout_middle_position, .box = n1_readout_box, .token = 624,
+    .position = n1_readout_middle_position, .box = n1_readout_box, .token = sim::token::n1_middle,
     .callback = n1_readout_middle_cb, .max_chars = 3, .image_flags = image_flags::text,
     .children = n1_readout_middle_children, .failures = readout_failures});
 }  // namespace
@@ -121,7 +122,7 @@ static ELEMENT_HEADER* const n1_readout_right_children[] = {&n1_readout_middle.h
 
 namespace {
 constinit ELEMENT_STRING n1_readout_right = frame::string_element({
-    .position = n1_readout_right_position, .box = n1_readout_box, .token = 662,
+    .position = n1_readout_right_position, .box = n1_readout_box, .token = sim::token::n1_right,
     .callback = n1_readout_right_cb, .max_chars = 3, .image_flags = image_flags::text,
     .children = n1_readout_right_children, .failures = readout_failures});
 }  // namespace
@@ -137,17 +138,17 @@ static ELEMENT_HEADER* const itt_needle_left_children[] = {&n1_dial_faces.header
 
 static constinit ELEMENT_NEEDLE itt_needle_left = frame::needle_element({
     .picture = pic::engine_itt_needle, .position = itt_left_pivot,
-    .pivot = itt_needle_pivot, .tip = itt_needle_tip, .token = 650, .callback = itt_needle_cb,
+    .pivot = itt_needle_pivot, .tip = itt_needle_tip, .token = sim::token::itt_left, .callback = itt_needle_cb,
     .calibration = itt_left_scale, .calibration_entries = frame::count(itt_left_scale),
     .image_flags = image_flags::needle, .children = itt_needle_left_children, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE itt_needle_middle = frame::needle_element({
     .picture = pic::engine_itt_needle, .position = itt_middle_pivot,
-    .pivot = itt_needle_pivot, .tip = itt_needle_tip, .token = 631, .callback = itt_needle_cb,
+    .pivot = itt_needle_pivot, .tip = itt_needle_tip, .token = sim::token::itt_middle, .callback = itt_needle_cb,
     .calibration = itt_middle_scale, .calibration_entries = frame::count(itt_middle_scale),
     .image_flags = image_flags::needle, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE itt_needle_right = frame::needle_element({
     .picture = pic::engine_itt_needle, .position = itt_right_pivot,
-    .pivot = itt_needle_pivot, .tip = itt_needle_tip, .token = 669, .callback = itt_needle_cb,
+    .pivot = itt_needle_pivot, .tip = itt_needle_tip, .token = sim::token::itt_right, .callback = itt_needle_cb,
     .calibration = itt_right_scale, .calibration_entries = frame::count(itt_right_scale),
     .image_flags = image_flags::needle, .failures = needle_failures});
 
@@ -163,17 +164,17 @@ static ELEMENT_HEADER* const n2_needle_left_children[] = {&itt_dial_faces.header
 
 static constinit ELEMENT_NEEDLE n2_needle_left = frame::needle_element({
     .picture = pic::engine_rpm_needle, .position = n2_left_pivot,
-    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 644, .callback = n2_needle_cb,
+    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = sim::token::n2_left, .callback = n2_needle_cb,
     .calibration = n2_left_scale, .calibration_entries = frame::count(n2_left_scale),
     .image_flags = image_flags::needle, .children = n2_needle_left_children, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE n2_needle_middle = frame::needle_element({
     .picture = pic::engine_rpm_needle, .position = n2_middle_pivot,
-    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 625, .callback = n2_needle_cb,
+    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = sim::token::n2_middle, .callback = n2_needle_cb,
     .calibration = n2_middle_scale, .calibration_entries = frame::count(n2_middle_scale),
     .image_flags = image_flags::needle, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE n2_needle_right = frame::needle_element({
     .picture = pic::engine_rpm_needle, .position = n2_right_pivot,
-    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = 663, .callback = n2_needle_cb,
+    .pivot = rpm_needle_pivot, .tip = rpm_needle_tip, .token = sim::token::n2_right, .callback = n2_needle_cb,
     .calibration = n2_right_scale, .calibration_entries = frame::count(n2_right_scale),
     .image_flags = image_flags::needle, .failures = needle_failures});
 
@@ -189,19 +190,19 @@ static ELEMENT_HEADER* const fuel_flow_needle_left_children[] = {&n2_dial_faces.
 
 static constinit ELEMENT_NEEDLE fuel_flow_needle_left = frame::needle_element({
     .picture = pic::engine_fuel_flow_needle, .position = fuel_flow_left_pivot,
-    .pivot = fuel_flow_needle_pivot, .tip = fuel_flow_needle_tip, .token = 657,
+    .pivot = fuel_flow_needle_pivot, .tip = fuel_flow_needle_tip, .token = sim::token::fuel_flow_left,
     .callback = fuel_flow_needle_cb, .calibration = fuel_flow_left_scale,
     .calibration_entries = frame::count(fuel_flow_left_scale), .image_flags = image_flags::needle,
     .children = fuel_flow_needle_left_children, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE fuel_flow_needle_middle = frame::needle_element({
     .picture = pic::engine_fuel_flow_needle, .position = fuel_flow_middle_pivot,
-    .pivot = fuel_flow_needle_pivot, .tip = fuel_flow_needle_tip, .token = 638,
+    .pivot = fuel_flow_needle_pivot, .tip = fuel_flow_needle_tip, .token = sim::token::fuel_flow_middle,
     .callback = fuel_flow_needle_cb, .calibration = fuel_flow_middle_scale,
     .calibration_entries = frame::count(fuel_flow_middle_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE fuel_flow_needle_right = frame::needle_element({
     .picture = pic::engine_fuel_flow_needle, .position = fuel_flow_right_pivot,
-    .pivot = fuel_flow_needle_pivot, .tip = fuel_flow_needle_tip, .token = 676,
+    .pivot = fuel_flow_needle_pivot, .tip = fuel_flow_needle_tip, .token = sim::token::fuel_flow_right,
     .callback = fuel_flow_needle_cb, .calibration = fuel_flow_right_scale,
     .calibration_entries = frame::count(fuel_flow_right_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
@@ -220,7 +221,7 @@ static ELEMENT_HEADER* const fuel_quantity_needle_left_children[] = {
 
 static constinit ELEMENT_NEEDLE fuel_quantity_needle_left = frame::needle_element({
     .picture = pic::engine_fuel_quantity_needle, .position = fuel_quantity_left_pivot,
-    .pivot = fuel_quantity_needle_pivot, .tip = fuel_quantity_needle_tip, .token = 304,
+    .pivot = fuel_quantity_needle_pivot, .tip = fuel_quantity_needle_tip, .token = sim::token::fuel_tank_left,
     .callback = fuel_quantity_outer_cb, .calibration = fuel_quantity_left_scale,
     .calibration_entries = frame::count(fuel_quantity_left_scale), .image_flags = image_flags::needle,
     .children = fuel_quantity_needle_left_children, .failures = needle_failures});
@@ -230,7 +231,7 @@ static ELEMENT_HEADER* const fuel_quantity_needle_middle_children[] = {
 
 static constinit ELEMENT_NEEDLE fuel_quantity_needle_middle = frame::needle_element({
     .picture = pic::engine_fuel_quantity_needle, .position = fuel_quantity_middle_pivot,
-    .pivot = fuel_quantity_needle_pivot, .tip = fuel_quantity_needle_tip, .token = 305,
+    .pivot = fuel_quantity_needle_pivot, .tip = fuel_quantity_needle_tip, .token = sim::token::fuel_tank_middle,
     .callback = fuel_quantity_middle_cb, .calibration = fuel_quantity_middle_scale,
     .calibration_entries = frame::count(fuel_quantity_middle_scale), .image_flags = image_flags::needle,
     .children = fuel_quantity_needle_middle_children, .failures = needle_failures});
@@ -240,7 +241,7 @@ static ELEMENT_HEADER* const fuel_quantity_needle_right_children[] = {
 
 static constinit ELEMENT_NEEDLE fuel_quantity_needle_right = frame::needle_element({
     .picture = pic::engine_fuel_quantity_needle, .position = fuel_quantity_right_pivot,
-    .pivot = fuel_quantity_needle_pivot, .tip = fuel_quantity_needle_tip, .token = 303,
+    .pivot = fuel_quantity_needle_pivot, .tip = fuel_quantity_needle_tip, .token = sim::token::fuel_tank_right,
     .callback = fuel_quantity_outer_cb, .calibration = fuel_quantity_right_scale,
     .calibration_entries = frame::count(fuel_quantity_right_scale), .image_flags = image_flags::needle,
     .children = fuel_quantity_needle_right_children, .failures = needle_failures});
@@ -258,37 +259,37 @@ static ELEMENT_HEADER* const oil_temperature_needle_left_children[] = {
 
 static constinit ELEMENT_NEEDLE oil_temperature_needle_left = frame::needle_element({
     .picture = pic::engine_oil_needle, .position = oil_left_pivot,
-    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 571,
+    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = sim::token::oil_temperature_left,
     .callback = oil_temperature_needle_cb, .calibration = oil_temperature_left_scale,
     .calibration_entries = frame::count(oil_temperature_left_scale), .image_flags = image_flags::needle,
     .children = oil_temperature_needle_left_children, .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_pressure_needle_left = frame::needle_element({
     .picture = pic::engine_oil_needle, .position = oil_left_pivot,
-    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 572,
+    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = sim::token::oil_pressure_left,
     .callback = oil_pressure_needle_cb, .calibration = oil_pressure_left_scale,
     .calibration_entries = frame::count(oil_pressure_left_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_temperature_needle_middle = frame::needle_element({
     .picture = pic::engine_oil_needle, .position = oil_middle_pivot,
-    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 561,
+    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = sim::token::oil_temperature_middle,
     .callback = oil_temperature_needle_cb, .calibration = oil_temperature_middle_scale,
     .calibration_entries = frame::count(oil_temperature_middle_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_pressure_needle_middle = frame::needle_element({
     .picture = pic::engine_oil_needle, .position = oil_middle_pivot,
-    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 562,
+    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = sim::token::oil_pressure_middle,
     .callback = oil_pressure_needle_cb, .calibration = oil_pressure_middle_scale,
     .calibration_entries = frame::count(oil_pressure_middle_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_temperature_needle_right = frame::needle_element({
     .picture = pic::engine_oil_needle, .position = oil_right_pivot,
-    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 581,
+    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = sim::token::oil_temperature_right,
     .callback = oil_temperature_needle_cb, .calibration = oil_temperature_right_scale,
     .calibration_entries = frame::count(oil_temperature_right_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});
 static constinit ELEMENT_NEEDLE oil_pressure_needle_right = frame::needle_element({
     .picture = pic::engine_oil_needle, .position = oil_right_pivot,
-    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = 582,
+    .pivot = oil_needle_pivot, .tip = oil_needle_tip, .token = sim::token::oil_pressure_right,
     .callback = oil_pressure_needle_cb, .calibration = oil_pressure_right_scale,
     .calibration_entries = frame::count(oil_pressure_right_scale), .image_flags = image_flags::needle,
     .failures = needle_failures});

@@ -5,6 +5,7 @@
 #include <float.h>
 #include <math.h>
 
+#include "frame/simulator.h"
 #include "gauges/flaps_trim/flaps.h"
 
 #include "KSV80_Flaps_pictures.h"
@@ -20,13 +21,13 @@ static constinit uint8_t lamp_test_countdown = 0;
 static constinit float previous_flap_position = 0;
 
 // ---- Token variables read through lookup_var.
-static constinit MODULE_VAR air_brake_var = frame::token(326);
-static constinit MODULE_VAR flap_position_var = frame::token(329);
-static constinit MODULE_VAR gear_var = frame::token(333);
-static constinit MODULE_VAR throttle_middle_var = frame::token(128);
-static constinit MODULE_VAR throttle_left_var = frame::token(163);
-static constinit MODULE_VAR throttle_right_var = frame::token(198);
-static constinit MODULE_VAR gear_center_var = frame::token(332);
+static constinit MODULE_VAR air_brake_var = frame::token(sim::token::air_brake_position);  // 326
+static constinit MODULE_VAR flap_position_var = frame::token(sim::token::flap_position);  // 329
+static constinit MODULE_VAR gear_var = frame::token(sim::token::gear_outer);  // 333
+static constinit MODULE_VAR throttle_middle_var = frame::token(sim::token::throttle_middle);  // 128
+static constinit MODULE_VAR throttle_left_var = frame::token(sim::token::throttle_left);  // 163
+static constinit MODULE_VAR throttle_right_var = frame::token(sim::token::throttle_right);  // 198
+static constinit MODULE_VAR gear_center_var = frame::token(sim::token::gear_middle);  // 332
 
 // A flap position rounded to single precision, the way it is stored. Values
 // beyond the float range become infinities rather than an undefined
@@ -79,7 +80,7 @@ static ELEMENT_HEADER* const slat_symbol_children[] = {
     nullptr};
 
 static constinit ELEMENT_ICON slat_symbol = frame::icon_element(
-    {.picture = pic::slat_symbol_0, .position = {29, 37}, .token = 329, .callback = slat_symbol_cb,
+    {.picture = pic::slat_symbol_0, .position = {29, 37}, .token = sim::token::flap_position, .callback = slat_symbol_cb,
      .pictures = 4,  // 0x3000 dark, 0x3003, 0x3006, 0x3009 further out
      .image_flags = image_flags::lamp, .children = slat_symbol_children});
 
@@ -94,7 +95,7 @@ static ELEMENT_HEADER* const flap_needle_children[] = {&wing_section.header, nul
 // The host shows token 329 directly.
 static constinit ELEMENT_NEEDLE flap_needle = frame::needle_element(
     {.picture = pic::flap_needle, .position = flaps::flap_needle_pivot, .pivot = {7, 4}, .tip = {42, 2},
-     .token = 329, .callback = nullptr, .calibration = flaps::flap_needle_calibration,
+     .token = sim::token::flap_position, .callback = nullptr, .calibration = flaps::flap_needle_calibration,
      .calibration_entries = frame::count(flaps::flap_needle_calibration),
      .image_flags = image_flags::needle, .children = flap_needle_children});
 

@@ -3,6 +3,7 @@
 // tokens 785 and 787 on their arcs. Clicks beside the arcs trim aileron and
 // rudder up to a fixed limit; the areas over the stabilizer scale carry the
 // pitch trim events, repeated while held. The gauge keeps no state.
+#include "frame/simulator.h"
 #include "gauges/flaps_trim/trim_calibrations.h"
 
 #include "KSV80_Trim_pictures.h"
@@ -14,8 +15,8 @@ namespace pic = KSV80_Trim_pictures;
 constexpr double trim_click_limit = 63;
 
 // The handlers' own token records, read just before sending.
-static constinit MODULE_VAR aileron_trim_var = frame::token(785);
-static constinit MODULE_VAR rudder_trim_var = frame::token(787);
+static constinit MODULE_VAR aileron_trim_var = frame::token(sim::token::aileron_trim);  // 785
+static constinit MODULE_VAR rudder_trim_var = frame::token(sim::token::rudder_trim);  // 787
 
 static double FSAPI aileron_trim_needle_cb(MODULE_VAR* source) {
     return source->var_value * 10000;
@@ -28,25 +29,25 @@ static double FSAPI rudder_trim_needle_cb(MODULE_VAR* source) {
 
 static int32_t FSAPI aileron_trim_left_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(aileron_trim_var) * 1000 > -trim_click_limit)
-        frame::panels()->trigger_key_event(66276, 0);
+        frame::panels()->trigger_key_event(sim::event::aileron_trim_left, 0);
     return 0;
 }
 
 static int32_t FSAPI aileron_trim_right_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(aileron_trim_var) * 1000 < trim_click_limit)
-        frame::panels()->trigger_key_event(66277, 0);
+        frame::panels()->trigger_key_event(sim::event::aileron_trim_right, 0);
     return 0;
 }
 
 static int32_t FSAPI rudder_trim_left_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(rudder_trim_var) * 1000 > -trim_click_limit)
-        frame::panels()->trigger_key_event(66278, 0);
+        frame::panels()->trigger_key_event(sim::event::rudder_trim_left, 0);
     return 0;
 }
 
 static int32_t FSAPI rudder_trim_right_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(rudder_trim_var) * 1000 < trim_click_limit)
-        frame::panels()->trigger_key_event(66279, 0);
+        frame::panels()->trigger_key_event(sim::event::rudder_trim_right, 0);
     return 0;
 }
 
@@ -57,7 +58,7 @@ static ELEMENT_HEADER* const aileron_trim_needle_children[] = {&trim_placard.hea
 
 static constinit ELEMENT_NEEDLE aileron_trim_needle = frame::needle_element({
     .picture = pic::trim_needle, .position = trim::aileron_needle_pivot, .pivot = {1, 7}, .tip = {49, 7},
-    .token = 785, .callback = aileron_trim_needle_cb,
+    .token = sim::token::aileron_trim, .callback = aileron_trim_needle_cb,
     .calibration = trim::aileron_trim_calibration,
     .calibration_entries = frame::count(trim::aileron_trim_calibration),
     .image_flags = image_flags::needle, .children = aileron_trim_needle_children});
@@ -66,7 +67,7 @@ static ELEMENT_HEADER* const rudder_trim_needle_children[] = {&aileron_trim_need
 
 static constinit ELEMENT_NEEDLE rudder_trim_needle = frame::needle_element({
     .picture = pic::trim_needle, .position = trim::rudder_needle_pivot, .pivot = {1, 7}, .tip = {49, 7},
-    .token = 787, .callback = rudder_trim_needle_cb,
+    .token = sim::token::rudder_trim, .callback = rudder_trim_needle_cb,
     .calibration = trim::rudder_trim_calibration,
     .calibration_entries = frame::count(trim::rudder_trim_calibration),
     .image_flags = image_flags::needle, .children = rudder_trim_needle_children});
@@ -76,7 +77,7 @@ static ELEMENT_HEADER* const stab_trim_pointer_children[] = {&rudder_trim_needle
 static constinit ELEMENT_SLIDER stab_trim_pointer = frame::slider_element({
     .picture = pic::stab_trim_pointer, .position = trim::stab_pointer_position,
     .token_x = 0, .callback_x = nullptr, .scale_x = 0.0,
-    .token_y = 783, .callback_y = nullptr, .scale_y = trim::stab_pointer_scale,
+    .token_y = sim::token::stabilizer_trim, .callback_y = nullptr, .scale_y = trim::stab_pointer_scale,
     .image_flags = image_flags::moving_face, .children = stab_trim_pointer_children});
 
 static ELEMENT_HEADER* const trim_scales_children[] = {&stab_trim_pointer.header, nullptr};
@@ -97,8 +98,8 @@ static constinit MOUSERECT trim_mouse[] = {
     frame::child_handler({51, 5, 36, 80}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, aileron_trim_right_click),
     frame::child_handler({0, 115, 36, 80}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, rudder_trim_left_click),
     frame::child_handler({51, 115, 36, 80}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, rudder_trim_right_click),
-    frame::child_event({90, 12, 58, 70}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, 65607),
-    frame::child_event({90, 110, 58, 70}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, 65615),
+    frame::child_event({90, 12, 58, 70}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, sim::event::stabilizer_trim_nose_down),
+    frame::child_event({90, 110, 58, 70}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, sim::event::stabilizer_trim_nose_up),
     frame::parent_end(),
     frame::list_end(),
 };

@@ -3,6 +3,7 @@
 // switch pushed, and one shared countdown brings all three back to centre a
 // few updates after the last click. The air brake lever follows token 325.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #include "KSV80_Trim_Controls_pictures.h"
 
@@ -22,8 +23,8 @@ static uint8_t rudder_switch_position = 0;
 static uint8_t stab_switch_position = 0;
 static uint8_t switch_return_countdown = 0;
 
-static constinit MODULE_VAR aileron_trim_var = frame::token(785);
-static constinit MODULE_VAR rudder_trim_var = frame::token(787);
+static constinit MODULE_VAR aileron_trim_var = frame::token(sim::token::aileron_trim);  // 785
+static constinit MODULE_VAR rudder_trim_var = frame::token(sim::token::rudder_trim);  // 787
 
 static void push_switch(uint8_t& position, uint8_t to) {
     position = to;
@@ -35,47 +36,47 @@ static double FSAPI rudder_trim_switch_cb(MODULE_VAR*) { return rudder_switch_po
 static double FSAPI aileron_trim_switch_cb(MODULE_VAR*) { return aileron_switch_position; }
 
 static int32_t FSAPI air_brake_lever_click(PIXPOINT*, FLAGS32) {
-    frame::panels()->trigger_key_event(65589, 0);
+    frame::panels()->trigger_key_event(sim::event::air_brake_toggle, 0);
     return 0;
 }
 
 // The limited switches move in picture whether or not the event goes out.
 static int32_t FSAPI aileron_switch_left_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(aileron_trim_var) * 1000 > -trim_click_limit)
-        frame::panels()->trigger_key_event(66276, 0);
+        frame::panels()->trigger_key_event(sim::event::aileron_trim_left, 0);
     push_switch(aileron_switch_position, 1);
     return 0;
 }
 
 static int32_t FSAPI aileron_switch_right_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(aileron_trim_var) * 1000 < trim_click_limit)
-        frame::panels()->trigger_key_event(66277, 0);
+        frame::panels()->trigger_key_event(sim::event::aileron_trim_right, 0);
     push_switch(aileron_switch_position, 2);
     return 0;
 }
 
 static int32_t FSAPI rudder_switch_left_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(rudder_trim_var) * 1000 > -trim_click_limit)
-        frame::panels()->trigger_key_event(66278, 0);
+        frame::panels()->trigger_key_event(sim::event::rudder_trim_left, 0);
     push_switch(rudder_switch_position, 1);
     return 0;
 }
 
 static int32_t FSAPI rudder_switch_right_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(rudder_trim_var) * 1000 < trim_click_limit)
-        frame::panels()->trigger_key_event(66279, 0);
+        frame::panels()->trigger_key_event(sim::event::rudder_trim_right, 0);
     push_switch(rudder_switch_position, 2);
     return 0;
 }
 
 static int32_t FSAPI stab_switch_up_click(PIXPOINT*, FLAGS32) {
-    frame::panels()->trigger_key_event(65607, 0);
+    frame::panels()->trigger_key_event(sim::event::stabilizer_trim_nose_down, 0);
     push_switch(stab_switch_position, 1);
     return 0;
 }
 
 static int32_t FSAPI stab_switch_down_click(PIXPOINT*, FLAGS32) {
-    frame::panels()->trigger_key_event(65615, 0);
+    frame::panels()->trigger_key_event(sim::event::stabilizer_trim_nose_up, 0);
     push_switch(stab_switch_position, 2);
     return 0;
 }
@@ -102,7 +103,7 @@ static void FSAPI trim_controls_update() {
 }
 
 static constinit ELEMENT_ICON air_brake_lever = frame::icon_element({
-    .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = 325, .callback = nullptr,
+    .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = sim::token::air_brake_lever, .callback = nullptr,
     .pictures = 2,  // 0x2000 up at IN, 0x2003 down at EXT
     .image_flags = image_flags::moving});
 

@@ -4,6 +4,7 @@
 // module flags, the lock shown by the update routine and blocking lever
 // clicks, the handle moving only while the gear lever is down.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #include "KSV80_Gear_pictures.h"
 
@@ -15,7 +16,7 @@ constexpr double gear_lever_down_above = 16380;
 static uint8_t gear_lever_locked = 0;
 static uint8_t emergency_gear_pulled = 0;
 
-static constinit MODULE_VAR gear_lever_var = frame::token(331);
+static constinit MODULE_VAR gear_lever_var = frame::token(sim::token::gear_lever);  // 331
 
 static double FSAPI emergency_gear_cb(MODULE_VAR*) { return emergency_gear_pulled ? 1 : 0; }
 
@@ -24,7 +25,7 @@ static double FSAPI gear_lever_cb(MODULE_VAR* source) { return source->var_value
 
 // The simulator reverses its gear lever on the one event.
 static int32_t FSAPI gear_lever_click(PIXPOINT*, FLAGS32) {
-    if (!gear_lever_locked) frame::panels()->trigger_key_event(65570, 0);
+    if (!gear_lever_locked) frame::panels()->trigger_key_event(sim::event::gear_toggle, 0);
     return 0;
 }
 
@@ -46,7 +47,7 @@ static constinit ELEMENT_ICON gear_lever_lock = frame::icon_element({
 static ELEMENT_HEADER* const gear_lever_children[] = {&gear_lever_lock.header, nullptr};
 
 static constinit ELEMENT_ICON gear_lever = frame::icon_element({
-    .picture = pic::gear_lever_down, .position = {23, -5}, .token = 331, .callback = gear_lever_cb,
+    .picture = pic::gear_lever_down, .position = {23, -5}, .token = sim::token::gear_lever, .callback = gear_lever_cb,
     .pictures = 2,  // 0x3000 down, 0x3003 up
     .image_flags = image_flags::moving, .children = gear_lever_children});
 

@@ -1,13 +1,14 @@
 // KSV80_PBrake: the parking brake T-handle. It is all records: the handle's
 // picture follows token 323, and the host sends the brake event on a click.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #include "KSV80_PBrake_pictures.h"
 
 namespace pic = KSV80_PBrake_pictures;
 
 static constinit ELEMENT_ICON parking_brake_handle = frame::icon_element({
-    .picture = pic::parking_brake_handle_level, .position = {0, 0}, .token = 323, .callback = nullptr,
+    .picture = pic::parking_brake_handle_level, .position = {0, 0}, .token = sim::token::parking_brake, .callback = nullptr,
     .pictures = 2,  // 0x2000 level, 0x2003 turned
     .image_flags = image_flags::moving});
 
@@ -19,7 +20,7 @@ static constinit ELEMENT_STATIC parking_brake_background = frame::static_element
 
 static constinit MOUSERECT parking_brake_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0xAB51),
-    frame::child_event({0, 0, 100, 40}, CURSOR_HAND, MOUSE_LEFTSINGLE, 65752),
+    frame::child_event({0, 0, 100, 40}, CURSOR_HAND, MOUSE_LEFTSINGLE, sim::event::parking_brake_toggle),
     frame::parent_end(),
     frame::list_end(),
 };

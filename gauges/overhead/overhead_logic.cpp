@@ -4,44 +4,45 @@
 // that releases the sounds, and the three needle callbacks.
 #include <string.h>
 
+#include "frame/simulator.h"
 #include "gauges/overhead/overhead.h"
 
 namespace overhead {
 
 // ---- The tokens the update and install read, one record each.
-static constinit MODULE_VAR guarded_switch_3_token = frame::token(364);
-static constinit MODULE_VAR guarded_switch_4_token = frame::token(250);
-static constinit MODULE_VAR input_761_token = frame::token(761);
-static constinit MODULE_VAR input_763_token = frame::token(763);
-static constinit MODULE_VAR input_765_token = frame::token(765);
-static constinit MODULE_VAR center_knob_token = frame::token(804);
-static constinit MODULE_VAR volts_752_token = frame::token(752);
-static constinit MODULE_VAR volts_753_token = frame::token(753);
-static constinit MODULE_VAR panel_lighting_token = frame::token(10);
-static constinit MODULE_VAR guarded_switch_1_token = frame::token(575);
-static constinit MODULE_VAR guarded_switch_2_token = frame::token(565);
-static constinit MODULE_VAR guarded_switch_5_token = frame::token(585);
-static constinit MODULE_VAR middle_upper_switch_1_token = frame::token(801);
-static constinit MODULE_VAR middle_upper_switch_2_token = frame::token(802);
-static constinit MODULE_VAR middle_upper_switch_3_token = frame::token(803);
-static constinit MODULE_VAR tank_quantity_1_token = frame::token(304);
-static constinit MODULE_VAR tank_quantity_2_token = frame::token(305);
-static constinit MODULE_VAR tank_quantity_3_token = frame::token(303);
-static constinit MODULE_VAR middle_lower_switch_1_token = frame::token(433);
-static constinit MODULE_VAR middle_lower_switch_2_token = frame::token(394);
-static constinit MODULE_VAR middle_lower_switch_3_token = frame::token(472);
-static constinit MODULE_VAR ign_exact_1_token = frame::token(570);
-static constinit MODULE_VAR ign_exact_2_token = frame::token(560);
-static constinit MODULE_VAR ign_exact_3_token = frame::token(580);
-static constinit MODULE_VAR ign_window_1_token = frame::token(644);
-static constinit MODULE_VAR ign_window_2_token = frame::token(625);
-static constinit MODULE_VAR ign_window_3_token = frame::token(663);
-static constinit MODULE_VAR ign_switch_1_token = frame::token(145);
-static constinit MODULE_VAR ign_switch_2_token = frame::token(180);
-static constinit MODULE_VAR ign_switch_3_token = frame::token(215);
-static constinit MODULE_VAR wings_switch_token = frame::token(141);
-static constinit MODULE_VAR ldg_switch_token = frame::token(14);
-static constinit MODULE_VAR bottom_switch_2_token = frame::token(619);
+static constinit MODULE_VAR guarded_switch_3_token = frame::token(sim::token::guarded_switch_3);  // 364
+static constinit MODULE_VAR guarded_switch_4_token = frame::token(sim::token::guarded_switch_4);  // 250
+static constinit MODULE_VAR input_761_token = frame::token(sim::token::generator_volts_middle);  // 761
+static constinit MODULE_VAR input_763_token = frame::token(sim::token::generator_volts_left);  // 763
+static constinit MODULE_VAR input_765_token = frame::token(sim::token::generator_volts_right);  // 765
+static constinit MODULE_VAR center_knob_token = frame::token(sim::token::bus_tie);  // 804
+static constinit MODULE_VAR volts_752_token = frame::token(sim::token::auxiliary_volts);  // 752
+static constinit MODULE_VAR volts_753_token = frame::token(sim::token::battery_volts);  // 753
+static constinit MODULE_VAR panel_lighting_token = frame::token(sim::token::panel_lighting);  // 10
+static constinit MODULE_VAR guarded_switch_1_token = frame::token(sim::token::guarded_switch_1);  // 575
+static constinit MODULE_VAR guarded_switch_2_token = frame::token(sim::token::guarded_switch_2);  // 565
+static constinit MODULE_VAR guarded_switch_5_token = frame::token(sim::token::guarded_switch_5);  // 585
+static constinit MODULE_VAR middle_upper_switch_1_token = frame::token(sim::token::middle_upper_switch_1);  // 801
+static constinit MODULE_VAR middle_upper_switch_2_token = frame::token(sim::token::middle_upper_switch_2);  // 802
+static constinit MODULE_VAR middle_upper_switch_3_token = frame::token(sim::token::middle_upper_switch_3);  // 803
+static constinit MODULE_VAR tank_quantity_1_token = frame::token(sim::token::fuel_tank_left);  // 304
+static constinit MODULE_VAR tank_quantity_2_token = frame::token(sim::token::fuel_tank_middle);  // 305
+static constinit MODULE_VAR tank_quantity_3_token = frame::token(sim::token::fuel_tank_right);  // 303
+static constinit MODULE_VAR middle_lower_switch_1_token = frame::token(sim::token::fuel_switch_left);  // 433
+static constinit MODULE_VAR middle_lower_switch_2_token = frame::token(sim::token::fuel_switch_middle);  // 394
+static constinit MODULE_VAR middle_lower_switch_3_token = frame::token(sim::token::fuel_switch_right);  // 472
+static constinit MODULE_VAR ign_exact_1_token = frame::token(sim::token::starter_left);  // 570
+static constinit MODULE_VAR ign_exact_2_token = frame::token(sim::token::starter_middle);  // 560
+static constinit MODULE_VAR ign_exact_3_token = frame::token(sim::token::starter_right);  // 580
+static constinit MODULE_VAR ign_window_1_token = frame::token(sim::token::n2_left);  // 644
+static constinit MODULE_VAR ign_window_2_token = frame::token(sim::token::n2_middle);  // 625
+static constinit MODULE_VAR ign_window_3_token = frame::token(sim::token::n2_right);  // 663
+static constinit MODULE_VAR ign_switch_1_token = frame::token(sim::token::ign_switch_left);  // 145
+static constinit MODULE_VAR ign_switch_2_token = frame::token(sim::token::ign_switch_middle);  // 180
+static constinit MODULE_VAR ign_switch_3_token = frame::token(sim::token::ign_switch_right);  // 215
+static constinit MODULE_VAR wings_switch_token = frame::token(sim::token::wings_switch);  // 141
+static constinit MODULE_VAR ldg_switch_token = frame::token(sim::token::landing_lights);  // 14
+static constinit MODULE_VAR bottom_switch_2_token = frame::token(sim::token::bottom_switch_2);  // 619
 
 // ---- Module variables.
 static constinit uint8_t dc_volts_left = 0;   // whole volts
@@ -95,7 +96,7 @@ void FSAPI overhead_install(void* resource_handle) {
     // The panel lighting follows bottom switch 2 from the start.
     look_up(bottom_switch_2_token);
     look_up(panel_lighting_token);
-    if (bottom_switch_2_token.var_value != panel_lighting_token.var_value) send(65750);
+    if (bottom_switch_2_token.var_value != panel_lighting_token.var_value) send(sim::event::panel_lighting_toggle);
 }
 
 static uint8_t dc_volts_left_reading() {
@@ -186,15 +187,15 @@ void FSAPI overhead_update() {
     middle_lamp(middle_lamp_3, middle_upper_switch_3_token, tank_quantity_3_token);
 
     // 10: four events every frame, whatever the state
-    middle_lower_switch_event(middle_lower_switch_2_token, 65983, 65987);
-    middle_lower_switch_event(middle_lower_switch_1_token, 65988, 65992);
-    middle_lower_switch_event(middle_lower_switch_3_token, 65993, 65997);
+    middle_lower_switch_event(middle_lower_switch_2_token, sim::event::fuel_supply_middle_open, sim::event::fuel_supply_middle_shut);
+    middle_lower_switch_event(middle_lower_switch_1_token, sim::event::fuel_supply_left_open, sim::event::fuel_supply_left_shut);
+    middle_lower_switch_event(middle_lower_switch_3_token, sim::event::fuel_supply_right_open, sim::event::fuel_supply_right_shut);
     if (middle_knob_left == middle_knob_right)
-        send(65956);
+        send(sim::event::crossfeed_closed);
     else if (middle_knob_left == 1)
-        send(65957);
+        send(sim::event::crossfeed_left);
     else
-        send(65958);
+        send(sim::event::crossfeed_right);
 
     // 11
     ign_lamp(ign_lamp_1, ign_exact_1_token, ign_window_1_token, ign_switch_1_token);

@@ -3,6 +3,7 @@
 // event, fixed (B), chosen by the token's value (C, D, E), or only while
 // conditions hold (F, the IGN buttons). Every handler but the IGN buttons'
 // plays the click first.
+#include "frame/simulator.h"
 #include "gauges/overhead/overhead.h"
 
 namespace overhead {
@@ -35,19 +36,19 @@ static constinit uint8_t bottom_switch_1 = 0;
 static constinit uint8_t bottom_switch_5 = 0;
 
 // ---- The tokens the handlers test, looked up just before each test.
-static constinit MODULE_VAR center_knob_token = frame::token(804);
-static constinit MODULE_VAR guarded_switch_3_token = frame::token(364);
-static constinit MODULE_VAR guarded_switch_4_token = frame::token(250);
-static constinit MODULE_VAR middle_upper_switch_1_token = frame::token(801);
-static constinit MODULE_VAR middle_upper_switch_2_token = frame::token(802);
-static constinit MODULE_VAR middle_upper_switch_3_token = frame::token(803);
-static constinit MODULE_VAR middle_lower_switch_1_token = frame::token(433);
-static constinit MODULE_VAR middle_lower_switch_2_token = frame::token(394);
-static constinit MODULE_VAR middle_lower_switch_3_token = frame::token(472);
-static constinit MODULE_VAR ign_switch_1_token = frame::token(145);
-static constinit MODULE_VAR ign_switch_2_token = frame::token(180);
-static constinit MODULE_VAR ign_switch_3_token = frame::token(215);
-static constinit MODULE_VAR volts_753_token = frame::token(753);
+static constinit MODULE_VAR center_knob_token = frame::token(sim::token::bus_tie);  // 804
+static constinit MODULE_VAR guarded_switch_3_token = frame::token(sim::token::guarded_switch_3);  // 364
+static constinit MODULE_VAR guarded_switch_4_token = frame::token(sim::token::guarded_switch_4);  // 250
+static constinit MODULE_VAR middle_upper_switch_1_token = frame::token(sim::token::middle_upper_switch_1);  // 801
+static constinit MODULE_VAR middle_upper_switch_2_token = frame::token(sim::token::middle_upper_switch_2);  // 802
+static constinit MODULE_VAR middle_upper_switch_3_token = frame::token(sim::token::middle_upper_switch_3);  // 803
+static constinit MODULE_VAR middle_lower_switch_1_token = frame::token(sim::token::fuel_switch_left);  // 433
+static constinit MODULE_VAR middle_lower_switch_2_token = frame::token(sim::token::fuel_switch_middle);  // 394
+static constinit MODULE_VAR middle_lower_switch_3_token = frame::token(sim::token::fuel_switch_right);  // 472
+static constinit MODULE_VAR ign_switch_1_token = frame::token(sim::token::ign_switch_left);  // 145
+static constinit MODULE_VAR ign_switch_2_token = frame::token(sim::token::ign_switch_middle);  // 180
+static constinit MODULE_VAR ign_switch_3_token = frame::token(sim::token::ign_switch_right);  // 215
+static constinit MODULE_VAR volts_753_token = frame::token(sim::token::battery_volts);  // 753
 
 // ---- The icon callbacks: each shows its variable as the picture index.
 double FSAPI ac_bus_1_switch_cb(MODULE_VAR*) { return ac_bus_1_switch; }
@@ -144,40 +145,40 @@ static int32_t ign_button(MODULE_VAR& ign_switch_token, uint32_t event) {
 
 CLICK(ac_bus_1_switch_click) { return toggle(ac_bus_1_switch); }
 CLICK(ac_bus_2_switch_click) { return toggle(ac_bus_2_switch); }
-CLICK(upper_knob_center_click) { return set_by_value(center_knob_token, 66352); }
-CLICK(guarded_switch_1_click) { return fixed_event(66364); }
-CLICK(guarded_switch_2_click) { return fixed_event(66363); }
-CLICK(guarded_switch_3_click) { return fixed_event(66241); }
-CLICK(guarded_switch_4_click) { return set_by_value(guarded_switch_4_token, 66092); }
-CLICK(guarded_switch_5_click) { return fixed_event(66365); }
-CLICK(middle_upper_switch_1_click) { return set_by_value(middle_upper_switch_1_token, 66349); }
-CLICK(middle_upper_switch_2_click) { return set_by_value(middle_upper_switch_2_token, 66350); }
-CLICK(middle_upper_switch_3_click) { return set_by_value(middle_upper_switch_3_token, 66351); }
-CLICK(middle_lower_switch_1_click) { return event_by_value(middle_lower_switch_1_token, 66008, 66012); }
-CLICK(middle_lower_switch_2_click) { return event_by_value(middle_lower_switch_2_token, 66003, 66007); }
-CLICK(middle_lower_switch_3_click) { return event_by_value(middle_lower_switch_3_token, 66013, 66017); }
+CLICK(upper_knob_center_click) { return set_by_value(center_knob_token, sim::event::bus_tie_set); }
+CLICK(guarded_switch_1_click) { return fixed_event(sim::event::guarded_switch_1_toggle); }
+CLICK(guarded_switch_2_click) { return fixed_event(sim::event::guarded_switch_2_toggle); }
+CLICK(guarded_switch_3_click) { return fixed_event(sim::event::guarded_switch_3_toggle); }
+CLICK(guarded_switch_4_click) { return set_by_value(guarded_switch_4_token, sim::event::guarded_switch_4_set); }
+CLICK(guarded_switch_5_click) { return fixed_event(sim::event::guarded_switch_5_toggle); }
+CLICK(middle_upper_switch_1_click) { return set_by_value(middle_upper_switch_1_token, sim::event::middle_upper_switch_1_set); }
+CLICK(middle_upper_switch_2_click) { return set_by_value(middle_upper_switch_2_token, sim::event::middle_upper_switch_2_set); }
+CLICK(middle_upper_switch_3_click) { return set_by_value(middle_upper_switch_3_token, sim::event::middle_upper_switch_3_set); }
+CLICK(middle_lower_switch_1_click) { return event_by_value(middle_lower_switch_1_token, sim::event::fuel_switch_left_on, sim::event::fuel_switch_left_off); }
+CLICK(middle_lower_switch_2_click) { return event_by_value(middle_lower_switch_2_token, sim::event::fuel_switch_middle_on, sim::event::fuel_switch_middle_off); }
+CLICK(middle_lower_switch_3_click) { return event_by_value(middle_lower_switch_3_token, sim::event::fuel_switch_right_on, sim::event::fuel_switch_right_off); }
 CLICK(middle_knob_left_click) { return toggle(middle_knob_left); }
 CLICK(middle_knob_right_click) { return toggle(middle_knob_right); }
-CLICK(ign_switch_1_click) { return ign_switch(ign_switch_1_token, 66083, 65992); }
-CLICK(ign_switch_2_click) { return ign_switch(ign_switch_2_token, 66086, 65987); }
-CLICK(ign_switch_3_click) { return ign_switch(ign_switch_3_token, 66089, 65997); }
-CLICK(ign_button_1_click) { return ign_button(ign_switch_1_token, 65938); }
-CLICK(ign_button_2_click) { return ign_button(ign_switch_2_token, 65932); }
-CLICK(ign_button_3_click) { return ign_button(ign_switch_3_token, 65944); }
+CLICK(ign_switch_1_click) { return ign_switch(ign_switch_1_token, sim::event::ign_switch_left_set, sim::event::fuel_supply_left_shut); }
+CLICK(ign_switch_2_click) { return ign_switch(ign_switch_2_token, sim::event::ign_switch_middle_set, sim::event::fuel_supply_middle_shut); }
+CLICK(ign_switch_3_click) { return ign_switch(ign_switch_3_token, sim::event::ign_switch_right_set, sim::event::fuel_supply_right_shut); }
+CLICK(ign_button_1_click) { return ign_button(ign_switch_1_token, sim::event::starter_left_engage); }
+CLICK(ign_button_2_click) { return ign_button(ign_switch_2_token, sim::event::starter_middle_engage); }
+CLICK(ign_button_3_click) { return ign_button(ign_switch_3_token, sim::event::starter_right_engage); }
 CLICK(eng_1_switch_click) { return toggle(eng_1_switch); }
 CLICK(eng_2_switch_click) { return toggle(eng_2_switch); }
 CLICK(eng_3_switch_click) { return toggle(eng_3_switch); }
-CLICK(wings_switch_click) { return fixed_event(65571); }
-CLICK(lower_switch_1_click) { return fixed_event(65858); }
+CLICK(wings_switch_click) { return fixed_event(sim::event::wings_switch_toggle); }
+CLICK(lower_switch_1_click) { return fixed_event(sim::event::lower_switch_1_toggle); }
 CLICK(lower_switch_2_click) { return toggle(lower_switch_2); }
 CLICK(lower_paddle_1_click) { return toggle(lower_paddle_1); }
 CLICK(lower_paddle_2_click) { return toggle(lower_paddle_2); }
 CLICK(lower_switch_3_click) { return toggle(lower_switch_3); }
-CLICK(bottom_switch_2_click) { return fixed_event(66379); }
-CLICK(bottom_switch_3_click) { return fixed_event(65560); }
-CLICK(ldg_switch_click) { return fixed_event(65751); }
-CLICK(bottom_switch_4_click) { return fixed_event(66240); }
-CLICK(diagram_switch_click) { return fixed_event(65750); }
+CLICK(bottom_switch_2_click) { return fixed_event(sim::event::bottom_switch_2_toggle); }
+CLICK(bottom_switch_3_click) { return fixed_event(sim::event::bottom_switch_3_toggle); }
+CLICK(ldg_switch_click) { return fixed_event(sim::event::landing_lights_toggle); }
+CLICK(bottom_switch_4_click) { return fixed_event(sim::event::bottom_switch_4_toggle); }
+CLICK(diagram_switch_click) { return fixed_event(sim::event::panel_lighting_toggle); }
 CLICK(fasten_belts_button_click) { return toggle_with_chime(fasten_belts_button); }
 CLICK(cabin_sign_switch_click) { return toggle(cabin_sign_switch); }
 CLICK(no_smoking_switch_click) { return toggle_with_chime(no_smoking_switch); }

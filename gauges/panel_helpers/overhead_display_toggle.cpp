@@ -1,6 +1,7 @@
 // KSV80_Overhead_Display_Toggle: a button that shows or hides the overhead
 // panel's window. The host sends the event itself when the button is clicked.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #include "KSV80_Overhead_Display_Toggle_pictures.h"
 
@@ -11,7 +12,7 @@ static constinit ELEMENT_STATIC overhead_toggle_button = frame::static_element({
 
 static constinit MOUSERECT overhead_toggle_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 39118),
-    frame::child_event({0, 0, 19, 19}, CURSOR_HAND, MOUSE_LEFTSINGLE, 65910),
+    frame::child_event({0, 0, 19, 19}, CURSOR_HAND, MOUSE_LEFTSINGLE, sim::event::overhead_window_toggle),
     frame::parent_end(),
     frame::list_end(),
 };

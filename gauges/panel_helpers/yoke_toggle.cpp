@@ -1,6 +1,7 @@
 // KSV80_yoke_Toggle: a button that shows or hides the yoke. The host sends
 // the event itself when the button is clicked.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #include "KSV80_yoke_Toggle_pictures.h"
 
@@ -11,7 +12,7 @@ static constinit ELEMENT_STATIC yoke_toggle_button = frame::static_element({
 
 static constinit MOUSERECT yoke_toggle_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 39116),
-    frame::child_event({0, 0, 19, 19}, CURSOR_HAND, MOUSE_LEFTSINGLE, 65908),
+    frame::child_event({0, 0, 19, 19}, CURSOR_HAND, MOUSE_LEFTSINGLE, sim::event::yoke_toggle),
     frame::parent_end(),
     frame::list_end(),
 };

@@ -2,6 +2,7 @@
 // aircraft's gross weight (lower readout). The load is the gauge's own; the
 // simulator only gives the fuel quantity.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #include "KSV80_Gross_Weight_pictures.h"
 
@@ -15,7 +16,7 @@ constexpr double knob_limit = 45000;
 
 static double payload = 1760;
 static double gross_weight = 0;
-static constinit MODULE_VAR fuel_quantity_var = frame::token(386);
+static constinit MODULE_VAR fuel_total_token = frame::token(sim::token::fuel_total);  // 386
 
 namespace {
 extern ELEMENT_STRING gross_weight_readout, payload_readout;  // with the records below
@@ -24,7 +25,7 @@ extern ELEMENT_STRING gross_weight_readout, payload_readout;  // with the record
 static void FSAPI gross_weight_update() {
     frame::standard_update();
     gross_weight = (base_weight + payload) +
-                   frame::read_token(fuel_quantity_var) * fuel_weight_factor;
+                   frame::read_token(fuel_total_token) * fuel_weight_factor;
 }
 
 static double FSAPI gross_weight_readout_cb(double) {
@@ -49,7 +50,7 @@ static int32_t FSAPI payload_decrease_click(PIXPOINT*, FLAGS32) {
 static int32_t FSAPI payload_increase_click(PIXPOINT*, FLAGS32) {
     payload += payload_step;
     const double total =
-        payload + base_weight + frame::read_token(fuel_quantity_var) * fuel_weight_factor;
+        payload + base_weight + frame::read_token(fuel_total_token) * fuel_weight_factor;
     if (!(total <= knob_limit)) payload -= payload_step;
     return 0;
 }

@@ -4,12 +4,13 @@
 #include <math.h>
 
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #include "KSV80_TAT_pictures.h"
 
 namespace pic = KSV80_TAT_pictures;
 
-static constinit MODULE_VAR air_temperature_var = frame::token(341);
+static constinit MODULE_VAR outside_air_temperature_token = frame::token(sim::token::outside_air_temperature);  // 341
 static double mach_number = 0;
 
 // Knots from a temperature in degrees Celsius and a Mach number. At or below
@@ -34,10 +35,10 @@ static double FSAPI tat_readout_cb(double value) {
 
 // Shows the airspeed but hands the host back the Mach token unchanged.
 static double FSAPI tas_readout_cb(double value) {
-    frame::read_token(air_temperature_var);
+    frame::read_token(outside_air_temperature_token);
     mach_number = value * 0.000048828125;  // 1 / 20480
     frame::write_text(tas_readout, "%3.0f",
-                      true_airspeed(air_temperature_var.var_value, mach_number));
+                      true_airspeed(outside_air_temperature_token.var_value, mach_number));
     return value;
 }
 
@@ -45,10 +46,10 @@ static const FAILURE_RECORD readout_failures[] = {frame::lamp_failure, frame::fa
 
 namespace {
 constinit ELEMENT_STRING tat_readout = frame::string_element({
-    .position = {17, 17}, .box = {25, 15}, .token = 350, .callback = tat_readout_cb,
+    .position = {17, 17}, .box = {25, 15}, .token = sim::token::total_air_temperature, .callback = tat_readout_cb,
     .max_chars = 3, .image_flags = image_flags::text, .failures = readout_failures});
 constinit ELEMENT_STRING tas_readout = frame::string_element({
-    .position = {55, 17}, .box = {25, 15}, .token = 64, .callback = tas_readout_cb,
+    .position = {55, 17}, .box = {25, 15}, .token = sim::token::mach, .callback = tas_readout_cb,
     .max_chars = 3, .image_flags = image_flags::text, .failures = readout_failures});
 }  // namespace
 

@@ -3,6 +3,7 @@
 // engine's throttle event with a value taken from the pointer's height. The
 // gauge keeps no state of its own.
 #include "frame/gauge_frame.h"
+#include "frame/simulator.h"
 
 #include "KSV80_Thrust_pictures.h"
 
@@ -17,17 +18,17 @@ static uint32_t throttle_for_drag(int32_t y) {
 }
 
 static int32_t FSAPI thrust_lever_left_click(PIXPOINT* point, FLAGS32) {
-    frame::panels()->trigger_key_event(65821, throttle_for_drag(point->y));
+    frame::panels()->trigger_key_event(sim::event::throttle_left_set, throttle_for_drag(point->y));
     return 0;
 }
 
 static int32_t FSAPI thrust_lever_middle_click(PIXPOINT* point, FLAGS32) {
-    frame::panels()->trigger_key_event(65820, throttle_for_drag(point->y));
+    frame::panels()->trigger_key_event(sim::event::throttle_middle_set, throttle_for_drag(point->y));
     return 0;
 }
 
 static int32_t FSAPI thrust_lever_right_click(PIXPOINT* point, FLAGS32) {
-    frame::panels()->trigger_key_event(65822, throttle_for_drag(point->y));
+    frame::panels()->trigger_key_event(sim::event::throttle_right_set, throttle_for_drag(point->y));
     return 0;
 }
 
@@ -37,15 +38,15 @@ constexpr double lever_scale = -0.00255;
 static constinit ELEMENT_SLIDER thrust_lever_left = frame::slider_element({
     .picture = pic::thrust_lever_left, .position = {1, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
-    .token_y = 163, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
+    .token_y = sim::token::throttle_left, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
 static constinit ELEMENT_SLIDER thrust_lever_middle = frame::slider_element({
     .picture = pic::thrust_lever_middle, .position = {29, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
-    .token_y = 128, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
+    .token_y = sim::token::throttle_middle, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
 static constinit ELEMENT_SLIDER thrust_lever_right = frame::slider_element({
     .picture = pic::thrust_lever_right, .position = {57, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
-    .token_y = 198, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
+    .token_y = sim::token::throttle_right, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const thrust_levers[] = {
     &thrust_lever_left.header, &thrust_lever_middle.header, &thrust_lever_right.header, nullptr};

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <cairo.h>
+
 #include "bench/cli.h"
 
 namespace {
@@ -60,6 +62,11 @@ TEST(CommandLine, UsageErrorsExitWith2) {
         {{"render", "KSV80_Nothing", "-o", "x.png"}, "unknown module KSV80_Nothing"},
         {{"render", "KSV80_PBrake", "--click", "5", "-o", "x.png"}, "--click wants X,Y"},
         {{"render", "KSV80_PBrake", "--click", "5,y", "-o", "x.png"}, "got '5,y'"},
+        {{"render", "KSV80_PBrake", "--background", "78,82", "-o", "x.png"},
+         "--background wants R,G,B (three integers from 0 to 255), got '78,82'"},
+        {{"render", "KSV80_PBrake", "--background", "78,82,256", "-o", "x.png"}, "got '78,82,256'"},
+        {{"render", "KSV80_PBrake", "--background", "78,82,88,0", "-o", "x.png"}, "got '78,82,88,0'"},
+        {{"render", "KSV80_PBrake", "--background", "-1,0,0", "-o", "x.png"}, "got '-1,0,0'"},
         {{"render", "KSV80_PBrake", "--click", "1000000,1000000", "-o", "x.png"},
          "--click wants X,Y (two integers from -100000 to 100000), got '1000000,1000000'"},
         {{"render", "KSV80_PBrake", "--set", "-1=1", "-o", "x.png"}, "got '-1=1'"},
@@ -142,6 +149,36 @@ TEST(CommandLine, RenderClicksBeforeTheFrames) {
     r = bench_main({"render", "KSV80_Gross_Weight", "--click", "40,70", "200,200", "-o", plain});
     ASSERT_EQ(r.status, 0) << r.err;  // a point in no area does nothing
     EXPECT_EQ(file_bytes(plain), file_bytes(clicked));
+}
+
+// A pixel of a PNG file as 0xAARRGGBB (premultiplied, as Cairo reads it).
+uint32_t png_pixel(const std::string& path, int x, int y) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << path;
+    uint32_t pixel = 0;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        pixel = reinterpret_cast<const uint32_t*>(row)[x];
+    }
+    cairo_surface_destroy(s);
+    return pixel;
+}
+
+TEST(CommandLine, RenderLaysTheGaugeOverABackgroundColour) {
+    // The thrust gauge's background is see-through; its levers are drawn
+    // over it at the bottom, and they stay as drawn.
+    const std::string plain = testing::TempDir() + "bench-thrust.png";
+    const std::string grey = testing::TempDir() + "bench-thrust-grey.png";
+    ASSERT_EQ(bench_main({"render", "KSV80_Thrust", "--scale", "2", "-o", plain}).status, 0);
+    Result r = bench_main({"render", "KSV80_Thrust", "--scale", "2", "--background", "78,82,88", "-o", grey});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(png_pixel(plain, 1, 1), 0u);
+    EXPECT_EQ(png_pixel(grey, 1, 1), 0xFF4E5258u);
+    EXPECT_EQ(png_pixel(grey, 166, 1), 0xFF4E5258u);
+    const uint32_t lever = png_pixel(plain, 2 * 14, 2 * 50);
+    EXPECT_EQ(lever >> 24, 0xFFu);
+    EXPECT_EQ(png_pixel(grey, 2 * 14, 2 * 50), lever);
 }
 
 }  // namespace

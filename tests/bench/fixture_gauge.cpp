@@ -5,36 +5,9 @@
 #include <map>
 
 #include "frame/gauge_frame.h"
+#include "tests/common/dib.h"
 
 namespace {
-
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(v & 0xFF);
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-// An 8-bit bitmap resource of one colour (0xRRGGBB).
-std::vector<uint8_t> solid(int width, int height, uint32_t rgb) {
-    std::vector<uint8_t> b;
-    put32(b, 40);
-    put32(b, static_cast<uint32_t>(width));
-    put32(b, static_cast<uint32_t>(height));
-    put16(b, 1);
-    put16(b, 8);
-    for (int i = 0; i < 4; ++i) put32(b, 0);
-    put32(b, 1);  // colours used
-    put32(b, 0);
-    b.push_back(rgb & 0xFF);
-    b.push_back(rgb >> 8 & 0xFF);
-    b.push_back(rgb >> 16 & 0xFF);
-    b.push_back(0);
-    size_t row = (static_cast<size_t>(width) + 3) / 4 * 4;
-    b.insert(b.end(), row * static_cast<size_t>(height), 0);
-    return b;
-}
 
 double FSAPI readout_cb(double value);
 int32_t FSAPI drag_click(PIXPOINT* point, FLAGS32 flags);
@@ -113,10 +86,10 @@ bench::Runner::ModuleLoader loader() {
         auto add = [&](uint32_t id, std::vector<uint8_t> dib) {
             resources->add(host::ResourceEntry{host::ResourceType::bitmap(), id, 1033, std::move(dib)});
         };
-        add(0x1000, solid(20, 10, 0x808080));
-        add(0x2000, solid(2, 2, 0x20C040));
-        add(0x2003, solid(2, 2, 0xE02010));
-        add(0x3000, solid(1, 5, 0xF0F0F0));
+        add(0x1000, testdib::solid(20, 10, 0x808080));
+        add(0x2000, testdib::solid(2, 2, 0x20C040));
+        add(0x2003, testdib::solid(2, 2, 0xE02010));
+        add(0x3000, testdib::solid(1, 5, 0xF0F0F0));
         // A fresh load: the records start as the module's data has them.
         left_lamp.header.image_flags = image_flags::moving;
         h.load(std::make_unique<host::LoadedModule>("fixture", &Linkage, &ImportTable,

@@ -108,9 +108,12 @@ TEST(PanelCommandLine, RenderPanelOptions) {
 
 namespace {
 
-// Runs TEXT as a scenario file beside a one-window layout one.cfg.
+// Runs TEXT as a scenario file beside a one-window layout one.cfg, in a
+// folder of the test's own (tests run in parallel).
 Result run_scenario(const std::string& text) {
-    const fs::path dir = fs::path(testing::TempDir()) / "bench-panel-scenario";
+    const fs::path dir = fs::path(testing::TempDir()) /
+                         (std::string("bench-panel-") +
+                          testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
     std::ofstream(dir / "one.cfg") << layout("Window00=Main",
                                              "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0");

@@ -2,16 +2,10 @@
 
 #include <map>
 
-namespace gaufixture {
+#include "host/bytes.h"
+#include "tests/common/dib.h"
 
-void put_u16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
-    if (b.size() < at + 2) b.resize(at + 2);
-    b[at] = v & 0xFF, b[at + 1] = v >> 8;
-}
-void put_u32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    if (b.size() < at + 4) b.resize(at + 4);
-    for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
-}
+namespace gaufixture {
 
 namespace {
 
@@ -36,10 +30,10 @@ struct Blob {
     }
     uint32_t words(const std::vector<uint32_t>& w) {
         uint32_t at = here();
-        for (uint32_t v : w) put_u32(bytes, bytes.size(), v);
+        for (uint32_t v : w) le::write32(bytes, bytes.size(), v);
         return at;
     }
-    void set(uint32_t at_rva, uint32_t v) { put_u32(bytes, at_rva - rva, v); }
+    void set(uint32_t at_rva, uint32_t v) { le::write32(bytes, at_rva - rva, v); }
 };
 
 void add_records(Blob& b, const FixtureDll& dll, uint32_t& linkage, uint32_t& import_table) {
@@ -109,8 +103,8 @@ std::vector<uint8_t> resource_tree(const std::vector<FixtureResource>& resources
     auto directory = [&](uint16_t named, uint16_t numbered) {
         size_t at = out.size();
         out.resize(at + 16 + 8 * (named + numbered));
-        put_u16(out, at + 12, named);
-        put_u16(out, at + 14, numbered);
+        le::write16(out, at + 12, named);
+        le::write16(out, at + 14, numbered);
         return at;
     };
     struct Pending {
@@ -125,17 +119,17 @@ std::vector<uint8_t> resource_tree(const std::vector<FixtureResource>& resources
     size_t type_entry = root + 16;
     for (const auto& [type, ids] : tree) {  // named types sort first
         if (type.name) names.push_back({type_entry, *type.name});
-        else put_u32(out, type_entry, type.number);
+        else le::write32(out, type_entry, type.number);
         size_t id_dir = directory(0, static_cast<uint16_t>(ids.size()));
-        put_u32(out, type_entry + 4, 0x80000000u | static_cast<uint32_t>(id_dir));
+        le::write32(out, type_entry + 4, 0x80000000u | static_cast<uint32_t>(id_dir));
         size_t id_entry = id_dir + 16;
         for (const auto& [id, languages] : ids) {
-            put_u32(out, id_entry, id);
+            le::write32(out, id_entry, id);
             size_t language_dir = directory(0, static_cast<uint16_t>(languages.size()));
-            put_u32(out, id_entry + 4, 0x80000000u | static_cast<uint32_t>(language_dir));
+            le::write32(out, id_entry + 4, 0x80000000u | static_cast<uint32_t>(language_dir));
             size_t language_entry = language_dir + 16;
             for (const auto& [language, r] : languages) {
-                put_u32(out, language_entry, language);
+                le::write32(out, language_entry, language);
                 leaves.push_back({language_entry, r});
                 language_entry += 8;
             }
@@ -145,22 +139,22 @@ std::vector<uint8_t> resource_tree(const std::vector<FixtureResource>& resources
     }
     for (const auto& [entry, name] : names) {
         size_t at = out.size();
-        put_u32(out, entry, 0x80000000u | static_cast<uint32_t>(at));
-        put_u16(out, at, static_cast<uint16_t>(name.size()));
-        for (size_t i = 0; i < name.size(); ++i) put_u16(out, at + 2 + 2 * i, name[i]);
+        le::write32(out, entry, 0x80000000u | static_cast<uint32_t>(at));
+        le::write16(out, at, static_cast<uint16_t>(name.size()));
+        for (size_t i = 0; i < name.size(); ++i) le::write16(out, at + 2 + 2 * i, name[i]);
     }
     out.resize(align(static_cast<uint32_t>(out.size()), 4));
     std::vector<size_t> data_entries;
     for (const Pending& p : leaves) {
         size_t at = out.size();
         out.resize(at + 16);
-        put_u32(out, p.entry + 4, static_cast<uint32_t>(at));
+        le::write32(out, p.entry + 4, static_cast<uint32_t>(at));
         data_entries.push_back(at);
     }
     for (size_t i = 0; i < leaves.size(); ++i) {
         out.resize(align(static_cast<uint32_t>(out.size()), 8));
-        put_u32(out, data_entries[i], rva + static_cast<uint32_t>(out.size()));
-        put_u32(out, data_entries[i] + 4, static_cast<uint32_t>(leaves[i].r->data.size()));
+        le::write32(out, data_entries[i], rva + static_cast<uint32_t>(out.size()));
+        le::write32(out, data_entries[i] + 4, static_cast<uint32_t>(leaves[i].r->data.size()));
         out.insert(out.end(), leaves[i].r->data.begin(), leaves[i].r->data.end());
     }
     return out;
@@ -188,25 +182,25 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
                                  {".data", 0x2000, &data.bytes, 0xC0000040},
                                  {".rsrc", rsrc_rva, &rsrc, 0x40000040}};
     std::vector<uint8_t> file(0x400, 0);
-    put_u16(file, 0, 0x5A4D);
-    put_u32(file, 0x3C, 0x80);
-    put_u32(file, 0x80, 0x00004550);
+    le::write16(file, 0, 0x5A4D);
+    le::write32(file, 0x3C, 0x80);
+    le::write32(file, 0x80, 0x00004550);
     size_t h = 0x84;
-    put_u16(file, h, 0x14C);
-    put_u16(file, h + 2, static_cast<uint16_t>(sections.size()));
-    put_u32(file, h + 4, dll.timestamp);
-    put_u16(file, h + 16, 224);
-    put_u16(file, h + 18, 0x2102);  // executable, 32-bit, DLL
+    le::write16(file, h, 0x14C);
+    le::write16(file, h + 2, static_cast<uint16_t>(sections.size()));
+    le::write32(file, h + 4, dll.timestamp);
+    le::write16(file, h + 16, 224);
+    le::write16(file, h + 18, 0x2102);  // executable, 32-bit, DLL
     size_t o = h + 20;
-    put_u16(file, o, 0x10B);
-    put_u32(file, o + 28, kImageBase);
-    put_u32(file, o + 32, kSectionAlign);
-    put_u32(file, o + 36, kFileAlign);
-    put_u32(file, o + 60, 0x400);
-    put_u32(file, o + 92, 16);
-    put_u32(file, o + 96, exports), put_u32(file, o + 100, 40);
-    put_u32(file, o + 104, imports), put_u32(file, o + 108, imports_size);
-    if (!rsrc.empty()) put_u32(file, o + 112, rsrc_rva), put_u32(file, o + 116, static_cast<uint32_t>(rsrc.size()));
+    le::write16(file, o, 0x10B);
+    le::write32(file, o + 28, kImageBase);
+    le::write32(file, o + 32, kSectionAlign);
+    le::write32(file, o + 36, kFileAlign);
+    le::write32(file, o + 60, 0x400);
+    le::write32(file, o + 92, 16);
+    le::write32(file, o + 96, exports), le::write32(file, o + 100, 40);
+    le::write32(file, o + 104, imports), le::write32(file, o + 108, imports_size);
+    if (!rsrc.empty()) le::write32(file, o + 112, rsrc_rva), le::write32(file, o + 116, static_cast<uint32_t>(rsrc.size()));
     size_t table = o + 224;
     uint32_t raw = 0x400, end_rva = 0;
     for (size_t i = 0; i < sections.size(); ++i) {
@@ -215,32 +209,24 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
         for (size_t k = 0; s.name[k]; ++k) file[e + k] = static_cast<uint8_t>(s.name[k]);
         uint32_t size = static_cast<uint32_t>(s.bytes->size());
         uint32_t raw_size = align(size, kFileAlign);
-        put_u32(file, e + 8, size);
-        put_u32(file, e + 12, s.rva);
-        put_u32(file, e + 16, raw_size);
-        put_u32(file, e + 20, raw);
-        put_u32(file, e + 36, s.characteristics);
+        le::write32(file, e + 8, size);
+        le::write32(file, e + 12, s.rva);
+        le::write32(file, e + 16, raw_size);
+        le::write32(file, e + 20, raw);
+        le::write32(file, e + 36, s.characteristics);
         file.resize(raw + raw_size, 0);
         std::copy(s.bytes->begin(), s.bytes->end(), file.begin() + raw);
         raw += raw_size;
         end_rva = s.rva + align(size, kSectionAlign);
     }
-    put_u32(file, o + 56, end_rva);  // size of image
+    le::write32(file, o + 56, end_rva);  // size of image
     return file;
 }
 
 std::vector<uint8_t> make_dib(int width, int height, int bits, uint32_t compression) {
-    std::vector<uint8_t> d(40, 0);
-    put_u32(d, 0, 40);
-    put_u32(d, 4, static_cast<uint32_t>(width));
-    put_u32(d, 8, static_cast<uint32_t>(height));
-    put_u16(d, 12, 1);
-    put_u16(d, 14, static_cast<uint16_t>(bits));
-    put_u32(d, 16, compression);
-    if (bits == 8) {
-        put_u32(d, 32, 256);
-        for (int i = 0; i < 256; ++i) put_u32(d, d.size(), static_cast<uint32_t>(i * 0x010101));
-    }
+    std::vector<uint8_t> d = testdib::header(width, height, bits, compression, bits == 8 ? 256 : 0);
+    if (bits == 8)
+        for (int i = 0; i < 256; ++i) testdib::append_colour(d, static_cast<uint32_t>(i * 0x010101));
     size_t pixels = d.size();
     if (compression == gaucheck::kCompressionRle8) {
         for (int y = 0; y < height; ++y) {
@@ -251,7 +237,7 @@ std::vector<uint8_t> make_dib(int width, int height, int bits, uint32_t compress
         size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
         d.resize(pixels + stride * static_cast<size_t>(height), 0x11);
     }
-    put_u32(d, 20, static_cast<uint32_t>(d.size() - pixels));
+    le::write32(d, 20, static_cast<uint32_t>(d.size() - pixels));
     return d;
 }
 
@@ -262,24 +248,24 @@ std::vector<uint8_t> version_node(const std::string& key, uint16_t type,
                                   const std::vector<uint8_t>& value, uint16_t value_length,
                                   const std::vector<std::vector<uint8_t>>& children) {
     std::vector<uint8_t> n(6, 0);
-    put_u16(n, 2, value_length);
-    put_u16(n, 4, type);
-    for (char c : key) put_u16(n, n.size(), static_cast<uint8_t>(c));
-    put_u16(n, n.size(), 0);
+    le::write16(n, 2, value_length);
+    le::write16(n, 4, type);
+    for (char c : key) le::write16(n, n.size(), static_cast<uint8_t>(c));
+    le::write16(n, n.size(), 0);
     n.resize(align(static_cast<uint32_t>(n.size()), 4));
     n.insert(n.end(), value.begin(), value.end());
     for (const auto& c : children) {
         n.resize(align(static_cast<uint32_t>(n.size()), 4));
         n.insert(n.end(), c.begin(), c.end());
     }
-    put_u16(n, 0, static_cast<uint16_t>(n.size()));
+    le::write16(n, 0, static_cast<uint16_t>(n.size()));
     return n;
 }
 
 std::vector<uint8_t> text_value(const std::string& s) {
     std::vector<uint8_t> v;
-    for (char c : s) put_u16(v, v.size(), static_cast<uint8_t>(c));
-    put_u16(v, v.size(), 0);
+    for (char c : s) le::write16(v, v.size(), static_cast<uint8_t>(c));
+    le::write16(v, v.size(), 0);
     return v;
 }
 
@@ -288,12 +274,12 @@ std::vector<uint8_t> text_value(const std::string& s) {
 std::vector<uint8_t> make_version(uint16_t major, uint16_t minor, uint16_t patch,
                                   const std::string& description) {
     std::vector<uint8_t> fixed(52, 0);
-    put_u32(fixed, 0, 0xFEEF04BD);
-    put_u32(fixed, 4, 0x10000);
-    put_u32(fixed, 8, uint32_t{major} << 16 | minor);
-    put_u32(fixed, 12, uint32_t{patch} << 16);
-    put_u32(fixed, 16, uint32_t{major} << 16 | minor);
-    put_u32(fixed, 20, uint32_t{patch} << 16);
+    le::write32(fixed, 0, 0xFEEF04BD);
+    le::write32(fixed, 4, 0x10000);
+    le::write32(fixed, 8, uint32_t{major} << 16 | minor);
+    le::write32(fixed, 12, uint32_t{patch} << 16);
+    le::write32(fixed, 16, uint32_t{major} << 16 | minor);
+    le::write32(fixed, 20, uint32_t{patch} << 16);
     auto string = [](const std::string& key, const std::string& text) {
         std::vector<uint8_t> v = text_value(text);
         return version_node(key, 1, v, static_cast<uint16_t>(v.size() / 2), {});
@@ -303,7 +289,7 @@ std::vector<uint8_t> make_version(uint16_t major, uint16_t minor, uint16_t patch
                                string("FileDescription", description)});
     std::vector<uint8_t> strings = version_node("StringFileInfo", 1, {}, 0, {table});
     std::vector<uint8_t> translation(4, 0);
-    put_u16(translation, 0, 0x409), put_u16(translation, 2, 1200);
+    le::write16(translation, 0, 0x409), le::write16(translation, 2, 1200);
     std::vector<uint8_t> vars =
         version_node("VarFileInfo", 1, {}, 0, {version_node("Translation", 0, translation, 4, {})});
     return version_node("VS_VERSION_INFO", 0, fixed, 52, {strings, vars});

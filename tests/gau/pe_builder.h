@@ -41,8 +41,6 @@ std::vector<uint8_t> make_dib(int width, int height, int bits, uint32_t compress
 std::vector<uint8_t> make_version(uint16_t major, uint16_t minor, uint16_t patch,
                                   const std::string& description);
 
-void put_u16(std::vector<uint8_t>& b, size_t at, uint16_t v);
-void put_u32(std::vector<uint8_t>& b, size_t at, uint32_t v);
 
 }  // namespace gaufixture
 

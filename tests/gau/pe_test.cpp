@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "check.h"
+#include "host/bytes.h"
 #include "pe_builder.h"
 
 using namespace gaucheck;
@@ -147,12 +148,12 @@ TEST(GauCheck, EachFaultIsReported) {
 TEST(GauCheck, NotAPeFile) {
     std::string text = "# KSV80_PBrake: the handle and its background\nbitmap 0x1000 103 42 8 none\n";
     std::vector<uint8_t> mz_only(200, 0);
-    gaufixture::put_u16(mz_only, 0, 0x5A4D);
-    gaufixture::put_u32(mz_only, 0x3C, 0x40);
+    le::write16(mz_only, 0, 0x5A4D);
+    le::write32(mz_only, 0x3C, 0x40);
     std::vector<uint8_t> pe32plus = gaufixture::build_dll(good_dll());
-    gaufixture::put_u16(pe32plus, 0x98, 0x20B);
+    le::write16(pe32plus, 0x98, 0x20B);
     std::vector<uint8_t> far_header = mz_only;
-    gaufixture::put_u32(far_header, 0x3C, 0xFFFFFFF0);
+    le::write32(far_header, 0x3C, 0xFFFFFFF0);
     struct Case {
         std::vector<uint8_t> bytes;
         const char* message;
@@ -213,7 +214,7 @@ TEST(GauCheck, ResourceTreeLoopIsRefused) {
     PeFile pe = read_pe(bytes);
     const Section& rsrc = pe.sections.back();
     // The first type's entry points back at the root directory.
-    gaufixture::put_u32(bytes, rsrc.raw_offset + 16 + 4, 0x80000000u);
+    le::write32(bytes, rsrc.raw_offset + 16 + 4, 0x80000000u);
     try {
         read_pe(bytes);
         ADD_FAILURE() << "a looping resource tree was accepted";
@@ -224,20 +225,19 @@ TEST(GauCheck, ResourceTreeLoopIsRefused) {
 
 // Bitmap headers that promise more than their data holds.
 TEST(GauCheck, BitmapHeaderThatLies) {
-    using gaufixture::put_u32;
     struct Case {
         const char* lie;
         std::function<void(std::vector<uint8_t>&)> damage;
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"taller than its rows", [](auto& d) { put_u32(d, 8, 4200); }, "needs"},
+        {"taller than its rows", [](auto& d) { le::write32(d, 8, 4200); }, "needs"},
         {"palette past the end", [](auto& d) { d.resize(40 + 100); }, "palette of 256 colours runs past"},
-        {"palette too big for 8 bits", [](auto& d) { put_u32(d, 32, 1000); }, "palette of 1000 colours"},
-        {"header size", [](auto& d) { put_u32(d, 0, 0x7FFFFFFF); }, "bitmap header of"},
-        {"negative width", [](auto& d) { put_u32(d, 4, 0xFFFFFF00); }, "cannot be right"},
+        {"palette too big for 8 bits", [](auto& d) { le::write32(d, 32, 1000); }, "palette of 1000 colours"},
+        {"header size", [](auto& d) { le::write32(d, 0, 0x7FFFFFFF); }, "bitmap header of"},
+        {"negative width", [](auto& d) { le::write32(d, 4, 0xFFFFFF00); }, "cannot be right"},
         {"cut in the header", [](auto& d) { d.resize(20); }, "bitmap header of 40 bytes"},
-        {"unknown compression", [](auto& d) { put_u32(d, 16, 3); }, "compression 3"},
+        {"unknown compression", [](auto& d) { le::write32(d, 16, 3); }, "compression 3"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> dib = make_dib(20, 10, 8, kCompressionNone);
@@ -260,7 +260,7 @@ TEST(GauCheck, BitmapHeaderThatLies) {
     };
     for (const Case& c : rle) {
         std::vector<uint8_t> dib = make_dib(30, 12, 8, kCompressionRle8);
-        put_u32(dib, 20, 0);
+        le::write32(dib, 20, 0);
         c.damage(dib);
         try {
             read_dib(dib);
@@ -271,7 +271,7 @@ TEST(GauCheck, BitmapHeaderThatLies) {
     }
     // In a module file the lie is one problem line of that bitmap.
     FixtureDll dll = good_dll();
-    put_u32(find(dll, 0x2000)->data, 8, 4200);
+    le::write32(find(dll, 0x2000)->data, 8, 4200);
     EXPECT_NE(joined(check(dll)).find("bitmap 0x2000: bitmap of 20 x 4200 at 8 bits needs"),
               std::string::npos)
         << joined(check(dll));
@@ -280,7 +280,7 @@ TEST(GauCheck, BitmapHeaderThatLies) {
 TEST(GauCheck, VersionResourceThatLies) {
     FixtureDll dll = good_dll();
     std::vector<uint8_t>& version = find(dll, 1)->data;
-    gaufixture::put_u16(version, 0, static_cast<uint16_t>(version.size() + 40));
+    le::write16(version, 0, static_cast<uint16_t>(version.size() + 40));
     EXPECT_NE(joined(check(dll)).find("version resource: a block of"), std::string::npos)
         << joined(check(dll));
 }

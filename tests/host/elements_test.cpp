@@ -98,9 +98,9 @@ ELEMENT_STATIC tree = frame::static_element(
 
 fixture::Gauge tree_gauge() {
     fixture::Gauge g(&tree.header);
-    g.bitmap(0x100, fixture::solid(6, 6, kRed))
-        .bitmap(0x200, fixture::solid(2, 2, kGreen))
-        .bitmap(0x300, fixture::solid(1, 1, kWhite));
+    g.bitmap(0x100, testdib::solid(6, 6, kRed))
+        .bitmap(0x200, testdib::solid(2, 2, kGreen))
+        .bitmap(0x300, testdib::solid(1, 1, kWhite));
     return g;
 }
 
@@ -139,7 +139,7 @@ TEST(ElementEngine, TheHiddenBitHidesTheElementButNotItsChildren) {
 TEST(ElementEngine, AMissingBitmapFailsInstallLoudlyWithoutACrash) {
     Host h;
     fixture::Gauge g(&tree.header);
-    g.bitmap(0x100, fixture::solid(6, 6, kRed)).bitmap(0x300, fixture::solid(1, 1, kWhite));
+    g.bitmap(0x100, testdib::solid(6, 6, kRed)).bitmap(0x300, testdib::solid(1, 1, kWhite));
     g.install(h);
     ASSERT_EQ(h.faults().size(), 1u);
     EXPECT_NE(h.faults()[0].find("bitmap 0x200 is not in the module's resources"), std::string::npos)
@@ -164,8 +164,8 @@ ELEMENT_STATIC controls = frame::static_element(
 TEST(ElementEngine, IconsShowTheValueTruncatedAndLimitedToTheirPictures) {
     Host h;
     fixture::Gauge g(&controls.header);
-    g.bitmap(0x100, fixture::solid(84, 60, kRed)).bitmap(0x500, fixture::solid(2, 2, kWhite));
-    for (uint32_t id : {0x400u, 0x403u, 0x406u}) g.bitmap(id, fixture::solid(2, 2, kGreen));
+    g.bitmap(0x100, testdib::solid(84, 60, kRed)).bitmap(0x500, testdib::solid(2, 2, kWhite));
+    for (uint32_t id : {0x400u, 0x403u, 0x406u}) g.bitmap(id, testdib::solid(2, 2, kGreen));
     g.install(h);
     const struct { double value; uint32_t picture; } cases[] = {
         {0, 0x400}, {0.99, 0x400}, {1, 0x403}, {1.7, 0x403}, {2, 0x406},
@@ -181,8 +181,8 @@ TEST(ElementEngine, IconsShowTheValueTruncatedAndLimitedToTheirPictures) {
 TEST(ElementEngine, SlidersMoveByValueTimesScale) {
     Host h;
     fixture::Gauge g(&controls.header);
-    g.bitmap(0x100, fixture::solid(84, 60, kRed)).bitmap(0x500, fixture::solid(2, 2, kWhite));
-    for (uint32_t id : {0x400u, 0x403u, 0x406u}) g.bitmap(id, fixture::solid(2, 2, kGreen));
+    g.bitmap(0x100, testdib::solid(84, 60, kRed)).bitmap(0x500, testdib::solid(2, 2, kWhite));
+    for (uint32_t id : {0x400u, 0x403u, 0x406u}) g.bitmap(id, testdib::solid(2, 2, kGreen));
     g.install(h);
     h.set_token(163, 16384);
     h.element_list_update(&controls.header);
@@ -229,7 +229,7 @@ ELEMENT_STATIC overrun_panel = frame::static_element(
 TEST(ElementEngine, StringsGetTheirBufferAndShowTheTextDrawn) {
     Host h;
     fixture::Gauge g(&readout_panel.header);
-    g.bitmap(0x100, fixture::solid(34, 16, 0x101010));
+    g.bitmap(0x100, testdib::solid(34, 16, 0x101010));
     g.install(h);
     EXPECT_EQ(readout.text_size, 4u);
     h.set_token(9, 95.4);
@@ -245,7 +245,7 @@ TEST(ElementEngine, StringsGetTheirBufferAndShowTheTextDrawn) {
 TEST(ElementEngine, AWritePastATextBufferIsCaught) {
     Host h;
     fixture::Gauge g(&overrun_panel.header);
-    g.bitmap(0x100, fixture::solid(34, 16, 0x101010));
+    g.bitmap(0x100, testdib::solid(34, 16, 0x101010));
     g.install(h);
     h.element_list_update(&overrun_panel.header);
     ASSERT_FALSE(h.faults().empty());
@@ -268,7 +268,7 @@ ELEMENT_STATIC dial = frame::static_element(
 TEST(ElementEngine, NeedlesTurnAboutTheirPivot) {
     Host h;
     fixture::Gauge g(&dial.header);
-    g.bitmap(0x100, fixture::solid(60, 60, 0x202020)).bitmap(0x600, fixture::solid(20, 3, kWhite));
+    g.bitmap(0x100, testdib::solid(60, 60, 0x202020)).bitmap(0x600, testdib::solid(20, 3, kWhite));
     g.install(h);
     const struct { double value; int tip_x, tip_y, off_x, off_y; } cases[] = {
         {90, 46, 30, 14, 30},   // pointing right

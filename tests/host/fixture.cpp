@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include <map>
 
 // The frame's builders point every element at the module's gauge header.
 extern "C" {
@@ -10,57 +9,8 @@ MOUSERECT* const gauge_mouse_list = nullptr;
 
 namespace fixture {
 namespace {
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-    b.push_back(v & 0xFF);
-    b.push_back(v >> 8);
-}
 void FSAPI nothing() {}
 }  // namespace
-
-std::vector<uint8_t> dib8(int width, int height, const std::function<uint32_t(int, int)>& colour) {
-    std::map<uint32_t, uint8_t> palette;
-    std::vector<uint8_t> order;
-    std::vector<uint32_t> colours;
-    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint32_t c = colour(x, y);
-            auto [it, added] = palette.emplace(c, static_cast<uint8_t>(colours.size()));
-            if (added) colours.push_back(c);
-            rows[static_cast<size_t>(y)].push_back(it->second);
-        }
-    std::vector<uint8_t> b;
-    put32(b, 40);
-    put32(b, static_cast<uint32_t>(width));
-    put32(b, static_cast<uint32_t>(height));  // bottom-up
-    put16(b, 1);
-    put16(b, 8);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, static_cast<uint32_t>(colours.size()));
-    put32(b, 0);
-    for (uint32_t c : colours) {
-        b.push_back(c & 0xFF);
-        b.push_back(c >> 8 & 0xFF);
-        b.push_back(c >> 16 & 0xFF);
-        b.push_back(0);
-    }
-    for (int y = height - 1; y >= 0; --y) {
-        std::vector<uint8_t> row = rows[static_cast<size_t>(y)];
-        while (row.size() % 4) row.push_back(0);
-        b.insert(b.end(), row.begin(), row.end());
-    }
-    return b;
-}
-
-std::vector<uint8_t> solid(int width, int height, uint32_t rgb) {
-    return dib8(width, height, [rgb](int, int) { return rgb; });
-}
 
 Gauge::Gauge(ELEMENT_HEADER* background, MOUSERECT* mouse) : elements_{background, nullptr}, mouse_(mouse) {
     header_.gauge_header_version = 610;

@@ -3,18 +3,13 @@
 #ifndef KSV80_TESTS_FIXTURE_H
 #define KSV80_TESTS_FIXTURE_H
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "host/host.h"
+#include "tests/common/dib.h"
 
 namespace fixture {
-
-// A bitmap resource (8 bits, palette) whose pixel (x, y) has colour(x, y),
-// given as 0xRRGGBB.
-std::vector<uint8_t> dib8(int width, int height, const std::function<uint32_t(int, int)>& colour);
-std::vector<uint8_t> solid(int width, int height, uint32_t rgb);
 
 // Loads a gauge of this process into the host: its background element, its
 // bitmaps by id, and its mouse list (or none).

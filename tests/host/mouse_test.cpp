@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         handled.clear();
         handled_flags.clear();
-        gauge.bitmap(0x100, fixture::solid(80, 70, 0x505050));
+        gauge.bitmap(0x100, testdib::solid(80, 70, 0x505050));
         gauge.install(h);
         ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
     }
@@ -150,7 +150,7 @@ TEST(MouseFlags, AnAreaActsOnTheActionsItsFlagsName) {
     };
     Host h;
     fixture::Gauge g(&panel.header, list);
-    g.bitmap(0x100, fixture::solid(10, 10, 0x505050));
+    g.bitmap(0x100, testdib::solid(10, 10, 0x505050));
     g.install(h);
     ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
     h.click(1, 1);
@@ -196,7 +196,7 @@ TEST(MouseGrammar, MalformedListsAreReportedAtInstall) {
         std::vector<MOUSERECT> list = c.list;
         Host h;
         fixture::Gauge g(&panel.header, list.data());
-        g.bitmap(0x100, fixture::solid(10, 10, 0x505050));
+        g.bitmap(0x100, testdib::solid(10, 10, 0x505050));
         g.install(h);
         ASSERT_FALSE(h.faults().empty()) << c.problem;
         EXPECT_NE(h.faults()[0].find(c.problem), std::string::npos) << h.faults()[0];
@@ -211,7 +211,7 @@ TEST(MouseGrammar, ATooltipOnlyListIsBoundAndRegistered) {
                         frame::parent_end(), frame::parent_end(), frame::list_end()};
     Host h;
     fixture::Gauge g(&panel.header, tips);
-    g.bitmap(0x100, fixture::solid(94, 50, 0x505050));
+    g.bitmap(0x100, testdib::solid(94, 50, 0x505050));
     g.install(h);
     EXPECT_TRUE(h.faults().empty());
     EXPECT_TRUE(h.mouse_registered());

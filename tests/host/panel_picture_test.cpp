@@ -7,32 +7,26 @@
 #include <fstream>
 
 #include "host/panel.h"
+#include "tests/common/dib.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void put(std::vector<uint8_t>& b, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// A 24-bit .bmp file of one colour.
-void write_bmp(const fs::path& path, int w, int h, uint8_t r, uint8_t g, uint8_t bl) {
-    int row = (w * 3 + 3) / 4 * 4;
-    std::vector<uint8_t> b = {'B', 'M'};
-    put(b, static_cast<uint32_t>(54 + row * h), 4);
-    put(b, 0, 4);
-    put(b, 54, 4);
-    put(b, 40, 4);
-    put(b, static_cast<uint32_t>(w), 4);
-    put(b, static_cast<uint32_t>(h), 4);
-    put(b, 1, 2);
-    put(b, 24, 2);
-    for (int i = 0; i < 6; ++i) put(b, 0, 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < row; ++x) b.push_back(x < w * 3 ? (x % 3 == 0 ? bl : x % 3 == 1 ? g : r) : 0);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                static_cast<std::streamsize>(b.size()));
+// A .bmp file of one colour: the file header, then the bitmap (one palette
+// entry) as a resource holds it.
+void write_bmp(const fs::path& path, int w, int h, uint32_t rgb) {
+    std::vector<uint8_t> dib = testdib::solid(w, h, rgb);
+    auto put32 = [](std::vector<uint8_t>& b, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    std::vector<uint8_t> file = {'B', 'M'};
+    put32(file, static_cast<uint32_t>(14 + dib.size()));
+    put32(file, 0);
+    put32(file, 14 + 40 + 4);  // the pixels follow the header and one colour
+    file.insert(file.end(), dib.begin(), dib.end());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
 }
 
 class PanelPicture : public ::testing::Test {
@@ -40,7 +34,7 @@ protected:
     void SetUp() override {
         dir = fs::path(testing::TempDir()) / "panel-picture";
         fs::create_directories(dir);
-        write_bmp(dir / "main.bmp", 40, 25, 10, 200, 30);
+        write_bmp(dir / "main.bmp", 40, 25, 0x0AC81E);
         // The parking brake (103 x 42) at its own size and at twice it; the
         // glow twice; the overhead window hidden and without its picture.
         std::ofstream(dir / "panel.cfg") << "[Window Titles]\nWindow00=Main\nWindow01=Overhead\n"

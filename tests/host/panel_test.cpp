@@ -50,11 +50,11 @@ MOUSERECT b_areas[] = {
 TEST(Panel, EachGaugeKeepsItsOwnTreeAndMouseWhileTokensAndEventsAreShared) {
     Host h;
     fixture::Gauge a(&a_face.header, a_areas);
-    a.bitmap(0x100, fixture::solid(10, 10, 0x404040)).bitmap(0x200, fixture::solid(1, 4, 0xFFFFFF));
+    a.bitmap(0x100, testdib::solid(10, 10, 0x404040)).bitmap(0x200, testdib::solid(1, 4, 0xFFFFFF));
     fixture::Gauge b(&b_strip.header, b_areas);
-    b.bitmap(0x100, fixture::solid(30, 4, 0x202020))
-        .bitmap(0x300, fixture::solid(2, 2, 0x00FF00))
-        .bitmap(0x303, fixture::solid(2, 2, 0xFF0000));
+    b.bitmap(0x100, testdib::solid(30, 4, 0x202020))
+        .bitmap(0x300, testdib::solid(2, 2, 0x00FF00))
+        .bitmap(0x303, testdib::solid(2, 2, 0xFF0000));
     host::Gauge& ga = a.add(h, "A");
     host::Gauge& gb = b.add(h, "B");
     ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
@@ -111,7 +111,7 @@ std::string module_path(const char* name) {
 }
 
 // Two gauges of one module file: the second is a copy, with variables of its
-// own (the payload the knob sets), and the copy's folder goes with it.
+// own (the payload the knob sets); natively the copy's folder is gone at once.
 TEST(Panel, ASecondCopyOfAModuleHasItsOwnVariables) {
     std::string folder;
     {
@@ -123,6 +123,7 @@ TEST(Panel, ASecondCopyOfAModuleHasItsOwnVariables) {
         host::Gauge& second = h.add(host::LoadedModule::copy_of(module_path("KSV80_Gross_Weight")),
                                     "KSV80_Gross_Weight@2", "KSV80_Gross_Weight@2");
         folder = second.module().path();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path()));
         EXPECT_EQ(second.module().name(), "KSV80_Gross_Weight");
         EXPECT_NE(first.module().linkage(), second.module().linkage());
         for (host::Gauge* g : {&first, &second}) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <random>
 
 #include "host/raster.h"
@@ -63,7 +64,7 @@ Colour reference_sample(const Picture& p, double x, double y) {
 // Every pixel of the image, undoing the turn for each.
 void reference_blit_rotated(Image& dst, const Picture& p, double pivot_x, double pivot_y,
                             double at_x, double at_y, double degrees) {
-    double t = degrees * 3.14159265358979323846 / 180.0, c = std::cos(t), s = std::sin(t);
+    double t = degrees * std::numbers::pi / 180.0, c = std::cos(t), s = std::sin(t);
     double px = pivot_x + 0.5, py = pivot_y + 0.5, ax = at_x + 0.5, ay = at_y + 0.5;
     for (int y = 0; y < dst.height; ++y)
         for (int x = 0; x < dst.width; ++x) {

@@ -61,23 +61,9 @@ TEST(Resources, ATruncatedResourceFileIsRefused) {
     EXPECT_THROW(host::ResourceFile::parse(bytes, "cut.res"), std::runtime_error);
 }
 
-std::vector<uint8_t> header(int w, int h, int bits, uint32_t compression, uint32_t colours) {
-    std::vector<uint8_t> d = fixture::solid(1, 1, 0);
-    d.resize(40);
-    auto put = [&](size_t at, uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) d[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put(4, static_cast<uint32_t>(w), 4);
-    put(8, static_cast<uint32_t>(h), 4);
-    put(14, static_cast<uint32_t>(bits), 2);
-    put(16, compression, 4);
-    put(32, colours, 4);
-    return d;
-}
-
 TEST(Resources, BitmapsDecodeInEveryFormatWithBlackSeeThrough) {
     // RLE8, 4 x 2, bottom-up: a run, a literal run, end of line, end of bitmap.
-    std::vector<uint8_t> rle = header(4, 2, 8, 1, 2);
+    std::vector<uint8_t> rle = testdib::header(4, 2, 8, 1, 2);
     rle.insert(rle.end(), {0, 0, 0, 0, 0x20, 0x40, 0x60, 0});  // black, (96, 64, 32)
     rle.insert(rle.end(), {4, 1, 0, 0, 0, 4, 0, 1, 1, 0, 0, 1});
     host::Picture p = host::decode_dib(rle, 1);
@@ -88,20 +74,20 @@ TEST(Resources, BitmapsDecodeInEveryFormatWithBlackSeeThrough) {
     EXPECT_EQ(p.at(1, 0), 0xFF204060u);
 
     // 24 bits, 2 x 1, rows padded to four bytes.
-    std::vector<uint8_t> rgb = header(2, 1, 24, 0, 0);
+    std::vector<uint8_t> rgb = testdib::header(2, 1, 24, 0, 0);
     rgb.insert(rgb.end(), {0x10, 0x20, 0x30, 0, 0, 0, 0, 0});
     p = host::decode_dib(rgb, 2);
     EXPECT_EQ(p.at(0, 0), 0xFF102030u);
     EXPECT_EQ(p.at(1, 0), 0u);
 
     // Lies: a pixel outside its palette, pixels cut short, a format we do not read.
-    std::vector<uint8_t> outside = header(1, 1, 8, 0, 1);
+    std::vector<uint8_t> outside = testdib::header(1, 1, 8, 0, 1);
     outside.insert(outside.end(), {1, 2, 3, 0, 5, 0, 0, 0});
     EXPECT_THROW(host::decode_dib(outside, 3), std::runtime_error);
-    std::vector<uint8_t> cut = header(8, 8, 8, 0, 1);
+    std::vector<uint8_t> cut = testdib::header(8, 8, 8, 0, 1);
     cut.insert(cut.end(), {1, 2, 3, 0, 0, 0});
     EXPECT_THROW(host::decode_dib(cut, 4), std::runtime_error);
-    EXPECT_THROW(host::decode_dib(header(4, 4, 4, 0, 16), 5), std::runtime_error);
+    EXPECT_THROW(host::decode_dib(testdib::header(4, 4, 4, 0, 16), 5), std::runtime_error);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <set>
 
+#include "host/bytes.h"
+
+
 namespace gaucheck {
 namespace {
 
@@ -29,13 +32,11 @@ public:
     }
     uint16_t u16(uint64_t offset) const {
         need(offset, 2);
-        return static_cast<uint16_t>(data_[offset] | data_[offset + 1] << 8);
+        return le::read16(data_, offset);
     }
     uint32_t u32(uint64_t offset) const {
         need(offset, 4);
-        return static_cast<uint32_t>(data_[offset]) | static_cast<uint32_t>(data_[offset + 1]) << 8 |
-               static_cast<uint32_t>(data_[offset + 2]) << 16 |
-               static_cast<uint32_t>(data_[offset + 3]) << 24;
+        return le::read32(data_, offset);
     }
     const uint8_t* at(uint64_t offset, uint64_t count) const {
         need(offset, count);

@@ -6,6 +6,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "host/bytes.h"
+
 namespace paint {
 
 namespace {
@@ -139,15 +141,6 @@ int distance2(const Rgb& a, const Rgb& b) {
     return 2 * dr * dr + 4 * dg * dg + db * db;
 }
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 constexpr std::uint32_t file_header_size = 14;
 constexpr std::uint32_t info_header_size = 40;
@@ -158,21 +151,21 @@ void put_headers(std::vector<std::uint8_t>& out, int width, int height, int bits
     const std::uint32_t offset = file_header_size + info_header_size + 4 * palette_entries;
     out.push_back('B');
     out.push_back('M');
-    put32(out, offset + pixel_bytes);  // bfSize
-    put16(out, 0);
-    put16(out, 0);
-    put32(out, offset);  // bfOffBits
-    put32(out, info_header_size);
-    put32(out, static_cast<std::uint32_t>(width));
-    put32(out, static_cast<std::uint32_t>(height));  // positive: bottom-up rows
-    put16(out, 1);                                     // planes
-    put16(out, static_cast<std::uint32_t>(bits));
-    put32(out, compression);
-    put32(out, pixel_bytes);  // biSizeImage
-    put32(out, pixels_per_metre);
-    put32(out, pixels_per_metre);
-    put32(out, palette_entries);  // biClrUsed
-    put32(out, 0);                // biClrImportant: all
+    le::append32(out, offset + pixel_bytes);  // bfSize
+    le::append16(out, 0);
+    le::append16(out, 0);
+    le::append32(out, offset);  // bfOffBits
+    le::append32(out, info_header_size);
+    le::append32(out, static_cast<std::uint32_t>(width));
+    le::append32(out, static_cast<std::uint32_t>(height));  // positive: bottom-up rows
+    le::append16(out, 1);                                     // planes
+    le::append16(out, static_cast<std::uint32_t>(bits));
+    le::append32(out, compression);
+    le::append32(out, pixel_bytes);  // biSizeImage
+    le::append32(out, pixels_per_metre);
+    le::append32(out, pixels_per_metre);
+    le::append32(out, palette_entries);  // biClrUsed
+    le::append32(out, 0);                // biClrImportant: all
 }
 
 void check_size(int width, int height) {

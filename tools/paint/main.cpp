@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bmp.h"
+#include "contact_sheet.h"
+#include "host/raster.h"
 #include "host/system.h"
 #include "modules.h"
 
@@ -21,6 +23,9 @@ constexpr const char* usage =
     "usage: ksv80-paint [--png] MODULE OUTDIR     write MODULE's pictures into OUTDIR\n"
     "       ksv80-paint [--png] --all ROOT         write every module's pictures into its resource folder under ROOT\n"
     "                                              (ROOT the project: gauges/<group>/resources/<Module>/)\n"
+    "       ksv80-paint --contact-sheet OUT.png LABEL=PICTURE.png...\n"
+    "                                              lay the pictures out on one sheet, each labelled\n"
+    "       ksv80-paint --panel-grey               print the panel plate grey as R,G,B\n"
     "       ksv80-paint --help | --version\n"
     "--png also writes <picture>.png and <picture>@4x.png (see-through shown in magenta) for looking at.\n";
 
@@ -84,6 +89,21 @@ const paint::ModulePainter* module_named(std::string_view name) {
     return paint::find_module_painter(name);
 }
 
+// The contact sheet is as wide as a README shows a picture at its own size.
+constexpr int sheet_width = 960;
+
+int write_contact_sheet(const std::vector<std::string_view>& args) {
+    std::vector<paint::SheetEntry> entries;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::size_t eq = args[i].find('=');
+        if (eq == std::string_view::npos || eq == 0 || eq + 1 == args[i].size())
+            return bad_argument("--contact-sheet wants LABEL=PICTURE.png, got \"" + std::string(args[i]) + "\"");
+        entries.push_back({std::string(args[i].substr(0, eq)), paint::read_png(std::string(args[i].substr(eq + 1)))});
+    }
+    host::write_png(paint::contact_sheet(entries, sheet_width), std::string(args[1]));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +122,11 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
     }
     try {
+        if (args.size() == 1 && args[0] == "--panel-grey" && !png) {
+            std::printf("%d,%d,%d\n", paint::colour::plate.r, paint::colour::plate.g, paint::colour::plate.b);
+            return 0;
+        }
+        if (args.size() >= 3 && args[0] == "--contact-sheet" && !png) return write_contact_sheet(args);
         if (args.size() == 2 && args[0] == "--all") {
             for (const paint::ModulePainter& m : paint::module_painters())
                 write_module(m, std::filesystem::path(args[1]) / std::string(m.resources), png);
@@ -121,7 +146,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (std::string_view a : args)
-        if (a.starts_with("-") && a != "--all")
+        if (a.starts_with("-") && a != "--all" && a != "--contact-sheet" && a != "--panel-grey")
             return bad_argument("unknown option \"" + std::string(a) + "\"");
     return bad_argument(args.empty() ? "missing MODULE and OUTDIR" : "wrong arguments");
 }

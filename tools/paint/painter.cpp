@@ -2,6 +2,7 @@
 
 #include <cairo-ft.h>
 #include <ft2build.h>
+#include <numbers>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace paint {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr const char* legend_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 
 // A supersampled pixel must be covered at least this much (of 255) to be
@@ -23,7 +23,7 @@ constexpr int least_coverage = 40;
 // No painted pixel is darker than this in any channel.
 constexpr int darkest_paint = 8;
 
-double rad(double degrees) { return degrees * pi / 180.0; }
+double rad(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 // The legend face, loaded once from the font file itself (no font lookup, so
 // the pictures do not depend on the machine's font configuration).
@@ -88,10 +88,10 @@ void rounded_rect(cairo_t* cr, Rect r, double radius) {
         return;
     }
     cairo_new_sub_path(cr);
-    cairo_arc(cr, r.x + r.w - radius, r.y + radius, radius, -pi / 2, 0);
-    cairo_arc(cr, r.x + r.w - radius, r.y + r.h - radius, radius, 0, pi / 2);
-    cairo_arc(cr, r.x + radius, r.y + r.h - radius, radius, pi / 2, pi);
-    cairo_arc(cr, r.x + radius, r.y + radius, radius, pi, 3 * pi / 2);
+    cairo_arc(cr, r.x + r.w - radius, r.y + radius, radius, -std::numbers::pi / 2, 0);
+    cairo_arc(cr, r.x + r.w - radius, r.y + r.h - radius, radius, 0, std::numbers::pi / 2);
+    cairo_arc(cr, r.x + radius, r.y + r.h - radius, radius, std::numbers::pi / 2, std::numbers::pi);
+    cairo_arc(cr, r.x + radius, r.y + radius, radius, std::numbers::pi, 3 * std::numbers::pi / 2);
     cairo_close_path(cr);
 }
 
@@ -188,10 +188,10 @@ void plate(Canvas& c, Rect r, double corner_radius) {
 void screw(Canvas& c, Point centre, double radius, double slot_angle_degrees) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x + 0.35, centre.y + 0.35, radius + 0.3, 0, 2 * pi);
+    cairo_arc(cr, centre.x + 0.35, centre.y + 0.35, radius + 0.3, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.4, centre.y - radius * 0.4, 0,
                                                      centre.x, centre.y, radius);
     add_stop(p, 0.0, shade(colour::screw, 1.35));
@@ -213,10 +213,10 @@ void screw(Canvas& c, Point centre, double radius, double slot_angle_degrees) {
 void rivet(Canvas& c, Point centre, double radius) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x + 0.3, centre.y + 0.3, radius + 0.25, 0, 2 * pi);
+    cairo_arc(cr, centre.x + 0.3, centre.y + 0.3, radius + 0.25, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.4, centre.y - radius * 0.4, 0,
                                                      centre.x, centre.y, radius);
     add_stop(p, 0.0, shade(colour::screw, 1.3));
@@ -232,7 +232,7 @@ void rivet(Canvas& c, Point centre, double radius) {
 void dial_face(Canvas& c, Point centre, double radius) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
     cairo_pattern_t* ring = cairo_pattern_create_linear(centre.x - radius, centre.y - radius,
                                                         centre.x + radius, centre.y + radius);
     add_stop(ring, 0.0, shade(colour::plate_shadow, 1.15));
@@ -240,7 +240,7 @@ void dial_face(Canvas& c, Point centre, double radius) {
     cairo_set_source(cr, ring);
     cairo_fill(cr);
     cairo_pattern_destroy(ring);
-    cairo_arc(cr, centre.x, centre.y, std::max(0.5, radius - 1.2), 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, std::max(0.5, radius - 1.2), 0, 2 * std::numbers::pi);
     set_colour(cr, colour::dial_face);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -322,10 +322,10 @@ void needle(Canvas& c, Point pivot, double length, double width, double tail, Rg
 void hub(Canvas& c, Point centre, double radius) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
     set_colour(cr, shade(colour::screw, 0.9));
     cairo_fill(cr);
-    cairo_arc(cr, centre.x, centre.y, std::max(0.4, radius - 0.8), 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, std::max(0.4, radius - 0.8), 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.35, 0,
                                                      centre.x, centre.y, radius);
     add_stop(p, 0.0, Rgb{96, 98, 104});
@@ -421,7 +421,7 @@ void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, d
     set_colour(cr, colour::plate_shadow);
     cairo_stroke(cr);
     // The bushing the shaft comes out of.
-    cairo_arc(cr, pivot.x, pivot.y, shaft_width * 0.8, 0, 2 * pi);
+    cairo_arc(cr, pivot.x, pivot.y, shaft_width * 0.8, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{46, 48, 52});
     cairo_fill(cr);
     // The shaft, tapering towards the tip, metal across its width.
@@ -439,7 +439,7 @@ void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, d
     cairo_pattern_destroy(s);
     // The ball tip with a highlight.
     const double ball = half * 1.3;
-    cairo_arc(cr, 0, -length, ball, 0, 2 * pi);
+    cairo_arc(cr, 0, -length, ball, 0, 2 * std::numbers::pi);
     cairo_pattern_t* b = cairo_pattern_create_radial(-ball * 0.4, -length - ball * 0.4, 0, 0, -length, ball);
     add_stop(b, 0.0, Rgb{235, 236, 238});
     add_stop(b, 0.5, Rgb{160, 164, 170});
@@ -453,10 +453,10 @@ void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, d
 void knob(Canvas& c, Point centre, double radius, double pointer_degrees) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x + 0.4, centre.y + 0.5, radius + 0.3, 0, 2 * pi);
+    cairo_arc(cr, centre.x + 0.4, centre.y + 0.5, radius + 0.3, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
     cairo_pattern_t* skirt = cairo_pattern_create_linear(centre.x - radius, centre.y - radius,
                                                          centre.x + radius, centre.y + radius);
     add_stop(skirt, 0.0, Rgb{140, 144, 150});
@@ -465,7 +465,7 @@ void knob(Canvas& c, Point centre, double radius, double pointer_degrees) {
     cairo_fill(cr);
     cairo_pattern_destroy(skirt);
     const double cap = radius * 0.78;
-    cairo_arc(cr, centre.x, centre.y, cap, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, cap, 0, 2 * std::numbers::pi);
     cairo_pattern_t* top = cairo_pattern_create_radial(centre.x - cap * 0.4, centre.y - cap * 0.45, 0,
                                                        centre.x, centre.y, cap);
     add_stop(top, 0.0, Rgb{88, 90, 96});

@@ -2,26 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <string_view>
+
+#include "host/bytes.h"
 
 namespace sound {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 
 // ------------------------------------------------------------ RIFF writing
 
-void put16(std::vector<std::uint8_t>& out, unsigned v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
 
 void put_tag(std::vector<std::uint8_t>& out, std::string_view tag) {
     out.insert(out.end(), tag.begin(), tag.end());
@@ -30,19 +23,19 @@ void put_tag(std::vector<std::uint8_t>& out, std::string_view tag) {
 // A chunk: tag, size of its body, the body and a pad byte if the size is odd.
 void put_chunk(std::vector<std::uint8_t>& out, std::string_view tag, const std::vector<std::uint8_t>& body) {
     put_tag(out, tag);
-    put32(out, static_cast<std::uint32_t>(body.size()));
+    le::append32(out, static_cast<std::uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
     if (body.size() % 2) out.push_back(0);
 }
 
 std::vector<std::uint8_t> fmt_pcm8(unsigned channels, unsigned rate) {
     std::vector<std::uint8_t> b;
-    put16(b, 1);  // PCM
-    put16(b, channels);
-    put32(b, rate);
-    put32(b, rate * channels);  // bytes per second
-    put16(b, channels);         // block alignment
-    put16(b, 8);                // bits per sample
+    le::append16(b, 1);  // PCM
+    le::append16(b, channels);
+    le::append32(b, rate);
+    le::append32(b, rate * channels);  // bytes per second
+    le::append16(b, channels);         // block alignment
+    le::append16(b, 8);                // bits per sample
     return b;
 }
 
@@ -50,7 +43,7 @@ std::vector<std::uint8_t> fmt_pcm8(unsigned channels, unsigned rate) {
 std::vector<std::uint8_t> riff_wave(const std::vector<std::uint8_t>& chunks) {
     std::vector<std::uint8_t> out;
     put_tag(out, "RIFF");
-    put32(out, static_cast<std::uint32_t>(4 + chunks.size()));
+    le::append32(out, static_cast<std::uint32_t>(4 + chunks.size()));
     put_tag(out, "WAVE");
     out.insert(out.end(), chunks.begin(), chunks.end());
     return out;
@@ -101,8 +94,8 @@ std::vector<std::uint8_t> click_samples_pcm() {
         // Noise, lightly smoothed so that it is a crack rather than a hiss.
         smoothed = 0.55 * smoothed + 0.45 * noise.next();
         double v = 0.85 * attack * body * smoothed;
-        v += 0.45 * attack * ring * std::sin(2 * pi * 3150 * t);
-        v += 0.25 * attack * ring * std::sin(2 * pi * 5400 * t + 1.0);
+        v += 0.45 * attack * ring * std::sin(2 * std::numbers::pi * 3150 * t);
+        v += 0.25 * attack * ring * std::sin(2 * std::numbers::pi * 5400 * t + 1.0);
         // The last samples fade to silence so that the sound ends without a step.
         const int left = click_samples - 1 - i;
         if (left < 16) v *= left / 16.0;
@@ -145,7 +138,7 @@ double bell(const BellTone& tone, double t) {
     const double strike = std::min(1.0, local / 0.004);  // 4 ms onset, no click
     double v = 0;
     for (const Partial& p : bell_partials)
-        v += p.level * std::exp(-local / p.decay_seconds) * std::sin(2 * pi * tone.frequency * p.ratio * local);
+        v += p.level * std::exp(-local / p.decay_seconds) * std::sin(2 * std::numbers::pi * tone.frequency * p.ratio * local);
     return tone.level * strike * v;
 }
 
@@ -186,7 +179,7 @@ std::vector<std::uint8_t> chime_wav() {
     std::vector<std::uint8_t> chunks;
     put_chunk(chunks, "fmt ", fmt_pcm8(2, chime_rate));
     std::vector<std::uint8_t> fact;
-    put32(fact, chime_frames);
+    le::append32(fact, chime_frames);
     put_chunk(chunks, "fact", fact);
     put_chunk(chunks, "data", chime_frames_pcm());
     // "INFO" and two texts: 4 + (8 + 12) + (8 + 8) = 40 bytes.

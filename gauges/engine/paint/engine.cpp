@@ -8,6 +8,7 @@
 // the same places: drawn over it, a face picture only brightens its dials.
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ namespace {
 
 using namespace engine;
 
-constexpr double pi = 3.14159265358979323846;
 constexpr int panel_width = pic::engine_panel.width, panel_height = pic::engine_panel.height;
 // The background repeats the faces at this brightness.
 constexpr double background_light = 0.84;
@@ -87,14 +87,14 @@ std::vector<Label> numbered(double first, double last, double step, double per_l
 void face(Canvas& c, const Dial& d, double radius) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, d.centre.x, d.centre.y, radius, 0, 2 * pi);
+    cairo_arc(cr, d.centre.x, d.centre.y, radius, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::face_black);
     cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_radial(d.centre.x, d.centre.y - radius * 0.3, 0,
                                                      d.centre.x, d.centre.y, radius);
     cairo_pattern_add_color_stop_rgb(p, 0, 24 / 255.0, 24 / 255.0, 27 / 255.0);
     cairo_pattern_add_color_stop_rgb(p, 1, 18 / 255.0, 18 / 255.0, 20 / 255.0);
-    cairo_arc(cr, d.centre.x, d.centre.y, radius - 0.8, 0, 2 * pi);
+    cairo_arc(cr, d.centre.x, d.centre.y, radius - 0.8, 0, 2 * std::numbers::pi);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -212,35 +212,35 @@ void fuel_quantity_dial(Canvas& c, const Dial& d) {
     // OFF is no value of the needle's: it is written below the 0.
     const Point zero = on_radius(d.centre, 25.5, d.angle(0));
     legend(c, {zero.x + 1, zero.y + 9}, "OFF", label_cap, d.ink(colour::marking));
-    legend(c, offset(d.centre, 0, -13.5), "FUEL QTY", label_cap, d.ink(colour::legend));
+    legend(c, offset(d.centre, 0, -12.5), "FUEL QTY", label_cap, d.ink(colour::legend));
     legend(c, offset(d.centre, 3, 27.5), "LBS X 1000", label_cap, d.ink(colour::legend));
 }
 
 // The dual oil dial: temperature up the left half, pressure up the right
-// half, each with green, yellow and red range marks, about one pivot.
+// half, each with green, yellow and red range marks, about one pivot. The
+// two scales' top ends meet at the top of the dial, where 150 and 70 would
+// run into each other: 70 keeps its mark but no figure, and so do the two
+// zeros side by side at the bottom, under the resting needles. The red limit
+// lines end at the inner edge of the bands, clear of the figures.
 void oil_dial(Canvas& c, const Dial& temperature, const Dial& pressure) {
     face(c, temperature, 42);
     const Scale s{.outer = 37};
+    const double limit_inner = s.arc_radius() - s.arc_width / 2;
     band(c, temperature, s, 40, 120, colour::green);
     band(c, temperature, s, 120, 140, colour::amber);
     scale(c, temperature, s, marks(0, 150, 10, 50));
-    limit_line(c, temperature, 140, s.outer + 0.5, s.arc_radius() - 2, colour::red);
-    labels(c, temperature, 26, numbered(0, 100, 50, 1));
-    // The two top labels stand close: each leans a little away from the other.
-    legend(c, offset(on_radius(temperature.centre, 26, temperature.angle(150)), -2.5, 0), "150",
-           label_cap, temperature.ink(colour::marking));
+    limit_line(c, temperature, 140, s.outer + 0.5, limit_inner, colour::red);
+    labels(c, temperature, 24.5, numbered(50, 150, 50, 1));
 
     band(c, pressure, s, 15, 25, colour::amber);
     band(c, pressure, s, 25, 55, colour::green);
     scale(c, pressure, s, marks(0, 70, 5, 10));
-    limit_line(c, pressure, 15, s.outer + 0.5, s.arc_radius() - 2, colour::red);
-    limit_line(c, pressure, 60, s.outer + 0.5, s.arc_radius() - 2, colour::red);
-    labels(c, pressure, 26, {{0, "0"}, {20, "20"}, {40, "40"}, {60, "60"}});
-    legend(c, offset(on_radius(pressure.centre, 26, pressure.angle(70)), 2.5, 0), "70", label_cap,
-           pressure.ink(colour::marking));
+    limit_line(c, pressure, 15, s.outer + 0.5, limit_inner, colour::red);
+    limit_line(c, pressure, 60, s.outer + 0.5, limit_inner, colour::red);
+    labels(c, pressure, 24.5, {{20, "20"}, {40, "40"}, {60, "60"}});
 
     const Point centre = temperature.centre;
-    legend(c, offset(centre, 0, -15), "OIL", label_cap, temperature.ink(colour::legend));
+    legend(c, offset(centre, 0, -12), "OIL", label_cap, temperature.ink(colour::legend));
     legend(c, offset(centre, -12, 6), "\u00B0C", label_cap, temperature.ink(colour::legend));
     legend(c, offset(centre, 12, 6), "PSI", label_cap, temperature.ink(colour::legend));
     hub(c, centre, 3.5);
@@ -353,10 +353,10 @@ const Row rows[] = {
 void bezel(Canvas& c, Point centre, double inner, double outer) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x + 0.6, centre.y + 0.8, outer + 0.4, 0, 2 * pi);
+    cairo_arc(cr, centre.x + 0.6, centre.y + 0.8, outer + 0.4, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, centre.x, centre.y, outer, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, outer, 0, 2 * std::numbers::pi);
     cairo_pattern_t* rim = cairo_pattern_create_linear(centre.x - outer, centre.y - outer,
                                                        centre.x + outer, centre.y + outer);
     cairo_pattern_add_color_stop_rgb(rim, 0, 110 / 255.0, 114 / 255.0, 120 / 255.0);
@@ -366,7 +366,7 @@ void bezel(Canvas& c, Point centre, double inner, double outer) {
     cairo_fill(cr);
     cairo_pattern_destroy(rim);
     // The inner lip, dark on the lit side: the face lies below the ring.
-    cairo_arc(cr, centre.x, centre.y, outer - 1.3, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, outer - 1.3, 0, 2 * std::numbers::pi);
     cairo_pattern_t* lip = cairo_pattern_create_linear(centre.x - outer, centre.y - outer,
                                                        centre.x + outer, centre.y + outer);
     cairo_pattern_add_color_stop_rgb(lip, 0, 26 / 255.0, 27 / 255.0, 30 / 255.0);
@@ -374,7 +374,7 @@ void bezel(Canvas& c, Point centre, double inner, double outer) {
     cairo_set_source(cr, lip);
     cairo_fill(cr);
     cairo_pattern_destroy(lip);
-    cairo_arc(cr, centre.x, centre.y, inner + 0.6, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, inner + 0.6, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::face_black);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -428,10 +428,10 @@ void engine_panel(Canvas& c) {
 void grey_hub(Canvas& c, Point centre, double radius) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{60, 62, 66});
     cairo_fill(cr);
-    cairo_arc(cr, centre.x, centre.y, radius - 0.9, 0, 2 * pi);
+    cairo_arc(cr, centre.x, centre.y, radius - 0.9, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.4, 0,
                                                      centre.x, centre.y, radius);
     cairo_pattern_add_color_stop_rgb(p, 0, 190 / 255.0, 194 / 255.0, 198 / 255.0);

@@ -4,6 +4,7 @@
 // placed after the pointer's slider); the L R / AILERON / % / RUDDER / L R
 // placard drawn over the needles' roots; the needle and the pointer.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "gauges/flaps_trim/trim_calibrations.h"
@@ -97,7 +98,7 @@ void vertical_legend(Canvas& c, Point centre, std::string_view text) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, M_PI / 2);
+    cairo_rotate(cr, std::numbers::pi / 2);
     legend(c, {0, 0}, text, 6);
     cairo_restore(cr);
 }
@@ -108,10 +109,10 @@ void background(PictureSet& pictures) {
     const Rect placard{141, 2, 9, height - 4.0};
     cairo_save(cr);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, placard.x + 2, placard.y + 2, 2, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, placard.x + placard.w - 2, placard.y + 2, 2, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, placard.x + placard.w - 2, placard.y + placard.h - 2, 2, 0, 0.5 * M_PI);
-    cairo_arc(cr, placard.x + 2, placard.y + placard.h - 2, 2, 0.5 * M_PI, M_PI);
+    cairo_arc(cr, placard.x + 2, placard.y + 2, 2, std::numbers::pi, 1.5 * std::numbers::pi);
+    cairo_arc(cr, placard.x + placard.w - 2, placard.y + 2, 2, 1.5 * std::numbers::pi, 2 * std::numbers::pi);
+    cairo_arc(cr, placard.x + placard.w - 2, placard.y + placard.h - 2, 2, 0, 0.5 * std::numbers::pi);
+    cairo_arc(cr, placard.x + 2, placard.y + placard.h - 2, 2, 0.5 * std::numbers::pi, std::numbers::pi);
     cairo_close_path(cr);
     set_colour(cr, Rgb{34, 35, 38});
     cairo_fill(cr);
@@ -142,18 +143,18 @@ void placard(PictureSet& pictures) {
     cairo_save(cr);
     cairo_new_sub_path(cr);
     const double r = 5;
-    cairo_arc(cr, r, r, r, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, w - r, r, r, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, w - r, h - r, r, 0, 0.5 * M_PI);
-    cairo_arc(cr, r, h - r, r, 0.5 * M_PI, M_PI);
+    cairo_arc(cr, r, r, r, std::numbers::pi, 1.5 * std::numbers::pi);
+    cairo_arc(cr, w - r, r, r, 1.5 * std::numbers::pi, 2 * std::numbers::pi);
+    cairo_arc(cr, w - r, h - r, r, 0, 0.5 * std::numbers::pi);
+    cairo_arc(cr, r, h - r, r, 0.5 * std::numbers::pi, std::numbers::pi);
     cairo_close_path(cr);
     set_colour(cr, Rgb{62, 64, 69});
     cairo_fill(cr);
     cairo_new_sub_path(cr);
-    cairo_arc(cr, r, r, r - 1.2, M_PI, 1.5 * M_PI);
-    cairo_arc(cr, w - r, r, r - 1.2, 1.5 * M_PI, 2 * M_PI);
-    cairo_arc(cr, w - r, h - r, r - 1.2, 0, 0.5 * M_PI);
-    cairo_arc(cr, r, h - r, r - 1.2, 0.5 * M_PI, M_PI);
+    cairo_arc(cr, r, r, r - 1.2, std::numbers::pi, 1.5 * std::numbers::pi);
+    cairo_arc(cr, w - r, r, r - 1.2, 1.5 * std::numbers::pi, 2 * std::numbers::pi);
+    cairo_arc(cr, w - r, h - r, r - 1.2, 0, 0.5 * std::numbers::pi);
+    cairo_arc(cr, r, h - r, r - 1.2, 0.5 * std::numbers::pi, std::numbers::pi);
     cairo_close_path(cr);
     set_colour(cr, Rgb{24, 24, 27});
     cairo_fill(cr);

@@ -5,6 +5,7 @@
 // the rudder toggle and the tailplane knob in their three states, and the
 // air brake lever up and down.
 #include <cmath>
+#include <numbers>
 
 #include "KSV80_Trim_Controls_pictures.h"
 #include "modules.h"
@@ -42,7 +43,7 @@ void vertical_legend(Canvas& c, Point centre, std::string_view text) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, -M_PI / 2);
+    cairo_rotate(cr, -std::numbers::pi / 2);
     legend(c, {0, 0}, text, 6);
     cairo_restore(cr);
 }
@@ -88,10 +89,10 @@ void background(PictureSet& pictures) {
     legend(c, {119.5, 117}, "UP", 6);
     cairo_save(cr);
     const Point button{104, 137};
-    cairo_arc(cr, button.x, button.y, 6.5, 0, 2 * M_PI);
+    cairo_arc(cr, button.x, button.y, 6.5, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 5.3, 0, 2 * M_PI);
+    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 5.3, 0, 2 * std::numbers::pi);
     cairo_pattern_t* b = cairo_pattern_create_radial(button.x - 2, button.y - 2, 0, button.x, button.y, 5.5);
     cairo_pattern_add_color_stop_rgb(b, 0, 200 / 255.0, 202 / 255.0, 206 / 255.0);
     cairo_pattern_add_color_stop_rgb(b, 1, 90 / 255.0, 93 / 255.0, 98 / 255.0);
@@ -145,10 +146,10 @@ void rocker(PictureSet& pictures, const frame::Picture& picture, int pressed) {
         }
         // The green screw in the middle of each half.
         const Point s = half.centre();
-        cairo_arc(cr, s.x + 0.3, s.y + 0.3, 3, 0, 2 * M_PI);
+        cairo_arc(cr, s.x + 0.3, s.y + 0.3, 3, 0, 2 * std::numbers::pi);
         set_colour(cr, colour::plate_shadow);
         cairo_fill(cr);
-        cairo_arc(cr, s.x, s.y, 2.7, 0, 2 * M_PI);
+        cairo_arc(cr, s.x, s.y, 2.7, 0, 2 * std::numbers::pi);
         set_colour(cr, shade(colour::green, down ? 0.7 : 1.0));
         cairo_fill(cr);
         cairo_move_to(cr, s.x - 1.8, s.y + 1.8);
@@ -189,10 +190,10 @@ void stab_knob(PictureSet& pictures, const frame::Picture& picture, double y) {
     cairo_rectangle(cr, 6.5, 4, 2, 44);  // the guide the knob runs on
     set_colour(cr, Rgb{70, 72, 76});
     cairo_fill(cr);
-    cairo_arc(cr, 7.8, y + 0.8, 6, 0, 2 * M_PI);
+    cairo_arc(cr, 7.8, y + 0.8, 6, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{20, 8, 8});
     cairo_fill(cr);
-    cairo_arc(cr, 7.5, y, 5.6, 0, 2 * M_PI);
+    cairo_arc(cr, 7.5, y, 5.6, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(5.8, y - 2, 0.4, 7.5, y, 5.6);
     cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.78, 0.74);
     cairo_pattern_add_color_stop_rgb(p, 0.35, 228 / 255.0, 38 / 255.0, 30 / 255.0);
@@ -242,10 +243,10 @@ void lever_down(PictureSet& pictures) {
     const double ball_y = slot_bottom - lever_y - 14;
     metal_bar(c, {slot_x, ball_y - 24}, {slot_x, ball_y}, 6);
     cairo_save(cr);
-    cairo_arc(cr, slot_x + 0.8, ball_y + 1, 11, 0, 2 * M_PI);
+    cairo_arc(cr, slot_x + 0.8, ball_y + 1, 11, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, slot_x, ball_y, 10.5, 0, 2 * M_PI);
+    cairo_arc(cr, slot_x, ball_y, 10.5, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(slot_x - 3.5, ball_y - 4, 0.5, slot_x, ball_y, 10.5);
     cairo_pattern_add_color_stop_rgb(p, 0, 236 / 255.0, 236 / 255.0, 232 / 255.0);
     cairo_pattern_add_color_stop_rgb(p, 0.4, 150 / 255.0, 154 / 255.0, 160 / 255.0);

@@ -5,6 +5,7 @@
 // lock with its red ribbed grips, and the red EMERG GEAR PULL handle stowed
 // and swung out.
 #include <cmath>
+#include <numbers>
 
 #include "KSV80_Gear_pictures.h"
 #include "modules.h"
@@ -54,13 +55,13 @@ void background(PictureSet& pictures) {
     fill(cr, slot, 5, colour::face_black);
     // The red push button at the top right of the slot.
     const Point button{73, 24};
-    cairo_arc(cr, button.x, button.y, 7, 0, 2 * M_PI);
+    cairo_arc(cr, button.x, button.y, 7, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 6, 0, 2 * M_PI);
+    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 6, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{150, 154, 160});
     cairo_fill(cr);
-    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 4.6, 0, 2 * M_PI);
+    cairo_arc(cr, button.x - 0.3, button.y - 0.3, 4.6, 0, 2 * std::numbers::pi);
     cairo_pattern_t* b = cairo_pattern_create_radial(button.x - 2, button.y - 2, 0.3, button.x, button.y, 4.6);
     cairo_pattern_add_color_stop_rgb(b, 0, 1.0, 0.6, 0.55);
     cairo_pattern_add_color_stop_rgb(b, 0.5, 228 / 255.0, 38 / 255.0, 30 / 255.0);
@@ -166,7 +167,7 @@ void emergency_handle(PictureSet& pictures, const frame::Picture& picture, doubl
     constexpr double bar_width = 34, length = 146;
     cairo_save(cr);
     cairo_translate(cr, pivot.x, pivot.y);
-    cairo_rotate(cr, -swing_degrees * M_PI / 180);
+    cairo_rotate(cr, -swing_degrees * std::numbers::pi / 180);
     const Rect bar{-bar_width / 2, -8, bar_width, length + 8};
     fill(cr, {bar.x + 0.8, bar.y + 1, bar.w, bar.h}, 6, Rgb{30, 10, 10});
     rounded_rect(cr, bar, 6);
@@ -177,15 +178,15 @@ void emergency_handle(PictureSet& pictures, const frame::Picture& picture, doubl
     // The lettering, along the bar.
     cairo_save(cr);
     cairo_translate(cr, pivot.x, pivot.y);
-    cairo_rotate(cr, -swing_degrees * M_PI / 180);
+    cairo_rotate(cr, -swing_degrees * std::numbers::pi / 180);
     legend(c, {0, 72}, "EMERG\nGEAR\nPULL", 6, colour::legend, 1.8);
     cairo_restore(cr);
     // The pivot boss.
     cairo_save(cr);
-    cairo_arc(cr, pivot.x, pivot.y, 7.5, 0, 2 * M_PI);
+    cairo_arc(cr, pivot.x, pivot.y, 7.5, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, pivot.x - 0.3, pivot.y - 0.3, 6.6, 0, 2 * M_PI);
+    cairo_arc(cr, pivot.x - 0.3, pivot.y - 0.3, 6.6, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{140, 144, 150});
     cairo_fill(cr);
     cairo_restore(cr);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <span>
 #include <string_view>
 
@@ -22,7 +23,6 @@ namespace pic = KSV80_Overhead_pictures;
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 constexpr int panel_width = 414, panel_height = 428;
 
 namespace tint {
@@ -34,7 +34,7 @@ inline constexpr Rgb lamp_yellow{255, 214, 40};
 inline constexpr Rgb lamp_pale_yellow{255, 238, 150};
 }  // namespace tint
 
-double rad(double degrees) { return degrees * pi / 180.0; }
+double rad(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 // A two-state picture pair (the icon's pictures base and base + 3), drawn by
 // draw(canvas, state) for states 0 and 1.
@@ -156,7 +156,7 @@ void paddle(Canvas& c, int state) {
     cairo_save(cr);
     cairo_translate(cr, grip.x, grip.y);
     cairo_scale(cr, 7.2, 7.6);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
     cairo_restore(cr);
     cairo_pattern_t* p = cairo_pattern_create_radial(grip.x - 2.5, grip.y - 3, 0.5, grip.x, grip.y, 7.6);
     add_stop(p, 0.0, Rgb{228, 230, 232});
@@ -222,14 +222,14 @@ void rocker(Canvas& c, int state) {
     cairo_save(cr);
     cairo_translate(cr, m.x, m.y);
     cairo_scale(cr, 12, 10.5);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
     cairo_restore(cr);
     set_colour(cr, Rgb{36, 37, 40});
     cairo_fill(cr);
     cairo_save(cr);
     cairo_translate(cr, m.x, m.y);
     cairo_scale(cr, 10.8, 9.3);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
     cairo_restore(cr);
     const double tab_y = state ? 21 : 1;
     cairo_pattern_t* p = cairo_pattern_create_linear(0, tab_y, 0, 22 - tab_y);
@@ -248,7 +248,7 @@ void rocker(Canvas& c, int state) {
     const double dots_y = state ? m.y + 4.5 : m.y - 4.5;
     set_colour(cr, colour::marking);
     for (int i = -1; i <= 1; ++i) {
-        cairo_arc(cr, m.x + 4.5 * i, dots_y, 1.05, 0, 2 * pi);
+        cairo_arc(cr, m.x + 4.5 * i, dots_y, 1.05, 0, 2 * std::numbers::pi);
         cairo_fill(cr);
     }
 }
@@ -258,7 +258,7 @@ void rocker(Canvas& c, int state) {
 void push_round(Canvas& c, int state) {
     cairo_t* cr = c.cr();
     const Point m{7, 8.5};
-    cairo_arc(cr, m.x, m.y, 6.6, 0, 2 * pi);
+    cairo_arc(cr, m.x, m.y, 6.6, 0, 2 * std::numbers::pi);
     cairo_pattern_t* bezel = cairo_pattern_create_linear(m.x - 6, m.y - 6, m.x + 6, m.y + 6);
     add_stop(bezel, 0.0, Rgb{150, 154, 160});
     add_stop(bezel, 1.0, Rgb{52, 54, 58});
@@ -266,14 +266,14 @@ void push_round(Canvas& c, int state) {
     cairo_fill(cr);
     cairo_pattern_destroy(bezel);
     if (state) {
-        cairo_arc(cr, m.x, m.y, 5.2, 0, 2 * pi);
+        cairo_arc(cr, m.x, m.y, 5.2, 0, 2 * std::numbers::pi);
         set_colour(cr, colour::marking);
         cairo_fill(cr);
-        cairo_arc(cr, m.x + 0.3, m.y + 0.4, 3.9, 0, 2 * pi);
+        cairo_arc(cr, m.x + 0.3, m.y + 0.4, 3.9, 0, 2 * std::numbers::pi);
         set_colour(cr, Rgb{22, 22, 24});
         cairo_fill(cr);
     } else {
-        cairo_arc(cr, m.x, m.y, 5.2, 0, 2 * pi);
+        cairo_arc(cr, m.x, m.y, 5.2, 0, 2 * std::numbers::pi);
         cairo_pattern_t* cap = cairo_pattern_create_radial(m.x - 2, m.y - 2.2, 0.3, m.x, m.y, 5.2);
         add_stop(cap, 0.0, Rgb{104, 106, 112});
         add_stop(cap, 0.6, Rgb{44, 45, 48});
@@ -290,7 +290,7 @@ void round_toggle(Canvas& c, int state) {
     const Point pivot{6.5, 10.5};
     const Point ball{pivot.x, pivot.y + (state ? -5.5 : 5.5)};
     toggle_lever(c, pivot, 4.5, state ? 0 : 180, 3.0);
-    cairo_arc(cr, ball.x, ball.y, 4.4, 0, 2 * pi);
+    cairo_arc(cr, ball.x, ball.y, 4.4, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(ball.x - 1.6, ball.y - 1.8, 0.2, ball.x, ball.y, 4.4);
     add_stop(p, 0.0, Rgb{236, 236, 238});
     add_stop(p, 0.5, Rgb{150, 154, 160});
@@ -324,10 +324,10 @@ void pointer_knob(Canvas& c, double pointer_degrees, Rgb line_colour) {
     const double skirt = std::min(c.width(), c.height()) / 2.0 - 3.5;
     const double reach = (std::fmod(pointer_degrees, 180) == 0 ? c.height() : c.width()) / 2.0 - 1.2;
     // The skirt.
-    cairo_arc(cr, m.x + 0.4, m.y + 0.5, skirt + 0.3, 0, 2 * pi);
+    cairo_arc(cr, m.x + 0.4, m.y + 0.5, skirt + 0.3, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
-    cairo_arc(cr, m.x, m.y, skirt, 0, 2 * pi);
+    cairo_arc(cr, m.x, m.y, skirt, 0, 2 * std::numbers::pi);
     cairo_pattern_t* s = cairo_pattern_create_linear(m.x - skirt, m.y - skirt, m.x + skirt, m.y + skirt);
     add_stop(s, 0.0, Rgb{132, 136, 142});
     add_stop(s, 1.0, Rgb{46, 48, 52});
@@ -342,7 +342,7 @@ void pointer_knob(Canvas& c, double pointer_degrees, Rgb line_colour) {
     cairo_move_to(cr, 0, -reach);
     cairo_line_to(cr, half, -reach + 5);
     cairo_line_to(cr, half, reach - half);
-    cairo_arc(cr, 0, reach - half, half, 0, pi);
+    cairo_arc(cr, 0, reach - half, half, 0, std::numbers::pi);
     cairo_line_to(cr, -half, -reach + 5);
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(-half, 0, half, 0);
@@ -387,7 +387,7 @@ void no_smoking_symbol(Canvas& c, Rgb ink) {
     cairo_curve_to(cr, m.x + 1.2, m.y - 1.6, m.x + 3.6, m.y - 2.6, m.x + 2.2, m.y - 4.4);
     cairo_stroke(cr);
     cairo_set_line_width(cr, 1.3);
-    cairo_arc(cr, m.x, m.y, 6.3, 0, 2 * pi);
+    cairo_arc(cr, m.x, m.y, 6.3, 0, 2 * std::numbers::pi);
     cairo_stroke(cr);
     const Point a = on_radius(m, 6.3, 315), b = on_radius(m, 6.3, 135);
     line(cr, {a, b});
@@ -397,17 +397,17 @@ void no_smoking_symbol(Canvas& c, Rgb ink) {
 void ign_button_lit(Canvas& c) {
     cairo_t* cr = c.cr();
     const Point m{13.5, 13.5};
-    cairo_arc(cr, m.x, m.y, 12.8, 0, 2 * pi);
+    cairo_arc(cr, m.x, m.y, 12.8, 0, 2 * std::numbers::pi);
     cairo_pattern_t* red = cairo_pattern_create_linear(m.x - 12, m.y - 12, m.x + 12, m.y + 12);
     add_stop(red, 0.0, shade(colour::red, 1.2));
     add_stop(red, 1.0, shade(colour::red, 0.6));
     cairo_set_source(cr, red);
     cairo_fill(cr);
     cairo_pattern_destroy(red);
-    cairo_arc(cr, m.x, m.y, 10.2, 0, 2 * pi);
+    cairo_arc(cr, m.x, m.y, 10.2, 0, 2 * std::numbers::pi);
     set_colour(cr, Rgb{244, 244, 240});
     cairo_fill(cr);
-    cairo_arc(cr, m.x, m.y, 8.2, 0, 2 * pi);
+    cairo_arc(cr, m.x, m.y, 8.2, 0, 2 * std::numbers::pi);
     cairo_pattern_t* face = cairo_pattern_create_radial(m.x - 1.5, m.y - 1.5, 0.5, m.x, m.y, 8.2);
     add_stop(face, 0.0, shade(colour::lamp_amber, 1.6));
     add_stop(face, 0.5, shade(colour::lamp_amber, 1.15));
@@ -486,22 +486,27 @@ constexpr ScaleMark dc_volts_marks[] = {
     {0, true},   {5, false},  {10, false}, {15, false}, {20, true},  {21, false}, {22, false}, {23, false},
     {24, false}, {25, true},  {26, false}, {27, false}, {28, false}, {29, false}, {30, true},
 };
-constexpr DialLabel dc_volts_labels[] = {{0, "0"}, {20, "20"}, {25, "25"}, {30, "30"}};
+// 0 and 20 stand less than a figure's width apart, so 0 keeps its major
+// mark but no figure.
+constexpr DialLabel dc_volts_labels[] = {{20, "20"}, {25, "25"}, {30, "30"}};
 
 // Three-figure labels at the least legend size do not fit side by side on a
-// dial this small, so the amps scale is figured in hundreds.
+// dial this small, so the amps scale is figured in hundreds; 100, 200 and 300
+// stand too close for three figures even so, and 200 keeps only its mark.
 constexpr ScaleMark amps_marks[] = {
     {-50, false}, {0, true}, {50, false}, {100, true}, {150, false}, {200, true}, {250, false}, {300, true},
 };
-constexpr DialLabel amps_labels[] = {{100, "1"}, {200, "2"}, {300, "3"}};
+constexpr DialLabel amps_labels[] = {{0, "0"}, {100, "1"}, {300, "3"}};
 
 // Every 25 V a major mark; only every other one carries a figure, since two
-// figures side by side do not fit between marks this close.
+// figures side by side do not fit between marks this close, and the figures
+// are tens of volts: three figures do not fit beside the 100 mark. 0 lies
+// under the resting needle, against the unit legend, and keeps only its mark.
 constexpr ScaleMark ac_volts_marks[] = {
     {0, true},   {12.5, false}, {25, true},  {37.5, false}, {50, true},   {62.5, false},
     {75, true},  {87.5, false}, {100, true}, {112.5, false}, {125, true},
 };
-constexpr DialLabel ac_volts_labels[] = {{0, "0"}, {50, "50"}, {100, "100"}};
+constexpr DialLabel ac_volts_labels[] = {{50, "5"}, {100, "10"}};
 
 // The needle: a light bar along row 0, the pivot-to-tip line, with its grey
 // edge in row 1.
@@ -566,7 +571,7 @@ void paint_KSV80_Overhead(PictureSet& pictures) {
     {
         Canvas c(pic::ac_volts_dial);
         dial(c, {ac_volts_pivot, {343, 0}, ac_volts_scale, std::size(ac_volts_scale), ac_volts_marks,
-                 ac_volts_labels, 105, 120, "V", {18.5, 28}});
+                 ac_volts_labels, 105, 120, "\u00d710\nV", {18.5, 27}});
         pictures.add(pic::ac_volts_dial, c);
     }
 

@@ -3,6 +3,7 @@
 // load and gross weight readouts show, and a black rotary knob at the bottom
 // centre (its left half takes the load down, its right half up).
 #include <cmath>
+#include <numbers>
 
 #include "KSV80_Gross_Weight_pictures.h"
 #include "modules.h"
@@ -52,11 +53,11 @@ void black_knob(Canvas& c) {
     cairo_t* cr = c.cr();
     const Point k = knob_centre;
     cairo_save(cr);
-    cairo_arc(cr, k.x + 0.6, k.y + 0.8, knob_radius + 0.4, 0, 2 * M_PI);
+    cairo_arc(cr, k.x + 0.6, k.y + 0.8, knob_radius + 0.4, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
     // The knurled skirt: near-black with light ridges round its edge.
-    cairo_arc(cr, k.x, k.y, knob_radius, 0, 2 * M_PI);
+    cairo_arc(cr, k.x, k.y, knob_radius, 0, 2 * std::numbers::pi);
     cairo_pattern_t* skirt = cairo_pattern_create_linear(k.x - knob_radius, k.y - knob_radius,
                                                          k.x + knob_radius, k.y + knob_radius);
     cairo_pattern_add_color_stop_rgb(skirt, 0.0, 62 / 255.0, 63 / 255.0, 66 / 255.0);
@@ -76,7 +77,7 @@ void black_knob(Canvas& c) {
     }
     // The cap, lit from the top left, with a white index line.
     const double cap = knob_radius - 3;
-    cairo_arc(cr, k.x, k.y, cap, 0, 2 * M_PI);
+    cairo_arc(cr, k.x, k.y, cap, 0, 2 * std::numbers::pi);
     cairo_pattern_t* top = cairo_pattern_create_radial(k.x - cap * 0.4, k.y - cap * 0.45, 0, k.x, k.y, cap);
     cairo_pattern_add_color_stop_rgb(top, 0.0, 70 / 255.0, 71 / 255.0, 75 / 255.0);
     cairo_pattern_add_color_stop_rgb(top, 1.0, 18 / 255.0, 18 / 255.0, 20 / 255.0);

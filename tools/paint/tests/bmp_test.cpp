@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <stdexcept>
 #include <vector>
 
 #include "bmp.h"
+#include "host/bytes.h"
 #include "painter.h"
 
 namespace {
@@ -14,12 +16,6 @@ using paint::IndexedImage;
 using paint::Rgb;
 using paint::RgbImage;
 
-std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
-}
-std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
 
 // Our own reading of an RLE8 stream, independent of the encoder: encoded
 // runs, absolute runs (padded to 16 bits), end of line, end of bitmap and
@@ -79,18 +75,18 @@ TEST(Bmp, IndexedHeadersPaletteAndBottomUpPaddedRows) {
     ASSERT_EQ(b.size(), offset + 3 * stride);
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(b[1], 'M');
-    EXPECT_EQ(u32(b, 2), b.size());  // bfSize
-    EXPECT_EQ(u32(b, 6), 0u);        // reserved
-    EXPECT_EQ(u32(b, 10), offset);   // bfOffBits
-    EXPECT_EQ(u32(b, 14), 40u);      // biSize
-    EXPECT_EQ(u32(b, 18), 5u);
-    EXPECT_EQ(u32(b, 22), 3u);  // positive height: bottom-up
-    EXPECT_EQ(u16(b, 26), 1u);
-    EXPECT_EQ(u16(b, 28), 8u);
-    EXPECT_EQ(u32(b, 30), 0u);  // BI_RGB
-    EXPECT_EQ(u32(b, 34), 3 * stride);
-    EXPECT_EQ(u32(b, 46), 3u);  // biClrUsed
-    EXPECT_EQ(u32(b, 50), 0u);
+    EXPECT_EQ(le::read32(b, 2), b.size());  // bfSize
+    EXPECT_EQ(le::read32(b, 6), 0u);        // reserved
+    EXPECT_EQ(le::read32(b, 10), offset);   // bfOffBits
+    EXPECT_EQ(le::read32(b, 14), 40u);      // biSize
+    EXPECT_EQ(le::read32(b, 18), 5u);
+    EXPECT_EQ(le::read32(b, 22), 3u);  // positive height: bottom-up
+    EXPECT_EQ(le::read16(b, 26), 1u);
+    EXPECT_EQ(le::read16(b, 28), 8u);
+    EXPECT_EQ(le::read32(b, 30), 0u);  // BI_RGB
+    EXPECT_EQ(le::read32(b, 34), 3 * stride);
+    EXPECT_EQ(le::read32(b, 46), 3u);  // biClrUsed
+    EXPECT_EQ(le::read32(b, 50), 0u);
     // RGBQUADs: blue, green, red, 0.
     const std::vector<std::uint8_t> quad1(b.begin() + 58, b.begin() + 62);
     EXPECT_EQ(quad1, (std::vector<std::uint8_t>{30, 20, 10, 0}));
@@ -107,10 +103,10 @@ TEST(Bmp, Rgb24RowsAreBgrBottomUpAndPadded) {
     img.at(2, 1) = {7, 8, 9};
     const auto b = paint::bmp_rgb24(img);
     ASSERT_EQ(b.size(), 54u + 2 * 12);
-    EXPECT_EQ(u32(b, 10), 54u);
-    EXPECT_EQ(u16(b, 28), 24u);
-    EXPECT_EQ(u32(b, 46), 0u);
-    EXPECT_EQ(u32(b, 34), 24u);
+    EXPECT_EQ(le::read32(b, 10), 54u);
+    EXPECT_EQ(le::read16(b, 28), 24u);
+    EXPECT_EQ(le::read32(b, 46), 0u);
+    EXPECT_EQ(le::read32(b, 34), 24u);
     // Bottom row first: its last pixel is (7, 8, 9).
     EXPECT_EQ(b[54 + 6], 9);
     EXPECT_EQ(b[54 + 7], 8);
@@ -146,11 +142,11 @@ TEST(Bmp, Rle8RoundTripsThroughAnIndependentDecoder) {
         SCOPED_TRACE(c.what);
         const IndexedImage img = grey_ramp_palette(c.w, c.h, c.pixels);
         const auto b = paint::bmp_indexed(img, true);
-        const std::uint32_t offset = u32(b, 10);
+        const std::uint32_t offset = le::read32(b, 10);
         EXPECT_EQ(offset, 14u + 40 + 256 * 4);
-        EXPECT_EQ(u32(b, 30), 1u);  // BI_RLE8
-        EXPECT_EQ(u32(b, 34), b.size() - offset);
-        EXPECT_EQ(u32(b, 2), b.size());
+        EXPECT_EQ(le::read32(b, 30), 1u);  // BI_RLE8
+        EXPECT_EQ(le::read32(b, 34), b.size() - offset);
+        EXPECT_EQ(le::read32(b, 2), b.size());
         ASSERT_GE(b.size(), offset + 4);
         EXPECT_EQ(b[b.size() - 4], 0);  // last row's end of line
         EXPECT_EQ(b[b.size() - 3], 0);
@@ -209,7 +205,7 @@ TEST(Canvas, EdgesAgainstBlackDarkenAndNoPaintIsPureBlack) {
     // lighter than the paint, and nothing painted is (0, 0, 0).
     paint::Canvas c(24, 24);
     cairo_t* cr = c.cr();
-    cairo_arc(cr, 8.3, 8.7, 6.2, 0, 2 * 3.14159265358979);
+    cairo_arc(cr, 8.3, 8.7, 6.2, 0, 2 * std::numbers::pi);
     paint::set_colour(cr, paint::colour::lamp_amber);
     cairo_fill(cr);
     cairo_rectangle(cr, 15.25, 15.25, 6.5, 6.5);

@@ -2,19 +2,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "host/bytes.h"
 #include "sounds.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint32_t u32(const Bytes& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24);
-}
-std::uint16_t u16(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 struct Chunk {
     std::string tag;
@@ -28,12 +26,12 @@ struct Chunk {
 std::vector<Chunk> chunks_of(const Bytes& file) {
     EXPECT_GE(file.size(), 12u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");
-    EXPECT_EQ(u32(file, 4), file.size() - 8);
+    EXPECT_EQ(le::read32(file, 4), file.size() - 8);
     EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 12), "WAVE");
     std::vector<Chunk> out;
     std::size_t at = 12;
     while (at + 8 <= file.size()) {
-        const std::uint32_t size = u32(file, at + 4);
+        const std::uint32_t size = le::read32(file, at + 4);
         out.push_back({std::string(file.begin() + at, file.begin() + at + 4), at + 8, size});
         at += 8 + size + (size & 1);
     }
@@ -48,12 +46,12 @@ struct Format {
 void expect_pcm8_format(const Bytes& file, const Chunk& fmt, Format f) {
     ASSERT_EQ(fmt.tag, "fmt ");
     ASSERT_EQ(fmt.size, 16u);
-    EXPECT_EQ(u16(file, fmt.offset), 1u);  // PCM
-    EXPECT_EQ(u16(file, fmt.offset + 2), f.channels);
-    EXPECT_EQ(u32(file, fmt.offset + 4), f.rate);
-    EXPECT_EQ(u32(file, fmt.offset + 8), 22050u);  // bytes per second
-    EXPECT_EQ(u16(file, fmt.offset + 12), f.channels);
-    EXPECT_EQ(u16(file, fmt.offset + 14), 8u);
+    EXPECT_EQ(le::read16(file, fmt.offset), 1u);  // PCM
+    EXPECT_EQ(le::read16(file, fmt.offset + 2), f.channels);
+    EXPECT_EQ(le::read32(file, fmt.offset + 4), f.rate);
+    EXPECT_EQ(le::read32(file, fmt.offset + 8), 22050u);  // bytes per second
+    EXPECT_EQ(le::read16(file, fmt.offset + 12), f.channels);
+    EXPECT_EQ(le::read16(file, fmt.offset + 14), 8u);
 }
 
 // The samples of one channel as -1 to 1.
@@ -71,7 +69,7 @@ double peak(const std::vector<double>& s, std::size_t from, std::size_t to) {
 
 // Strength of one frequency over a stretch of samples (Goertzel).
 double strength(const std::vector<double>& s, std::size_t from, std::size_t to, double frequency, double rate) {
-    const double w = 2 * 3.14159265358979323846 * frequency / rate;
+    const double w = 2 * std::numbers::pi * frequency / rate;
     double re = 0, im = 0;
     for (std::size_t i = from; i < to; ++i) {
         re += s[i] * std::cos(w * static_cast<double>(i));
@@ -99,7 +97,7 @@ TEST(Sounds, ChimeIsThe21304ByteStereoLayoutWithFactAndInfo) {
     expect_pcm8_format(file, chunks[0], {2, 11025});
     EXPECT_EQ(chunks[1].tag, "fact");
     EXPECT_EQ(chunks[1].size, 4u);
-    EXPECT_EQ(u32(file, chunks[1].offset), 10600u);
+    EXPECT_EQ(le::read32(file, chunks[1].offset), 10600u);
     EXPECT_EQ(chunks[2].tag, "data");
     EXPECT_EQ(chunks[2].size, 21200u);
     EXPECT_EQ(chunks[3].tag, "LIST");
