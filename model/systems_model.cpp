@@ -192,7 +192,13 @@ void SystemsModel::travel(Tokens& tokens) const {
         const double now = tokens.get(m.token);
         const double target = tokens.get(m.target) * m.target_scale;
         const double most = m.rate * step_seconds;
-        tokens.set(m.token, now + std::clamp(target - now, -most, most));
+        // Within one step of the target (give or take the rounding of the steps
+        // summed so far) it lands on it exactly: now + (target - now) need not
+        // give target back in floating point.
+        const double slack = 1e-9 * std::max(std::abs(target), most);
+        const double next = std::abs(target - now) <= most + slack ? target
+                                                           : now + std::clamp(target - now, -most, most);
+        tokens.set(m.token, next);
     }
 }
 

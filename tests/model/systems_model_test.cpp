@@ -178,6 +178,13 @@ TEST(SystemsModel, GearCyclesOverSecondsAndReversesMidTravel) {
     EXPECT_EQ(c[t::gear_middle], 0);
     EXPECT_GE(steps, 5 * 18) << "several seconds from down to up";
     EXPECT_LE(steps, 10 * 18);
+
+    // Down again from fully up: down and locked exactly (the lights test for
+    // 16383) on the step that ends the travel time, not a step later.
+    c.send(e::gear_toggle);
+    c.seconds(7);
+    EXPECT_EQ(c[t::gear_outer], 16383);
+    EXPECT_EQ(c[t::gear_middle], 16383);
 }
 
 // ---- Toggles and switches set by value.
