@@ -5,6 +5,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import net from 'node:net';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { startServer, client, until } from './server.mjs';
 
 let server;
@@ -168,4 +172,23 @@ test('the sound the overhead plays is served from its own resources', async () =
   assert.equal(bytes.length, 172);
   assert.equal((await api.get('api/sound.wav?gauge=KSV80_Engine&id=28672')).status, 404);
   await until(() => server.alive(), 'server alive');
+});
+
+test('a wrong command line or layout stops the server with exit status 2 and a reason', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'ksv80-cockpit-'));
+  const broken = join(dir, 'broken.cfg');
+  writeFileSync(broken, '[Window Titles]\nWindow00=Main\n[Window00]\nsize_mm=10,10\ngauge00=KSV80_Engine, 1, 2\n');
+  const cases = [
+    [['--state', 'orbit'], /--state orbit: none of cold, cruise, none/],
+    [['--port', '70000'], /--port 70000: not a number in range/],
+    [['--frobnicate'], /unknown argument --frobnicate/],
+    [['--panel', broken], new RegExp(`${broken.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}:5: `)],
+    [['--panel', join(dir, 'missing.cfg')], /missing\.cfg/],
+  ];
+  for (const [args, reason] of cases) {
+    const run = spawnSync(process.env.KSV80_COCKPIT, args, { encoding: 'utf8', timeout: 30000 });
+    assert.equal(run.status, 2, `${args.join(' ')}: ${run.stderr}`);
+    assert.match(run.stderr, reason, args.join(' '));
+    assert.equal(run.stdout, '', 'no address printed');
+  }
 });
