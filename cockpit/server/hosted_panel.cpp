@@ -105,6 +105,11 @@ void HostedPanel::send_event(uint32_t id, int32_t value) {
 }
 
 void HostedPanel::collect(int acting_gauge) {
+    // The host logs every call a module makes, for scenarios; a server running
+    // for hours keeps none of it. What the host found wrong is handed on once.
+    for (const auto& g : host_.gauges()) g->clear_calls();
+    for (const std::string& f : host_.faults()) faults_.push_back(f);
+    host_.clear_faults();
     for (const host::KeyEvent& e : host_.events()) {
         recent_.push_back(e);
         if (recent_.size() > kRecentEvents) recent_.pop_front();
@@ -119,6 +124,12 @@ void HostedPanel::collect(int acting_gauge) {
         if (owner >= 0) sounds_.push_back(SoundPlayed{owner, call.resource_id});
     }
     host_.sound().clear_log();
+}
+
+std::vector<std::string> HostedPanel::take_faults() {
+    std::vector<std::string> out;
+    out.swap(faults_);
+    return out;
 }
 
 std::vector<LivePanel::SoundPlayed> HostedPanel::take_sounds() {

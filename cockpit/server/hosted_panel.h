@@ -47,6 +47,9 @@ public:
 
     // What the panel could not show as asked (a missing window picture).
     const std::vector<std::string>& warnings() const { return panel_->warnings(); }
+    // What the host found wrong with a module since the last call (a write
+    // past a text buffer, a malformed mouse list), each once.
+    std::vector<std::string> take_faults();
 
 private:
     static constexpr std::size_t kRecentEvents = 200;
@@ -67,6 +70,7 @@ private:
     int pressed_ = -1;
     std::deque<host::KeyEvent> recent_;
     std::vector<SoundPlayed> sounds_;
+    std::vector<std::string> faults_;
     host::Image no_picture_;
 };
 

@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
                          api.tick();
                          for (; warned < panel.warnings().size(); ++warned)
                              std::cerr << panel.warnings()[warned] << "\n";
+                         for (const std::string& f : panel.take_faults())
+                             std::cerr << "ksv80-cockpit: fault: " << f << "\n";
                      });
         if (o.stats_seconds > 0) {
             auto last = std::make_shared<cockpit::CockpitApi::Traffic>(api.traffic());
