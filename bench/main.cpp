@@ -15,6 +15,13 @@
 #include "cli.h"
 #include "host/host.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer that stops the run has found memory misused, most often by the
+// module under test: the run ends as a crash does, not as a failed expectation.
+extern "C" const char* __asan_default_options() { return "exitcode=3"; }
+extern "C" const char* __ubsan_default_options() { return "exitcode=3"; }
+#endif
+
 int main(int argc, char** argv) {
 #if defined(_WIN32)
     // The same bytes on every target: no "\r\n" in what scenarios print.

@@ -68,14 +68,14 @@ const ElementState* Gauge::element_state(const ELEMENT_HEADER* e) const {
     return it == element_index_.end() ? nullptr : &elements_[it->second];
 }
 
-void Gauge::element_list_query(ELEMENT_HEADER* root) { log_call("element_list_query", {address(root)}); }
+void Gauge::element_list_query(ELEMENT_HEADER* root) { log_call(Service::element_list_query, {address(root)}); }
 
 void Gauge::element_list_initialize(ELEMENT_HEADER* root) {
-    log_call("element_list_initialize", {address(root)});
+    log_call(Service::element_list_initialize, {address(root)});
 }
 
 void Gauge::element_list_generate(ELEMENT_HEADER* root, uint32_t phase) {
-    log_call("element_list_generate", {address(root), phase});
+    log_call(Service::element_list_generate, {address(root), phase});
 }
 
 const Picture* Gauge::load_picture(const ResourceSet& resources, RESOURCE_ID id,
@@ -152,7 +152,7 @@ void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& res
 }
 
 void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
-    log_call("element_list_install", {address(root), address(resource_handle)});
+    log_call(Service::element_list_install, {address(root), address(resource_handle)});
     elements_.clear();
     element_index_.clear();
     if (!module_ || resource_handle != module_->resource_handle()) {
@@ -176,6 +176,7 @@ void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
                 n->picture = image;
                 s.calibration = NeedleCalibration(e->position, n->nonlinearity, n->nonlinearity_entries);
                 s.angle = s.calibration.angle_for(0.0);
+                s.turnable = turnable(p);
                 break;
             }
             case ELEMENT_TYPE_SLIDER: reinterpret_cast<ELEMENT_SLIDER*>(e)->picture = image; break;
@@ -184,6 +185,9 @@ void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
                 auto* str = reinterpret_cast<ELEMENT_STRING*>(e);
                 str->text = s.text_buffer.data();
                 str->text_size = str->max_chars + 1;
+                // The texts of every frame fit where they are kept.
+                s.text.reserve(str->max_chars);
+                s.drawn_text.reserve(str->max_chars);
                 break;
             }
         }
@@ -194,6 +198,15 @@ void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
     if (root->element_type != ELEMENT_TYPE_STATIC)
         fault(element_name(root) + ": the background element is not a static element");
     framebuffer_.resize(gauge_width_, gauge_height_);
+    drawn_ = false;  // the first plot draws everything
+}
+
+const TurnablePicture* Gauge::turnable(const Picture* picture) {
+    if (picture == nullptr) return nullptr;
+    for (const auto& [p, t] : turnables_)
+        if (p == picture) return t.get();
+    turnables_.emplace_back(picture, std::make_unique<TurnablePicture>(*picture));
+    return turnables_.back().second.get();
 }
 
 void Gauge::check_text_guard(ElementState& s) {
@@ -269,7 +282,7 @@ void Gauge::update_element(ElementState& s) {
 }
 
 void Gauge::element_list_update(ELEMENT_HEADER* root) {
-    log_call("element_list_update", {address(root)});
+    log_call(Service::element_list_update, {address(root)});
     if (elements_.empty() || elements_.front().element != root) {
         fault("element_list_update of an element tree that is not installed");
         return;
@@ -277,57 +290,184 @@ void Gauge::element_list_update(ELEMENT_HEADER* root) {
     for (ElementState& s : elements_) update_element(s);
 }
 
+ElementLook Gauge::look_of(const ElementState& s) const {
+    const ELEMENT_HEADER* e = s.element;
+    ElementLook look;
+    look.shown = !(e->image_flags & IMAGE_HIDDEN);
+    look.x = e->position.x;
+    look.y = e->position.y;
+    switch (e->element_type) {
+        case ELEMENT_TYPE_STATIC:
+            look.picture = s.pictures.empty() ? nullptr : s.pictures[0];
+            break;
+        case ELEMENT_TYPE_NEEDLE: {
+            auto* n = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
+            look.picture = s.pictures.empty() ? nullptr : s.pictures[0];
+            look.pivot_x = e->pivot.x;
+            look.pivot_y = e->pivot.y;
+            look.tip_x = n->needle_tip.x;
+            look.tip_y = n->needle_tip.y;
+            look.angle = s.angle;
+            break;
+        }
+        case ELEMENT_TYPE_SLIDER:
+            look.picture = s.pictures.empty() ? nullptr : s.pictures[0];
+            // A slider moved far off the gauge (or to no number at all) is
+            // not drawn: its rounded position would not fit the raster's
+            // integer coordinates.
+            if (std::fabs(s.x) < kFarOff && std::fabs(s.y) < kFarOff) {
+                look.x = static_cast<int>(std::lround(s.x));
+                look.y = static_cast<int>(std::lround(s.y));
+            } else {
+                look.shown = false;
+                look.x = look.y = 0;
+            }
+            break;
+        case ELEMENT_TYPE_ICON:
+            look.picture =
+                s.pictures.empty() ? nullptr : s.pictures[static_cast<size_t>(s.picture_index)];
+            break;
+        case ELEMENT_TYPE_STRING: {
+            auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
+            look.width = str->box.x;
+            look.height = str->box.y;
+            look.text_colour = from_colorref(str->text_color);
+            look.background_colour = from_colorref(str->background_color);
+            return look;
+        }
+        default:
+            look.shown = false;
+    }
+    look.shown = look.shown && look.picture != nullptr;
+    return look;
+}
+
+// The pixels the element covers as it looks now (s.look).
+Box Gauge::box_of_look(const ElementState& s) const {
+    const ElementLook& l = s.look;
+    if (!l.shown) return {};
+    switch (s.element->element_type) {
+        case ELEMENT_TYPE_NEEDLE: {
+            if (s.turnable == nullptr) return {};
+            double own = direction_degrees(l.pivot_x, l.pivot_y, l.tip_x, l.tip_y);
+            return rotated_box(*s.turnable, l.pivot_x, l.pivot_y, l.x, l.y, l.angle - own);
+        }
+        case ELEMENT_TYPE_STRING: {
+            Box box{l.x, l.y, l.x, l.y};
+            if (l.width > 0 && l.height > 0)
+                box = Box{l.x, l.y, static_cast<int>(std::min<int64_t>(int64_t{l.x} + l.width, INT32_MAX)),
+                          static_cast<int>(std::min<int64_t>(int64_t{l.y} + l.height, INT32_MAX))};
+            return union_of(box, segment_text_box(l.x, l.y, l.width, l.height, s.drawn_text));
+        }
+        default:
+            return blit_box(*l.picture, l.x, l.y);
+    }
+}
+
+// Draws the element as it looks now (s.look), inside CLIP.
+void Gauge::draw_look(Image& image, const ElementState& s, const Box& clip) const {
+    const ElementLook& l = s.look;
+    if (!l.shown) return;
+    switch (s.element->element_type) {
+        case ELEMENT_TYPE_NEEDLE: {
+            if (s.turnable == nullptr) return;
+            double own = direction_degrees(l.pivot_x, l.pivot_y, l.tip_x, l.tip_y);
+            blit_rotated(image, *s.turnable, l.pivot_x, l.pivot_y, l.x, l.y, l.angle - own, clip);
+            return;
+        }
+        case ELEMENT_TYPE_STRING:
+            fill_rect(image, l.x, l.y, l.width, l.height, l.background_colour, clip);
+            draw_segment_text(image, l.x, l.y, l.width, l.height, s.drawn_text, l.text_colour,
+                              clip);
+            return;
+        default:
+            blit(image, *l.picture, l.x, l.y, clip);
+    }
+}
+
+// Adds BOX to the boxes the plot redraws: joined with a box it overlaps
+// where one box is no larger than the two, else kept apart (what both hold
+// is then drawn twice, the same each time).
+void Gauge::mark_dirty(Box box) {
+    box = intersection(box, box_of(framebuffer_));
+    if (box.empty()) return;
+    for (size_t i = 0; i < dirty_.size();) {
+        Box joined = union_of(dirty_[i], box);
+        if (joined.area() <= dirty_[i].area() + box.area()) {
+            box = joined;
+            dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;  // the larger box may now join others
+        } else {
+            ++i;
+        }
+    }
+    if (dirty_.size() == kMaxDirtyBoxes) {
+        // Full: joined with the box it grows least, which may then join others.
+        size_t best = 0;
+        int64_t growth = INT64_MAX;
+        for (size_t i = 0; i < dirty_.size(); ++i) {
+            int64_t g = union_of(dirty_[i], box).area() - dirty_[i].area();
+            if (g < growth) {
+                growth = g;
+                best = i;
+            }
+        }
+        Box joined = union_of(dirty_[best], box);
+        dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(best));
+        return mark_dirty(joined);
+    }
+    dirty_.push_back(box);
+}
+
 void Gauge::element_list_plot(ELEMENT_HEADER* root) {
-    log_call("element_list_plot", {address(root)});
+    log_call(Service::element_list_plot, {address(root)});
     if (elements_.empty() || elements_.front().element != root) {
         fault("element_list_plot of an element tree that is not installed");
         return;
     }
-    framebuffer_.clear();
+    if (!drawing_) {  // a plot of its own, outside the draw routine
+        pixels_changed_ = false;
+        dirty_box_ = Box{};
+    }
+    const bool everything = !drawn_;
     drawn_ = true;
-    for (const ElementState& s : elements_) {
-        const ELEMENT_HEADER* e = s.element;
-        if (e->image_flags & IMAGE_HIDDEN) continue;
-        switch (e->element_type) {
-            case ELEMENT_TYPE_STATIC:
-                if (s.pictures[0]) blit(framebuffer_, *s.pictures[0], e->position.x, e->position.y);
-                break;
-            case ELEMENT_TYPE_NEEDLE: {
-                auto* n = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
-                const Picture* p = s.pictures[0];
-                double own = direction_degrees(e->pivot.x, e->pivot.y, n->needle_tip.x,
-                                               n->needle_tip.y);
-                blit_rotated(framebuffer_, *p, e->pivot.x, e->pivot.y, e->position.x,
-                             e->position.y, s.angle - own);
-                break;
-            }
-            case ELEMENT_TYPE_SLIDER:
-                // A slider moved far off the gauge (or to no number at all) is
-                // not drawn: its rounded position would not fit the raster's
-                // integer coordinates.
-                if (std::fabs(s.x) < kFarOff && std::fabs(s.y) < kFarOff)
-                    blit(framebuffer_, *s.pictures[0], static_cast<int>(std::lround(s.x)),
-                         static_cast<int>(std::lround(s.y)));
-                break;
-            case ELEMENT_TYPE_ICON:
-                if (!s.pictures.empty())
-                    blit(framebuffer_, *s.pictures[static_cast<size_t>(s.picture_index)],
-                         e->position.x, e->position.y);
-                break;
-            case ELEMENT_TYPE_STRING: {
-                auto* str = reinterpret_cast<const ELEMENT_STRING*>(e);
-                fill_rect(framebuffer_, e->position.x, e->position.y, str->box.x, str->box.y,
-                          from_colorref(str->background_color));
-                draw_segment_text(framebuffer_, e->position.x, e->position.y, str->box.x,
-                                  str->box.y, s.text, from_colorref(str->text_color));
-                break;
-            }
-        }
+    dirty_.clear();
+    for (ElementState& s : elements_) {
+        ElementLook look = look_of(s);
+        bool is_string = s.element->element_type == ELEMENT_TYPE_STRING;
+        if (!everything && look == s.look && (!is_string || s.text == s.drawn_text)) continue;
+        mark_dirty(s.drawn_box);
+        s.look = look;
+        if (is_string) s.drawn_text = s.text;
+        s.drawn_box = box_of_look(s);
+        mark_dirty(s.drawn_box);
+    }
+    if (everything) {
+        dirty_.clear();
+        if (!box_of(framebuffer_).empty()) dirty_.push_back(box_of(framebuffer_));
+    }
+    for (const Box& box : dirty_) {
+        fill_rect(framebuffer_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, 0);
+        for (const ElementState& s : elements_)
+            if (s.look.shown && overlap(s.drawn_box, box)) draw_look(framebuffer_, s, box);
+        dirty_box_ = union_of(dirty_box_, box);
+    }
+    if (!dirty_.empty()) {
+        pixels_changed_ = true;
+        if (!drawing_) ++pixels_version_;
     }
 }
 
+Image Gauge::redrawn() const {
+    Image image;
+    image.resize(framebuffer_.width, framebuffer_.height);
+    if (!drawn_) return image;
+    for (const ElementState& s : elements_) draw_look(image, s, box_of(image));
+    return image;
+}
+
 void Gauge::element_list_kill(ELEMENT_HEADER* root) {
-    log_call("element_list_kill", {address(root)});
+    log_call(Service::element_list_kill, {address(root)});
     for (ElementState& s : elements_) {
         ELEMENT_HEADER* e = s.element;
         e->host_element = nullptr;

@@ -2,9 +2,11 @@
 // of service calls to the gauge they belong to.
 #include "host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "guard.h"
 
@@ -22,8 +24,10 @@ const Image kNoPicture;
 
 Gauge::Gauge(Host& host, std::unique_ptr<LoadedModule> module, std::string label)
     : host_(host), module_(std::move(module)), label_(std::move(label)) {
-    header_ = module_->linkage()->gauge_list[0];
+    header_ = module_->gauge();
     if (label_.empty()) label_ = module_->name();
+    dirty_.reserve(kMaxDirtyBoxes);
+    calls_.reserve(kCallLogCapacity);
 }
 
 Gauge::~Gauge() = default;
@@ -60,7 +64,22 @@ void Gauge::update() { call("the update routine", [&] { header().update_routine(
 void Gauge::generate(uint32_t phase) {
     call("the generate routine", [&] { header().generate_routine(phase); });
 }
-void Gauge::draw() { call("the draw routine", [&] { header().draw_routine(); }); }
+void Gauge::draw() {
+    // What the draw's plots redraw is counted once, as one change.
+    struct Drawing {
+        Gauge& g;
+        explicit Drawing(Gauge& gauge) : g(gauge) {
+            g.drawing_ = true;
+            g.pixels_changed_ = false;
+            g.dirty_box_ = Box{};
+        }
+        ~Drawing() {
+            g.drawing_ = false;
+            if (g.pixels_changed_) ++g.pixels_version_;
+        }
+    } drawing(*this);
+    call("the draw routine", [&] { header().draw_routine(); });
+}
 void Gauge::kill() { call("the kill routine", [&] { header().kill_routine(); }); }
 
 void Gauge::unload() {
@@ -81,19 +100,32 @@ void Gauge::forget_tree() {
     mouse_registered_ = false;
     framebuffer_ = Image{};
     drawn_ = false;
+    turnables_.clear();
     sounds_.clear();
 }
 
 int Gauge::call_count(const std::string& service) const {
-    int n = 0;
-    for (const ServiceCall& c : calls_) n += c.service == service;
-    return n;
+    std::optional<Service> s = find_service(service);
+    return s ? call_count(*s) : 0;
+}
+
+void Gauge::clear_calls() {
+    calls_.clear();
+    call_counts_.fill(0);
+    calls_dropped_ = 0;
 }
 
 void Gauge::fault(const std::string& message) { host_.fault(this, message); }
 
-void Gauge::log_call(const char* service, std::vector<int64_t> args) {
-    calls_.push_back(ServiceCall{service, std::move(args)});
+void Gauge::log_call(Service service, std::initializer_list<int64_t> args) {
+    ++call_counts_[static_cast<size_t>(service)];
+    if (calls_.size() == kCallLogCapacity) {
+        ++calls_dropped_;
+        return;
+    }
+    ServiceCall& call = calls_.emplace_back(ServiceCall{service, 0, {}});
+    for (int64_t a : args)
+        if (call.argument_count < call.args.size()) call.args[call.argument_count++] = a;
 }
 
 const std::vector<uint8_t>* Gauge::sound_resource(uint32_t id) {
@@ -107,12 +139,12 @@ const std::vector<uint8_t>* Gauge::sound_resource(uint32_t id) {
 }
 
 void Gauge::trigger_key_event(uint32_t id, uint32_t value) {
-    log_call("trigger_key_event", {id, static_cast<int32_t>(value)});
+    log_call(Service::trigger_key_event, {id, static_cast<int32_t>(value)});
     host_.send_event(KeyEvent{id, static_cast<int32_t>(value)});
 }
 
 void Gauge::lookup_var(MODULE_VAR* var) {
-    log_call("lookup_var", {static_cast<int64_t>(reinterpret_cast<intptr_t>(var)),
+    log_call(Service::lookup_var, {static_cast<int64_t>(reinterpret_cast<intptr_t>(var)),
                             var ? var->id : 0});
     if (var == nullptr) {
         fault("lookup_var called with a null token variable");
@@ -146,7 +178,7 @@ Gauge& Host::add(std::unique_ptr<LoadedModule> module, std::string name, std::st
     GAUGESLINKAGE* linkage = module->linkage();
     bool named = false;
     // The records are the module's: reading them may fault too.
-    guarded("reading Linkage", [&] { named = linkage->gauge_list[0] != nullptr; });
+    guarded("reading Linkage", [&] { named = module->gauge() != nullptr; });
     if (!named) throw std::runtime_error(module->path() + ": Linkage names no gauge");
     auto gauge = std::make_unique<Gauge>(*this, std::move(module), std::move(label));
     const char* header_name = nullptr;
@@ -210,8 +242,20 @@ double Host::token(uint32_t id) const {
 
 void Host::clear_tokens() { tokens_.clear(); }
 
+std::vector<KeyEvent> EventLog::since(uint64_t sent) const {
+    uint64_t first = std::max(sent, sent_ > kCapacity ? sent_ - kCapacity : 0);
+    std::vector<KeyEvent> out;
+    for (uint64_t n = first; n < sent_; ++n) out.push_back(ring_[static_cast<size_t>(n % kCapacity)]);
+    return out;
+}
+
+uint64_t EventLog::dropped() const {
+    uint64_t since_clear = sent_ - cleared_at_;
+    return since_clear > kCapacity ? since_clear - kCapacity : 0;
+}
+
 void Host::send_event(KeyEvent event) {
-    events_.push_back(event);
+    events_.push(event);
     if (event_listener_) event_listener_(event);
 }
 

@@ -5,13 +5,16 @@
 #ifndef KSV80_HOST_H
 #define KSV80_HOST_H
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../frame/gauge_frame.h"
@@ -45,7 +48,12 @@ public:
     std::string name() const;  // file name without folder and extension
     GAUGESLINKAGE* linkage() const { return linkage_; }
     IMPORTTABLE* import_table() const { return import_table_; }
-    GAUGEHDR* gauge() const { return linkage_->gauge_list[0]; }
+    // The gauge the host drives: the first of the gauge list unless another
+    // is selected (a module may list several; the list ends with null).
+    GAUGEHDR* gauge() const { return gauge_at(gauge_index_); }
+    GAUGEHDR* gauge_at(size_t index) const;
+    void select_gauge(size_t index) { gauge_index_ = index; }
+    size_t gauge_index() const { return gauge_index_; }
     // The handle passed to the install routine.
     void* resource_handle() const { return resource_handle_; }
     const ResourceSet& resources() const { return *resources_; }
@@ -60,7 +68,13 @@ private:
     IMPORTTABLE* import_table_ = nullptr;
     void* resource_handle_ = nullptr;
     std::unique_ptr<ResourceSet> resources_;
+    size_t gauge_index_ = 0;
 };
+
+// A native module file checked as the loader does before it maps it: an ELF
+// shared object of this machine whose every part lies within the file.
+// Throws std::runtime_error naming the file and what is wrong.
+void check_native_module(const std::string& path);
 
 // Finds a module file: NAME in each folder in turn (BUILD 2 looks in a
 // subfolder lamps-only/), with the platform's module extension.
@@ -87,16 +101,96 @@ const char* kind_name(uint32_t kind);
 // The services' names, in the service table's order.
 std::span<const char* const> service_names();
 
-// One call of the module into the host.
+// The services, in the service table's order.
+enum class Service : uint8_t {
+#define KSV80_SERVICE_ENUMERATOR(NAME, PARAMETERS, ARGUMENTS) NAME,
+    KSV80_PANEL_SERVICES(KSV80_SERVICE_ENUMERATOR)
+#undef KSV80_SERVICE_ENUMERATOR
+};
+namespace detail {
+// The number of arguments in a written argument list "(a, b)".
+constexpr size_t argument_count(const char* list) {
+    size_t commas = 0;
+    bool any = false;
+    for (const char* c = list; *c; ++c) {
+        commas += *c == ',';
+        any = any || (*c != '(' && *c != ')' && *c != ' ');
+    }
+    return any ? commas + 1 : 0;
+}
+constexpr size_t kArgumentCounts[] = {
+#define KSV80_SERVICE_ARGUMENTS(NAME, PARAMETERS, ARGUMENTS) argument_count(#ARGUMENTS),
+    KSV80_PANEL_SERVICES(KSV80_SERVICE_ARGUMENTS)
+#undef KSV80_SERVICE_ARGUMENTS
+};
+constexpr size_t most_arguments() {
+    size_t most = 0;
+    for (size_t n : kArgumentCounts) most = n > most ? n : most;
+    return most;
+}
+}  // namespace detail
+inline constexpr size_t kServiceCount = std::size(detail::kArgumentCounts);
+inline constexpr size_t kMostServiceArguments = detail::most_arguments();
+// "lookup_var", ...
+const char* service_name(Service service);
+// The service of that name, if there is one.
+std::optional<Service> find_service(std::string_view name);
+
+// One call of the module into the host: a fixed record, so that logging a
+// call never allocates.
 struct ServiceCall {
-    std::string service;  // as named in the service table: "lookup_var", ...
-    std::vector<int64_t> args;  // pointers as integers
+    Service service;
+    uint8_t argument_count = 0;
+    std::array<int64_t, kMostServiceArguments> args{};  // pointers as integers
+    const char* name() const { return service_name(service); }
+    std::span<const int64_t> arguments() const { return {args.data(), argument_count}; }
 };
 
 struct KeyEvent {
     uint32_t id;
     int32_t value;  // the 32-bit value, signed
     bool operator==(const KeyEvent&) const = default;
+};
+
+// The key events sent, as a ring: the last kCapacity since it was cleared,
+// oldest first. Sending one never allocates; a log nobody clears stays its
+// size.
+class EventLog {
+public:
+    static constexpr size_t kCapacity = 4096;
+    EventLog() : ring_(kCapacity) {}
+    void push(const KeyEvent& event) {
+        ring_[static_cast<size_t>(sent_ % kCapacity)] = event;
+        ++sent_;
+    }
+    void clear() { cleared_at_ = sent_; }
+    // Every event sent since the log was made (a reader that keeps this
+    // number asks for what came after it with since()).
+    uint64_t sent() const { return sent_; }
+    // The events kept that were sent after the first SENT ones, oldest first.
+    std::vector<KeyEvent> since(uint64_t sent) const;
+    // Those sent since the last clear() that are still kept, oldest first.
+    std::vector<KeyEvent> recent() const { return since(cleared_at_); }
+    // How many sent since the last clear() are no longer kept.
+    uint64_t dropped() const;
+
+private:
+    std::vector<KeyEvent> ring_;
+    uint64_t sent_ = 0, cleared_at_ = 0;
+};
+
+// What an element looked like when last plotted: everything its pixels
+// depend on. A plot redraws an element only when this (or a string's text)
+// has changed.
+struct ElementLook {
+    bool shown = false;                // drawn at all (not hidden, on the gauge)
+    const Picture* picture = nullptr;  // the picture drawn (not for strings)
+    int x = 0, y = 0;                  // the picture's corner, the string's box, the needle's position
+    int pivot_x = 0, pivot_y = 0, tip_x = 0, tip_y = 0;  // needles: the picture's pivot and tip
+    double angle = 0.0;                // needles: degrees clockwise from up
+    int width = 0, height = 0;         // strings: the box
+    uint32_t text_colour = 0, background_colour = 0;  // strings
+    bool operator==(const ElementLook&) const = default;
 };
 
 // What the host keeps of an element from install to kill.
@@ -114,6 +208,10 @@ struct ElementState {
     std::string text;                  // strings: the text at the last update
     std::vector<char> text_buffer;     // strings: buffer + guard
     IMAGE image{};                     // the picture record attached to the element
+    const TurnablePicture* turnable = nullptr;  // needles: the picture, ready to turn
+    ElementLook look;                  // as last plotted
+    std::string drawn_text;            // strings: the text as last plotted
+    Box drawn_box;                     // the pixels it covered when last plotted
 };
 
 // A mouse area as the host bound it: boxes in gauge pixels.
@@ -201,11 +299,32 @@ public:
     // transparent), sized by the background picture; drawn() after a plot.
     const Image& framebuffer() const { return framebuffer_; }
     bool drawn() const { return drawn_; }
+    // A plot redraws only what changed since the last one: the boxes that
+    // the elements whose look changed covered before and cover now, each box
+    // drawn afresh from every element reaching into it. The first plot after
+    // install draws everything.
+    //
+    // Whether the last draw routine (or a plot made outside one) redrew any
+    // pixel, and the box holding every pixel it redrew (empty if none).
+    bool pixels_changed() const { return pixels_changed_; }
+    Box dirty_box() const { return dirty_box_; }
+    // How many draws have redrawn pixels since the gauge was added: a reader
+    // that keeps the number it last saw knows whether anything changed since.
+    uint64_t pixels_version() const { return pixels_version_; }
+    // The gauge drawn afresh from every element as last plotted, nothing
+    // kept: the framebuffer is always exactly this.
+    Image redrawn() const;
 
-    // ---- The module's calls into the host, in order.
+    // ---- The module's calls into the host since the log was last cleared:
+    // the first kCallLogCapacity of them in order, and how many of each
+    // service (all of them). The log is bounded: a reader clears it.
+    static constexpr size_t kCallLogCapacity = 4096;
     const std::vector<ServiceCall>& calls() const { return calls_; }
-    void clear_calls() { calls_.clear(); }
-    int call_count(const std::string& service) const;
+    // The calls made since the log was cleared that it has not kept.
+    uint64_t calls_dropped() const { return calls_dropped_; }
+    void clear_calls();
+    int call_count(const std::string& service) const;  // 0 for a name that is no service
+    int call_count(Service service) const { return call_counts_[static_cast<size_t>(service)]; }
 
     // The data of a "SOUND" resource of this module, kept until it goes.
     const std::vector<uint8_t>* sound_resource(uint32_t id);
@@ -220,11 +339,16 @@ private:
     template <typename Body>
     void call(const char* what, Body&& body);
     void fault(const std::string& message);
-    void log_call(const char* service, std::vector<int64_t> args);
+    void log_call(Service service, std::initializer_list<int64_t> args);
     void install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources);
     const Picture* load_picture(const ResourceSet& resources, RESOURCE_ID id,
                                 const char* record);
     void update_element(ElementState& s);
+    const TurnablePicture* turnable(const Picture* picture);
+    ElementLook look_of(const ElementState& s) const;
+    Box box_of_look(const ElementState& s) const;
+    void draw_look(Image& image, const ElementState& s, const Box& clip) const;
+    void mark_dirty(Box box);
     void check_text_guard(ElementState& s);
     void act(const MouseArea& area, int x, int y);
     const MouseArea* child_at(int x, int y, FLAGS32 action) const;
@@ -238,6 +362,8 @@ private:
     GAUGEHDR* header_ = nullptr;
     std::string name_, label_;
     std::vector<ServiceCall> calls_;
+    std::array<int, kServiceCount> call_counts_{};
+    uint64_t calls_dropped_ = 0;
     std::vector<ElementState> elements_;
     std::map<const ELEMENT_HEADER*, size_t> element_index_;
     std::vector<std::unique_ptr<Picture>> pictures_;
@@ -251,6 +377,15 @@ private:
     int gauge_width_ = 0, gauge_height_ = 0;
     Image framebuffer_;
     bool drawn_ = false;
+    std::vector<std::pair<const Picture*, std::unique_ptr<TurnablePicture>>> turnables_;
+    // The boxes the plot under way redraws (kept apart where joining them
+    // would redraw more), at most kMaxDirtyBoxes.
+    static constexpr size_t kMaxDirtyBoxes = 16;
+    std::vector<Box> dirty_;
+    bool drawing_ = false;  // in the draw routine
+    bool pixels_changed_ = false;
+    Box dirty_box_;
+    uint64_t pixels_version_ = 0;
     std::map<uint32_t, std::vector<uint8_t>> sounds_;
 };
 
@@ -312,10 +447,15 @@ public:
     void clear_tokens();
 
     // ---- Key events of every gauge, in the order sent (also those the host
-    // sends by itself for child areas). The listener, if set, hears each one
-    // as it is sent (the simulator executes them).
-    const std::vector<KeyEvent>& events() const { return events_; }
+    // sends by itself for child areas), since the log was last cleared: the
+    // last EventLog::kCapacity of them (events_dropped() tells how many more
+    // were sent). The listener, if set, hears each one as it is sent (the
+    // simulator executes them).
+    std::vector<KeyEvent> events() const { return events_.recent(); }
+    uint64_t events_dropped() const { return events_.dropped(); }
     void clear_events() { events_.clear(); }
+    // The log itself, for a reader that keeps its own place in it.
+    const EventLog& event_log() const { return events_; }
     void send_event(KeyEvent event);
     void set_event_listener(std::function<void(const KeyEvent&)> listener) {
         event_listener_ = std::move(listener);
@@ -323,6 +463,7 @@ public:
 
     // ---- The selected gauge's calls (empty if none).
     const std::vector<ServiceCall>& calls() const;
+    uint64_t calls_dropped() const { return selected_ ? selected_->calls_dropped() : 0; }
     void clear_calls();
     int call_count(const std::string& service) const;
     // The sound library's calls and forced results (the FSSound stand-in):
@@ -387,7 +528,7 @@ private:
     Gauge* selected_ = nullptr;
     Gauge* caller_ = nullptr;
     std::map<uint32_t, double> tokens_;
-    std::vector<KeyEvent> events_;
+    EventLog events_;
     std::function<void(const KeyEvent&)> event_listener_;
     std::vector<std::string> faults_;
     SoundLibrary sound_;

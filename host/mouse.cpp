@@ -56,7 +56,7 @@ std::string record_problem(const MOUSERECT& r) {
 }  // namespace
 
 void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size) {
-    log_call("mouse_list_install", {address(list), address(gauge), address(size)});
+    log_call(Service::mouse_list_install, {address(list), address(gauge), address(size)});
     areas_.clear();
     mouse_registered_ = false;
     if (list == nullptr || size == nullptr) {
@@ -134,7 +134,7 @@ void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size)
 }
 
 void Gauge::mouse_list_register(MOUSERECT* list, GAUGEHDR* gauge) {
-    log_call("mouse_list_register", {address(list), address(gauge)});
+    log_call(Service::mouse_list_register, {address(list), address(gauge)});
     if (areas_.empty()) {
         fault("mouse_list_register of a list that is not installed");
         return;
@@ -143,7 +143,7 @@ void Gauge::mouse_list_register(MOUSERECT* list, GAUGEHDR* gauge) {
 }
 
 void Gauge::mouse_list_unregister(MOUSERECT* list, GAUGEHDR* gauge) {
-    log_call("mouse_list_unregister", {address(list), address(gauge)});
+    log_call(Service::mouse_list_unregister, {address(list), address(gauge)});
     mouse_registered_ = false;
 }
 

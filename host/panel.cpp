@@ -187,7 +187,7 @@ void Panel::load_gauges(const std::vector<std::string>& folders) {
 }
 
 void Panel::frame() {
-    if (model_) {
+    if (model_ && !paused_) {
         model_->step(*tokens_);
         for (const std::string& ident : model_->take_window_toggles())
             if (const cockpit::Window* w = cockpit::find_window(layout_, ident))

@@ -47,6 +47,11 @@ public:
     // update of every gauge in layout order, then the draw of every gauge in
     // a visible window.
     void frame();
+    // While paused, frames leave the model alone, as the simulator's pause
+    // does: the gauges update and draw as usual over values that hold, and
+    // key events sent meanwhile wait for the model's next step.
+    void set_paused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
 
     const cockpit::Layout& layout() const { return layout_; }
     const std::vector<Placed>& gauges() const { return placed_; }
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<HostTokens> tokens_;
     std::vector<Placed> placed_;
     std::vector<bool> visible_;
+    bool paused_ = false;
     std::vector<std::string> warnings_;
 };
 

@@ -11,9 +11,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-struct Premultiplied {
-    double r = 0, g = 0, b = 0, a = 0;
-};
+using Premultiplied = PremultipliedColour;
 
 // alpha / 255 for every alpha byte.
 struct AlphaTable {
@@ -69,58 +67,40 @@ inline int floor_int(double v) {
     return i - (v < i ? 1 : 0);
 }
 
-// A picture's pixels premultiplied, framed by a border of see-through
-// pixels so that every sample inside the picture's reach reads its four
-// neighbours without bounds checks; with, for each 2 x 2 block of the framed
-// picture, whether anything in it shows; and with a copy of the pixels they
-// were made from, so that a picture changed or freed (and its address used
-// again) is never drawn from stale colours.
-struct PremultipliedPicture {
+// The pictures made turnable by the plain blit_rotated, each with a copy of
+// the pixels it was made from, so that a picture changed or freed (and its
+// address used again) is never drawn from stale colours.
+struct CachedTurnable {
     const Picture* picture = nullptr;
     std::vector<uint32_t> source;
-    int stride = 0;                     // width + 2
-    std::vector<Premultiplied> pixels;  // (width + 2) x (height + 2)
-    std::vector<uint8_t> shows;         // by the block's top-left pixel, framed
+    TurnablePicture turnable;
 };
 
-const PremultipliedPicture& premultiplied(const Picture& p) {
+const TurnablePicture& turnable(const Picture& p) {
     constexpr size_t kKept = 64;
-    thread_local std::vector<PremultipliedPicture> cache;
-    for (PremultipliedPicture& c : cache)
+    thread_local std::vector<CachedTurnable> cache;
+    for (CachedTurnable& c : cache)
         if (c.picture == &p) {
-            if (c.stride == p.width + 2 && c.source == p.rgba) return c;
+            if (c.turnable.stride == p.width + 2 && c.source == p.rgba) return c.turnable;
             c.picture = nullptr;
         }
     auto slot = std::find_if(cache.begin(), cache.end(),
-                             [](const PremultipliedPicture& c) { return c.picture == nullptr; });
+                             [](const CachedTurnable& c) { return c.picture == nullptr; });
     if (slot == cache.end()) {
         if (cache.size() >= kKept) cache.clear();
         cache.emplace_back();
         slot = cache.end() - 1;
     }
-    PremultipliedPicture& c = *slot;
-    c.picture = &p;
-    c.source = p.rgba;
-    c.stride = p.width + 2;
-    size_t framed = static_cast<size_t>(c.stride) * (p.height + 2);
-    c.pixels.assign(framed, Premultiplied{});
-    c.shows.assign(framed, 0);
-    for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            uint32_t px = p.at(x, y);
-            size_t at = static_cast<size_t>(y + 1) * c.stride + x + 1;
-            c.pixels[at] = premultiply(px);
-            if (px >> 24 == 0) continue;
-            // The four blocks this pixel belongs to.
-            c.shows[at] = c.shows[at - 1] = c.shows[at - c.stride] = c.shows[at - c.stride - 1] = 1;
-        }
-    return c;
+    slot->picture = &p;
+    slot->source = p.rgba;
+    slot->turnable = TurnablePicture(p);
+    return slot->turnable;
 }
 
 // The picture's colour at a point within its reach (x and y strictly between
 // -0.5 and the size + 0.5), bilinearly, transparent outside the picture: the
 // four nearest pixels weighted, in a fixed order.
-[[gnu::always_inline]] inline Premultiplied sample(const PremultipliedPicture& pm, double x,
+[[gnu::always_inline]] inline Premultiplied sample(const TurnablePicture& pm, double x,
                                                    double y) {
     double fx = x - 0.5, fy = y - 0.5;
     int x0 = floor_int(fx), y0 = floor_int(fy);  // -1 to the size - 1
@@ -185,43 +165,153 @@ uint8_t segments(char c) {
 
 }  // namespace
 
-void blit(Image& dst, const Picture& picture, int x, int y) {
-    for (const Picture::Run& run : picture.runs) {
-        int dy = y + run.y;
-        if (dy < 0 || dy >= dst.height) continue;
-        int from = std::max(run.x, -x), to = std::min(run.x + run.length, dst.width - x);
+Box intersection(const Box& a, const Box& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
+            std::min(a.y1, b.y1)};
+}
+
+Box union_of(const Box& a, const Box& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
+            std::max(a.y1, b.y1)};
+}
+
+namespace {
+
+// Beyond this many pixels from the image nothing can be seen: coordinates
+// are limited to it before they become integers.
+constexpr double kFar = 1 << 30;
+int limited(double v) { return v < kFar ? v > -kFar ? static_cast<int>(v) : -(1 << 30) : 1 << 30; }
+int limited(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
+}
+
+// A box given by its corner and size, in 64 bits so that no sum overflows.
+Box box_at(int64_t x, int64_t y, int64_t w, int64_t h) {
+    if (w <= 0 || h <= 0) return {};
+    return {limited(x), limited(y), limited(x + w), limited(y + h)};
+}
+
+}  // namespace
+
+void blit(Image& dst, const Picture& picture, int x, int y) { blit(dst, picture, x, y, box_of(dst)); }
+
+void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip) {
+    Box c = intersection(clip, box_of(dst));
+    if (c.empty()) return;
+    // The runs go row by row: only the rows inside the clip are visited.
+    auto run = std::partition_point(picture.runs.begin(), picture.runs.end(),
+                                    [&](const Picture::Run& r) { return int64_t{y} + r.y < c.y0; });
+    for (; run != picture.runs.end(); ++run) {
+        int64_t dy = int64_t{y} + run->y;
+        if (dy >= c.y1) break;
+        int64_t from = std::max<int64_t>(run->x, int64_t{c.x0} - x);
+        int64_t to = std::min<int64_t>(run->x + run->length, int64_t{c.x1} - x);
         if (from >= to) continue;
-        const uint32_t* source = &picture.rgba[static_cast<size_t>(run.y) * picture.width + from];
-        std::copy(source, source + (to - from), &dst.pixels[static_cast<size_t>(dy) * dst.width + x + from]);
+        const uint32_t* source = &picture.rgba[static_cast<size_t>(run->y) * picture.width + from];
+        std::copy(source, source + (to - from),
+                  &dst.pixels[static_cast<size_t>(dy) * dst.width + x + from]);
     }
 }
 
-void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y,
-                  double at_x, double at_y, double degrees) {
-    double t = degrees * kPi / 180.0, c = std::cos(t), s = std::sin(t);
+Box blit_box(const Picture& picture, int x, int y) {
+    Box drawn;
+    for (const Picture::Run& run : picture.runs)
+        drawn = union_of(drawn, box_at(int64_t{x} + run.x, int64_t{y} + run.y, run.length, 1));
+    return drawn;
+}
+
+TurnablePicture::TurnablePicture(const Picture& p)
+    : width(p.width), height(p.height), stride(p.width + 2) {
+    size_t framed = static_cast<size_t>(stride) * (p.height + 2);
+    pixels.assign(framed, PremultipliedColour{});
+    shows.assign(framed, 0);
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            uint32_t px = p.at(x, y);
+            size_t at = static_cast<size_t>(y + 1) * stride + x + 1;
+            pixels[at] = premultiply(px);
+            if (px >> 24 == 0) continue;
+            // The four blocks this pixel belongs to.
+            shows[at] = shows[at - 1] = shows[at - stride] = shows[at - stride - 1] = 1;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x + 1);
+            y1 = std::max(y1, y + 1);
+        }
+    if (x0 < x1) drawn = Box{x0, y0, x1, y1};
+}
+
+namespace {
+
+// A turn: the picture's point (px, py) lands on the image's (ax, ay), both
+// at pixel centres, turned clockwise by the angle whose cosine and sine are
+// c and s.
+struct Turn {
+    double c, s, px, py, ax, ay;
+};
+
+Turn turn_of(double pivot_x, double pivot_y, double at_x, double at_y, double degrees) {
+    double t = degrees * kPi / 180.0;
     // Pivots name pixels; their centres are the turning points.
-    double px = pivot_x + 0.5, py = pivot_y + 0.5, ax = at_x + 0.5, ay = at_y + 0.5;
-    // Only the box around the turned picture's corners can change.
-    double min_x = ax, max_x = ax, min_y = ay, max_y = ay;
-    for (double cx : {0.0, static_cast<double>(picture.width)})
-        for (double cy : {0.0, static_cast<double>(picture.height)}) {
-            double dx = cx - px, dy = cy - py;
-            double x = ax + dx * c - dy * s, y = ay + dx * s + dy * c;
+    return {std::cos(t), std::sin(t), pivot_x + 0.5, pivot_y + 0.5, at_x + 0.5, at_y + 0.5};
+}
+
+// The source points where sampling can find a pixel that is not see-through:
+// within a pixel of the drawn ones.
+struct Reach {
+    double x0, y0, x1, y1;
+};
+Reach reach_of(const TurnablePicture& p) {
+    return {p.drawn.x0 - 0.5, p.drawn.y0 - 0.5, p.drawn.x1 + 0.5, p.drawn.y1 + 0.5};
+}
+
+Box turned_box(const TurnablePicture& p, const Turn& t) {
+    if (p.drawn.empty()) return {};
+    Reach r = reach_of(p);
+    double min_x = t.ax, max_x = t.ax, min_y = t.ay, max_y = t.ay;
+    for (double cx : {r.x0, r.x1})
+        for (double cy : {r.y0, r.y1}) {
+            double dx = cx - t.px, dy = cy - t.py;
+            double x = t.ax + dx * t.c - dy * t.s, y = t.ay + dx * t.s + dy * t.c;
             min_x = std::min(min_x, x);
             max_x = std::max(max_x, x);
             min_y = std::min(min_y, y);
             max_y = std::max(max_y, y);
         }
-    int x0 = static_cast<int>(std::floor(min_x)) - 1, x1 = static_cast<int>(std::ceil(max_x)) + 1;
-    int y0 = static_cast<int>(std::floor(min_y)) - 1, y1 = static_cast<int>(std::ceil(max_y)) + 1;
-    const PremultipliedPicture& pm = premultiplied(picture);
-    for (int y = std::max(y0, 0); y <= std::min(y1, dst.height - 1); ++y) {
+    return {limited(std::floor(min_x)) - 1, limited(std::floor(min_y)) - 1,
+            limited(std::ceil(max_x)) + 2, limited(std::ceil(max_y)) + 2};
+}
+
+}  // namespace
+
+Box rotated_box(const TurnablePicture& picture, double pivot_x, double pivot_y, double at_x,
+                double at_y, double degrees) {
+    return turned_box(picture, turn_of(pivot_x, pivot_y, at_x, at_y, degrees));
+}
+
+void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y,
+                  double at_x, double at_y, double degrees) {
+    blit_rotated(dst, turnable(picture), pivot_x, pivot_y, at_x, at_y, degrees, box_of(dst));
+}
+
+void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, double pivot_y,
+                  double at_x, double at_y, double degrees, const Box& clip) {
+    const Turn t = turn_of(pivot_x, pivot_y, at_x, at_y, degrees);
+    const double c = t.c, s = t.s, px = t.px, py = t.py, ax = t.ax, ay = t.ay;
+    // Only the box around the turned picture's drawn pixels can change.
+    Box box = intersection(intersection(turned_box(picture, t), clip), box_of(dst));
+    if (box.empty()) return;
+    const Reach reach = reach_of(picture);
+    for (int y = box.y0; y < box.y1; ++y) {
         double vy = y + 0.5 - ay;
-        // Where along the row the source point can fall inside the picture;
-        // each pixel there is still tested exactly.
-        int from = std::max(x0, 0), to = std::min(x1, dst.width - 1);
-        narrow(px + (0.5 - ax) * c + vy * s, c, -0.5, picture.width + 0.5, from, to);
-        narrow(py - (0.5 - ax) * s + vy * c, -s, -0.5, picture.height + 0.5, from, to);
+        // Where along the row the source point can fall within reach of a
+        // drawn pixel; each pixel there is still tested exactly.
+        int from = box.x0, to = box.x1 - 1;
+        narrow(px + (0.5 - ax) * c + vy * s, c, reach.x0, reach.x1, from, to);
+        narrow(py - (0.5 - ax) * s + vy * c, -s, reach.y0, reach.y1, from, to);
         uint32_t* row = dst.pixels.data() + static_cast<size_t>(y) * dst.width;
         for (int x = from; x <= to; ++x) {
             double vx = x + 0.5 - ax;
@@ -230,59 +320,97 @@ void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double piv
             double sy = py - vx * s + vy * c;
             if (sx <= -0.5 || sy <= -0.5 || sx >= picture.width + 0.5 || sy >= picture.height + 0.5)
                 continue;  // beyond the picture's edge: nothing to sample
-            composite(row[x], sample(pm, sx, sy));
+            composite(row[x], sample(picture, sx, sy));
         }
     }
 }
 
 void fill_rect(Image& dst, int x, int y, int w, int h, uint32_t colour) {
-    for (int j = std::max(y, 0); j < std::min(y + h, dst.height); ++j)
-        for (int i = std::max(x, 0); i < std::min(x + w, dst.width); ++i)
-            dst.pixels[static_cast<size_t>(j) * dst.width + i] = colour;
+    fill_rect(dst, x, y, w, h, colour, box_of(dst));
 }
+
+void fill_rect(Image& dst, int x, int y, int w, int h, uint32_t colour, const Box& clip) {
+    Box b = intersection(intersection(box_at(x, y, w, h), clip), box_of(dst));
+    if (b.empty()) return;
+    for (int j = b.y0; j < b.y1; ++j) {
+        uint32_t* row = dst.pixels.data() + static_cast<size_t>(j) * dst.width;
+        std::fill(row + b.x0, row + b.x1, colour);
+    }
+}
+
+namespace {
+
+// Where draw_segment_text puts N glyphs in the box (x, y, w, h): glyph sizes
+// in integers (seven tenths of the box high, eleven twentieths of that wide),
+// the same on every target whatever its floating point.
+struct TextLayout {
+    int ch, t, gap, cw, total, left, top, mid;
+};
+
+TextLayout layout_text(int x, int y, int w, int h, int n) {
+    TextLayout l;
+    l.ch = std::max(5, static_cast<int>(int64_t{h} * 7 / 10));
+    l.t = std::max(1, l.ch / 8);
+    l.gap = l.t + 1;
+    l.cw = std::max(3, static_cast<int>(int64_t{l.ch} * 11 / 20));
+    if (n * l.cw + (n - 1) * l.gap > w) {  // narrow the digits to fit the box
+        l.cw = std::max(3, (w - (n - 1) * l.gap) / n);
+    }
+    l.total = n * l.cw + (n - 1) * l.gap;
+    l.left = x + (w - l.total) / 2;
+    l.top = y + (h - l.ch) / 2;
+    l.mid = l.top + (l.ch - l.t) / 2;
+    return l;
+}
+
+}  // namespace
 
 void draw_segment_text(Image& dst, int x, int y, int w, int h, const std::string& text,
                        uint32_t colour) {
+    draw_segment_text(dst, x, y, w, h, text, colour, box_of(dst));
+}
+
+void draw_segment_text(Image& dst, int x, int y, int w, int h, const std::string& text,
+                       uint32_t colour, const Box& clip) {
     if (text.empty() || w <= 0 || h <= 0) return;
     int n = static_cast<int>(text.size());
-    // Glyph sizes in integers (seven tenths of the box high, eleven twentieths
-    // of that wide), the same on every target whatever its floating point.
-    int ch = std::max(5, static_cast<int>(int64_t{h} * 7 / 10));
-    int t = std::max(1, ch / 8);
-    int gap = t + 1;
-    int cw = std::max(3, static_cast<int>(int64_t{ch} * 11 / 20));
-    if (n * cw + (n - 1) * gap > w) {  // narrow the digits to fit the box
-        cw = std::max(3, (w - (n - 1) * gap) / n);
-    }
-    int total = n * cw + (n - 1) * gap;
-    int left = x + (w - total) / 2, top = y + (h - ch) / 2;
-    int mid = top + (ch - t) / 2;
+    const TextLayout l = layout_text(x, y, w, h, n);
+    const int ch = l.ch, t = l.t, cw = l.cw, top = l.top, mid = l.mid;
+    auto fill = [&](int fx, int fy, int fw, int fh) { fill_rect(dst, fx, fy, fw, fh, colour, clip); };
     for (int i = 0; i < n; ++i) {
-        int cx = left + i * (cw + gap);
+        int cx = l.left + i * (cw + l.gap);
         char c = text[static_cast<size_t>(i)];
         if (c == '*') {  // a small star: three crossing strokes
             int sx = cx + cw / 2, sy = top + ch / 2, r = std::min(cw, ch) / 2;
             for (int k = -r; k <= r; ++k) {
-                fill_rect(dst, sx + k, sy, 1, t, colour);
-                fill_rect(dst, sx, sy + k, t, 1, colour);
-                fill_rect(dst, sx + k * 7 / 10, sy + k * 7 / 10, t, t, colour);
-                fill_rect(dst, sx + k * 7 / 10, sy - k * 7 / 10, t, t, colour);
+                fill(sx + k, sy, 1, t);
+                fill(sx, sy + k, t, 1);
+                fill(sx + k * 7 / 10, sy + k * 7 / 10, t, t);
+                fill(sx + k * 7 / 10, sy - k * 7 / 10, t, t);
             }
             continue;
         }
         if (c == '.') {
-            fill_rect(dst, cx + cw / 2, top + ch - t, t, t, colour);
+            fill(cx + cw / 2, top + ch - t, t, t);
             continue;
         }
         uint8_t seg = segments(c);
-        if (seg & 0x01) fill_rect(dst, cx + t, top, cw - 2 * t, t, colour);            // a
-        if (seg & 0x02) fill_rect(dst, cx + cw - t, top + t, t, mid - top - t, colour); // b
-        if (seg & 0x04) fill_rect(dst, cx + cw - t, mid + t, t, top + ch - t - mid - t, colour);  // c
-        if (seg & 0x08) fill_rect(dst, cx + t, top + ch - t, cw - 2 * t, t, colour);   // d
-        if (seg & 0x10) fill_rect(dst, cx, mid + t, t, top + ch - t - mid - t, colour);  // e
-        if (seg & 0x20) fill_rect(dst, cx, top + t, t, mid - top - t, colour);         // f
-        if (seg & 0x40) fill_rect(dst, cx + t, mid, cw - 2 * t, t, colour);            // g
+        if (seg & 0x01) fill(cx + t, top, cw - 2 * t, t);                    // a
+        if (seg & 0x02) fill(cx + cw - t, top + t, t, mid - top - t);        // b
+        if (seg & 0x04) fill(cx + cw - t, mid + t, t, top + ch - t - mid - t);  // c
+        if (seg & 0x08) fill(cx + t, top + ch - t, cw - 2 * t, t);           // d
+        if (seg & 0x10) fill(cx, mid + t, t, top + ch - t - mid - t);        // e
+        if (seg & 0x20) fill(cx, top + t, t, mid - top - t);                 // f
+        if (seg & 0x40) fill(cx + t, mid, cw - 2 * t, t);                    // g
     }
+}
+
+Box segment_text_box(int x, int y, int w, int h, const std::string& text) {
+    if (text.empty() || w <= 0 || h <= 0) return {};
+    const TextLayout l = layout_text(x, y, w, h, static_cast<int>(text.size()));
+    // Every glyph lies within its cell, the star and the point reaching a
+    // stroke beyond it.
+    return box_at(l.left, l.top, int64_t{l.total} + l.t, int64_t{l.ch} + l.t);
 }
 
 Image scale_up(const Image& image, int factor) {

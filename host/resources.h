@@ -65,7 +65,8 @@ struct Picture {
     uint32_t compression = 0;  // 0 none, 1 RLE8
     std::vector<uint32_t> rgba;  // row-major from the top, 0xAABBGGRR
     // The picture's drawn pixels as runs along its rows (the see-through ones
-    // left out), so that drawing it copies whole runs.
+    // left out), row by row from the top, so that drawing it copies whole
+    // runs.
     struct Run {
         int y, x, length;
     };

@@ -25,4 +25,15 @@ const PANELS* Host::services() const { return &kPanels; }
 
 std::span<const char* const> service_names() { return kServiceNames; }
 
+const char* service_name(Service service) {
+    size_t i = static_cast<size_t>(service);
+    return i < std::size(kServiceNames) ? kServiceNames[i] : "unknown";
+}
+
+std::optional<Service> find_service(std::string_view name) {
+    for (size_t i = 0; i < std::size(kServiceNames); ++i)
+        if (name == kServiceNames[i]) return static_cast<Service>(i);
+    return std::nullopt;
+}
+
 }  // namespace host

@@ -95,6 +95,10 @@ SystemsModel::SystemsModel(State state)
     : state_(state),
       on_ground_(state != State::cruise),
       altitude_ft_(state == State::cruise ? cruise_altitude_ft : 0) {
+    // Room for the events of a busy step, so that queueing one does not
+    // allocate.
+    queue_.reserve(256);
+    stepping_.reserve(256);
     for (EngineState& e : engines_) {
         e.burning = state == State::cruise;
         e.fuel_supply_open = state == State::cruise;
@@ -122,11 +126,14 @@ std::vector<std::string> SystemsModel::take_window_toggles() {
 }
 
 void SystemsModel::step(Tokens& tokens) {
-    std::vector<Queued> queued;
-    queued.swap(queue_);
+    // The events queued before the step; any queued while it runs wait for
+    // the next. The two queues keep their storage from step to step.
+    stepping_.swap(queue_);
+    if (state_ != State::none)
+        for (const Queued& q : stepping_)
+            if (const EventMeaning* meaning = find_event(q.id)) apply(*meaning, q.value, tokens);
+    stepping_.clear();
     if (state_ == State::none) return;
-    for (const Queued& q : queued)
-        if (const EventMeaning* meaning = find_event(q.id)) apply(*meaning, q.value, tokens);
     travel(tokens);
     engines(tokens, false);
     fuel_burn(tokens);

@@ -83,7 +83,7 @@ private:
     bool on_ground_;
     double altitude_ft_;
     std::array<EngineState, 3> engines_{};
-    std::vector<Queued> queue_;
+    std::vector<Queued> queue_, stepping_;
     std::vector<std::string> window_toggles_;
 };
 

@@ -1,6 +1,7 @@
 // One frame of the engine panel in our host, update and then draw, at cruise
-// values; and, in the same run, one memcpy of a framebuffer of the same size
-// as the yardstick. The last line printed is the ratio of the two.
+// values that move every frame; and, in the same run, one memcpy of its framebuffer as the
+// yardstick: the frame's time as a multiple of it is the counter
+// memcpy_ratio, and the last line printed.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "bench/benchmarks/yardstick.h"
 #include "host/host.h"
 
 namespace {
@@ -33,7 +35,7 @@ constexpr std::pair<uint32_t, double> cruise[] = {
 host::Host& engine_panel() {
     static host::Host* panel = [] {
         auto* h = new host::Host;
-        h->load(KSV80_ENGINE_MODULE);
+        h->load(std::string(KSV80_BENCHMARK_MODULES) + "/KSV80_Engine.so");
         h->install();
         h->initialize();
         for (const auto& [token, value] : cruise) h->set_token(token, value);
@@ -48,16 +50,29 @@ host::Host& engine_panel() {
     return *panel;
 }
 
+// Every needle and readout of the panel moves a little each frame, as in
+// flight: the cruise values and, every other frame, one per cent above them.
+void move_engines(host::Host& panel, int64_t frame) {
+    double k = frame % 2 ? 1.01 : 1.0;
+    for (const auto& [token, value] : cruise) panel.set_token(token, value * k);
+}
+
 void engine_frame(benchmark::State& state) {
     host::Host& panel = engine_panel();
+    int64_t frame = 0;
+    yardstick::Clock::time_point start = yardstick::Clock::now();
     for (auto _ : state) {
+        move_engines(panel, ++frame);
         panel.update();
         panel.draw();
         benchmark::DoNotOptimize(panel.framebuffer().pixels.data());
         benchmark::ClobberMemory();
-        panel.clear_calls();  // the host logs every call; keep the log from growing
+        panel.clear_calls();  // as a reader of the log does
     }
+    double seconds = yardstick::seconds_since(start);
     if (!panel.faults().empty()) state.SkipWithError(panel.faults().front().c_str());
+    yardstick::report_ratio(state, seconds,
+                            panel.framebuffer().pixels.size() * sizeof(uint32_t));
 }
 
 void framebuffer_memcpy(benchmark::State& state) {

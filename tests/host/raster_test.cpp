@@ -196,4 +196,79 @@ TEST(Raster, OverColourMatchesThePlainComposite) {
     }
 }
 
+// Every drawing operation: inside a clip exactly as without it, nothing
+// outside it, and nothing changed outside the box it says it can change.
+TEST(Raster, ClippedDrawingIsTheWholeDrawingCutToTheClipAndStaysInItsBox) {
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> coordinate(-20, 80);
+    std::uniform_real_distribution<double> turn(-360.0, 360.0);
+    Picture bar = needle(7, 33, true, random);
+    // A picture with runs, as decoded bitmaps have (a ring with a gap).
+    Picture ring;
+    ring.width = ring.height = 21;
+    ring.rgba.assign(21 * 21, 0);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 21; ++x) {
+            int d = (x - 10) * (x - 10) + (y - 10) * (y - 10);
+            if (d > 100 || d < 36 || (x > 14 && y > 8 && y < 12)) continue;
+            ring.rgba[static_cast<size_t>(y) * 21 + x] = host::rgba(x * 12, y * 12, 200);
+        }
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 21;) {
+            if (ring.at(x, y) == 0) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < 21 && ring.at(x, y) != 0) ++x;
+            ring.runs.push_back({y, start, x - start});
+        }
+    host::TurnablePicture turnable(bar);
+    const char* texts[] = {"", "0", "-12.5", "8*8", "Err", "1234567890123", "12*"};
+    enum Operation { kBlit, kTurned, kFill, kText };
+    for (Operation op : {kBlit, kTurned, kFill, kText})
+        for (int i = 0; i < 400; ++i) {
+            Image under = background(61, 59, i % 2 ? Under::Mixed : Under::Opaque, random);
+            int x = coordinate(random), y = coordinate(random);
+            int w = std::uniform_int_distribution<int>(-5, 45)(random);
+            int h = std::uniform_int_distribution<int>(-3, 30)(random);
+            double degrees = turn(random);
+            const char* text = texts[i % std::size(texts)];
+            host::Box clip{coordinate(random), coordinate(random), coordinate(random),
+                           coordinate(random)};
+            host::Box box;
+            auto draw = [&](Image& image, const host::Box& c) {
+                switch (op) {
+                    case kBlit: host::blit(image, ring, x, y, c); box = host::blit_box(ring, x, y); break;
+                    case kTurned:
+                        host::blit_rotated(image, turnable, 3, 28, x, y, degrees, c);
+                        box = host::rotated_box(turnable, 3, 28, x, y, degrees);
+                        break;
+                    case kFill:
+                        host::fill_rect(image, x, y, w, h, host::rgba(1, 2, 3), c);
+                        box = host::Box{x, y, x + w, y + h};
+                        break;
+                    case kText:
+                        host::draw_segment_text(image, x, y, w, h, text, host::rgba(250, 1, 1), c);
+                        box = host::segment_text_box(x, y, w, h, text);
+                        break;
+                }
+            };
+            Image whole = under, clipped = under;
+            draw(whole, host::box_of(whole));
+            draw(clipped, clip);
+            for (int py = 0; py < under.height; ++py)
+                for (int px = 0; px < under.width; ++px) {
+                    bool in_clip = px >= clip.x0 && px < clip.x1 && py >= clip.y0 && py < clip.y1;
+                    bool in_box = px >= box.x0 && px < box.x1 && py >= box.y0 && py < box.y1;
+                    ASSERT_EQ(clipped.at(px, py), in_clip ? whole.at(px, py) : under.at(px, py))
+                        << "operation " << op << " case " << i << " at " << px << "," << py;
+                    if (!in_box)
+                        ASSERT_EQ(whole.at(px, py), under.at(px, py))
+                            << "operation " << op << " case " << i << " drew outside its box at "
+                            << px << "," << py;
+                }
+        }
+}
+
 }  // namespace

@@ -1,0 +1,114 @@
+// One frame of our whole cockpit: every gauge of cockpit/panel.cfg in one
+// host with the systems model, every window shown, so that each frame steps
+// the model and updates and draws every gauge of the layout. Two cases:
+//
+//   moving  in cruise with the three thrust levers swept up and down, so the
+//           engines' needles and readouts change every frame;
+//   rest    in cruise with the simulator paused, so nothing has changed
+//           since the last frame.
+//
+// Each case also times one memcpy of all the gauges' framebuffers in the
+// same run and reports the frame as a multiple of it (memcpy_ratio).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench/benchmarks/yardstick.h"
+#include "frame/simulator.h"
+#include "host/panel.h"
+
+namespace {
+
+constexpr uint32_t kThrottleEvents[] = {sim::event::throttle_left_set,
+                                        sim::event::throttle_middle_set,
+                                        sim::event::throttle_right_set};
+
+struct Cockpit {
+    host::Host host;
+    std::unique_ptr<host::Panel> panel;
+    int frames = 0;
+
+    Cockpit() {
+        try {
+            panel = host::open_panel(host, KSV80_COCKPIT_LAYOUT, {KSV80_BENCHMARK_MODULES},
+                                     model::State::cruise);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            std::exit(1);
+        }
+        for (int w = 0; w < panel->window_count(); ++w) panel->set_visible(w, true);
+        frame();
+        check();
+    }
+
+    // The thrust levers go from idle to full and back in four seconds; they
+    // differ a little so that no two engines stand alike.
+    void move_thrust_levers() {
+        constexpr int kPeriod = 4 * model::steps_per_second;
+        for (int engine = 0; engine < 3; ++engine) {
+            int phase = (frames + engine * 3) % kPeriod;
+            int up = phase < kPeriod / 2 ? phase : kPeriod - phase;
+            host.send_event(host::KeyEvent{kThrottleEvents[engine], up * 16384 / (kPeriod / 2)});
+        }
+    }
+
+    void frame() {
+        panel->frame();
+        ++frames;
+        // What a reader of the logs (the bench's expectations, the cockpit
+        // server) takes away each frame.
+        host.clear_events();
+        for (const auto& g : host.gauges()) g->clear_calls();
+    }
+
+    void check() const {
+        if (host.faults().empty()) return;
+        for (const std::string& f : host.faults()) std::fprintf(stderr, "%s\n", f.c_str());
+        std::exit(1);
+    }
+
+    size_t framebuffer_bytes() const {
+        size_t bytes = 0;
+        for (const auto& g : host.gauges())
+            if (g->drawn()) bytes += g->framebuffer().pixels.size() * sizeof(uint32_t);
+        return bytes;
+    }
+};
+
+Cockpit& cockpit() {
+    static Cockpit* c = new Cockpit;
+    return *c;
+}
+
+void run(benchmark::State& state, bool moving) {
+    Cockpit& c = cockpit();
+    c.panel->set_paused(!moving);
+    // Settle into the case: at rest the first paused frame still draws what
+    // changed before it.
+    for (int i = 0; i < 3; ++i) {
+        if (moving) c.move_thrust_levers();
+        c.frame();
+    }
+    yardstick::Clock::time_point start = yardstick::Clock::now();
+    for (auto _ : state) {
+        if (moving) c.move_thrust_levers();
+        c.frame();
+        benchmark::ClobberMemory();
+    }
+    double seconds = yardstick::seconds_since(start);
+    if (!c.host.faults().empty()) state.SkipWithError(c.host.faults().front().c_str());
+    yardstick::report_ratio(state, seconds, c.framebuffer_bytes());
+}
+
+void moving(benchmark::State& state) { run(state, true); }
+void rest(benchmark::State& state) { run(state, false); }
+
+BENCHMARK(moving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(rest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,124 @@
+// Drawing only what changed: on random frames of every built module file
+// (random values of the tokens it reads, random clicks), the framebuffer is
+// pixel for pixel the gauge drawn afresh, and what the host reports as
+// changed holds every pixel that did.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "module_files.h"
+
+namespace {
+
+using module_files::random_value;
+using module_files::tokens_read;
+
+std::vector<module_files::ModuleFile> module_files_of_build() {
+    return module_files::all(KSV80_GAUGE_LIST, KSV80_GAUGE_DIR);
+}
+
+// The number of pixels that differ, and the first of them.
+struct Difference {
+    int count = 0, x = -1, y = -1;
+};
+Difference compare(const host::Image& a, const host::Image& b, const host::Box& outside = {}) {
+    Difference d;
+    if (a.width != b.width || a.height != b.height) return {-1};
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            bool inside = x >= outside.x0 && x < outside.x1 && y >= outside.y0 && y < outside.y1;
+            if (inside || a.at(x, y) == b.at(x, y)) continue;
+            if (d.count++ == 0) {
+                d.x = x;
+                d.y = y;
+            }
+        }
+    return d;
+}
+
+TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
+    std::vector<module_files::ModuleFile> files = module_files_of_build();
+    ASSERT_EQ(files.size(), 16u);
+    std::mt19937 random(1980);
+    for (const module_files::ModuleFile& file : files) {
+        SCOPED_TRACE(file.label);
+        host::Host h;
+        h.load(file.path);
+        h.install();
+        h.initialize();
+        h.update();
+        h.draw();
+        host::Gauge& g = h.selected();
+        ASSERT_TRUE(g.pixels_changed());
+        EXPECT_EQ(g.dirty_box(), host::box_of(g.framebuffer()));
+        std::vector<uint32_t> tokens = tokens_read(g);
+        const std::vector<host::MouseArea>& areas = g.mouse_areas();
+        int frames_changed = 0, frames_partly = 0;
+        for (int frame = 0; frame < 300; ++frame) {
+            // Now and then everything moves, else a token or two, or nothing.
+            int changes = frame % 25 == 0 ? static_cast<int>(tokens.size())
+                                          : std::uniform_int_distribution<int>(0, 2)(random);
+            for (int i = 0; i < changes && !tokens.empty(); ++i)
+                h.set_token(tokens[std::uniform_int_distribution<size_t>(0, tokens.size() - 1)(random)],
+                            random_value(random));
+            // A click in one of the gauge's areas, now and then.
+            if (!areas.empty() && frame % 7 == 3) {
+                const host::MouseArea& a =
+                    areas[std::uniform_int_distribution<size_t>(0, areas.size() - 1)(random)];
+                if (a.width > 0 && a.height > 0)
+                    h.click(a.x + std::uniform_int_distribution<int>(0, a.width - 1)(random),
+                            a.y + std::uniform_int_distribution<int>(0, a.height - 1)(random));
+            }
+            host::Image before = g.framebuffer();
+            uint64_t version = g.pixels_version();
+            h.update();
+            h.draw();
+            ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+            Difference full = compare(g.framebuffer(), g.redrawn());
+            ASSERT_EQ(full.count, 0) << "frame " << frame << ": first at " << full.x << "," << full.y;
+            // Nothing outside the reported box changed; nothing at all if
+            // nothing was redrawn.
+            host::Box box = g.pixels_changed() ? g.dirty_box() : host::Box{};
+            Difference outside = compare(before, g.framebuffer(), box);
+            ASSERT_EQ(outside.count, 0) << "frame " << frame << ": changed outside the dirty box at "
+                                        << outside.x << "," << outside.y;
+            EXPECT_EQ(g.pixels_version(), version + (g.pixels_changed() ? 1 : 0));
+            frames_changed += g.pixels_changed();
+            frames_partly += g.pixels_changed() && g.dirty_box() != host::box_of(g.framebuffer());
+            h.clear_calls();
+            h.clear_events();
+        }
+        // The frames drew something now and then, and where there is more
+        // than a face and one thing on it, not always everything.
+        if (!tokens.empty()) EXPECT_GT(frames_changed, 0);
+        if (!tokens.empty() && g.elements().size() > 2) EXPECT_GT(frames_partly, 0);
+    }
+}
+
+TEST(Redraw, AFrameWhereNothingChangedDrawsNothing) {
+    for (const module_files::ModuleFile& file : module_files_of_build()) {
+        SCOPED_TRACE(file.label);
+        host::Host h;
+        h.load(file.path);
+        h.install();
+        h.initialize();
+        for (int i = 0; i < 3; ++i) {
+            h.update();
+            h.draw();
+        }
+        host::Gauge& g = h.selected();
+        host::Image before = g.framebuffer();
+        uint64_t version = g.pixels_version();
+        h.update();
+        h.draw();
+        EXPECT_FALSE(g.pixels_changed());
+        EXPECT_TRUE(g.dirty_box().empty());
+        EXPECT_EQ(g.pixels_version(), version);
+        EXPECT_EQ(compare(before, g.framebuffer()).count, 0);
+    }
+}
+
+}  // namespace
