@@ -13,6 +13,7 @@
 #endif
 
 #include "cli.h"
+#include "host/host.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // A sanitizer that stops the run has found memory misused, most often by the
@@ -20,26 +21,6 @@
 extern "C" const char* __asan_default_options() { return "exitcode=3"; }
 extern "C" const char* __ubsan_default_options() { return "exitcode=3"; }
 #endif
-
-namespace {
-
-// The folder of this executable, or "." if it cannot be told.
-std::string executable_folder() {
-    char path[4096];
-#if defined(_WIN32)
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path) return ".";
-    std::string exe(path, n);
-#else
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof path) return ".";
-    std::string exe(path, static_cast<size_t>(n));
-#endif
-    size_t slash = exe.find_last_of("/\\");
-    return slash == std::string::npos ? "." : exe.substr(0, slash);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
 #if defined(_WIN32)
@@ -49,7 +30,7 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     // The build puts the bench in bin/ and the modules in gauges/ beside it.
-    std::string modules = executable_folder() + "/../gauges";
+    std::string modules = host::executable_folder() + "/../gauges";
     int status = bench::bench_main(args, modules, std::cout, std::cerr);
     std::cout.flush();
     return status;

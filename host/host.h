@@ -81,6 +81,9 @@ void check_native_module(const std::string& path);
 std::optional<std::string> find_module(const std::vector<std::string>& folders,
                                        const std::string& name, int build);
 const char* module_extension();  // ".so" natively, ".gau" under Windows
+// The folder of the running executable, or "." if it cannot be told. The
+// build puts programs in bin/ and the modules in gauges/ beside it.
+std::string executable_folder();
 
 // The element kinds by the names scenarios and messages write them.
 struct ElementKindName {
@@ -279,6 +282,18 @@ public:
     void drag(const std::vector<std::pair<int, int>>& points);
     uint32_t tooltip(int x, int y) const;
     int32_t cursor(int x, int y) const;
+    // The left button live, as a pilot works it: press() is the press of a
+    // hold (the area acts once) and the first point of a drag; each tick()
+    // while held is a further tick of the hold (only an area with the repeat
+    // bit acts again); move() while held is the drag's next point, handed to
+    // the drag area the press began in. release() ends both. So press, N - 1
+    // ticks and release do what hold N does, and press, moves and release what
+    // drag does with the press point first.
+    void press(int x, int y);
+    void tick();
+    void move(int x, int y);
+    void release();
+    bool pressed() const { return held_ >= 0 || dragged_ >= 0; }
 
     // The picture of the gauge as drawn by the last draw (black is
     // transparent), sized by the background picture; drawn() after a plot.
@@ -337,6 +352,8 @@ private:
     void check_text_guard(ElementState& s);
     void act(const MouseArea& area, int x, int y);
     const MouseArea* child_at(int x, int y, FLAGS32 action) const;
+    // The live button's area by its place in areas_, if still registered.
+    const MouseArea* live_area(int place, const MouseArea& as_pressed) const;
     std::string element_name(const ELEMENT_HEADER* e) const;
     void forget_tree();
 
@@ -352,6 +369,11 @@ private:
     std::vector<std::unique_ptr<Picture>> pictures_;
     std::vector<MouseArea> areas_;
     bool mouse_registered_ = false;
+    // The live button: the places in areas_ of the held and the dragged area
+    // (-1 for none), what they were at the press, and the point held.
+    int held_ = -1, dragged_ = -1;
+    MouseArea held_area_, dragged_area_;
+    int held_x_ = 0, held_y_ = 0;
     int gauge_width_ = 0, gauge_height_ = 0;
     Image framebuffer_;
     bool drawn_ = false;

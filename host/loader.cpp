@@ -215,6 +215,21 @@ const char* module_extension() {
 #endif
 }
 
+std::string executable_folder() {
+    char path[4096];
+#if defined(_WIN32)
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) return ".";
+    std::string exe(path, n);
+#else
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof path) return ".";
+    std::string exe(path, static_cast<size_t>(n));
+#endif
+    size_t slash = exe.find_last_of("/\\");
+    return slash == std::string::npos ? "." : exe.substr(0, slash);
+}
+
 std::optional<std::string> find_module(const std::vector<std::string>& folders,
                                        const std::string& name, int build) {
     for (const std::string& folder : folders) {

@@ -186,6 +186,51 @@ void Gauge::drag(const std::vector<std::pair<int, int>>& points) {
     for (const auto& [x, y] : points) act(*a, x, y);
 }
 
+void Gauge::press(int x, int y) {
+    release();
+    const MouseArea* held = child_at(x, y, MOUSE_LEFTSINGLE | MOUSE_REPEAT);
+    const MouseArea* dragged = child_at(x, y, MOUSE_LEFTDRAG);
+    auto place = [this](const MouseArea* a) { return static_cast<int>(a - areas_.data()); };
+    if (held != nullptr) {
+        held_ = place(held);
+        held_area_ = *held;
+        held_x_ = x;
+        held_y_ = y;
+    }
+    if (dragged != nullptr) {
+        dragged_ = place(dragged);
+        dragged_area_ = *dragged;
+    }
+    // An area that is both acts once for the press.
+    if (held != nullptr) act(held_area_, x, y);
+    if (dragged != nullptr && dragged != held) act(dragged_area_, x, y);
+}
+
+const MouseArea* Gauge::live_area(int place, const MouseArea& as_pressed) const {
+    if (place < 0 || !mouse_registered_ || static_cast<size_t>(place) >= areas_.size())
+        return nullptr;
+    const MouseArea& a = areas_[static_cast<size_t>(place)];
+    // A list installed again since the press is another list.
+    if (a.index != as_pressed.index || a.handler != as_pressed.handler ||
+        a.event_id != as_pressed.event_id || a.flags != as_pressed.flags)
+        return nullptr;
+    return &a;
+}
+
+void Gauge::tick() {
+    const MouseArea* a = live_area(held_, held_area_);
+    if (a != nullptr && (a->flags & MOUSE_REPEAT)) act(*a, held_x_, held_y_);
+}
+
+void Gauge::move(int x, int y) {
+    if (const MouseArea* a = live_area(dragged_, dragged_area_)) act(*a, x, y);
+}
+
+void Gauge::release() {
+    held_ = -1;
+    dragged_ = -1;
+}
+
 uint32_t Gauge::tooltip(int x, int y) const {
     if (!mouse_registered_) return 0;
     uint32_t help = 0;

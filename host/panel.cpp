@@ -232,7 +232,7 @@ Image Panel::background(const cockpit::Window& window, int width, int height) {
     return out;
 }
 
-Image Panel::draw_window(int number) {
+std::pair<int, int> Panel::window_size(int number) const {
     const cockpit::Window& window = layout_.windows.at(static_cast<size_t>(number));
     int width = window.width, height = window.height;
     if (width <= 0 || height <= 0) {
@@ -255,7 +255,16 @@ Image Panel::draw_window(int number) {
         width = std::max(width, 1);
         height = std::max(height, 1);
     }
-    Image out = background(window, width, height);
+    return {width, height};
+}
+
+Image Panel::draw_background(int number) {
+    auto [width, height] = window_size(number);
+    return background(layout_.windows.at(static_cast<size_t>(number)), width, height);
+}
+
+Image Panel::draw_window(int number) {
+    Image out = draw_background(number);
     for (const Placed& p : placed_) {
         if (p.window != number || !p.gauge->drawn()) continue;
         const Image& drawn = p.gauge->framebuffer();

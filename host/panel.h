@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cockpit/layout.h"
@@ -66,6 +67,11 @@ public:
     // warning), every gauge as last drawn at its place and size. The cockpit:
     // the visible windows side by side, in order.
     Image draw_window(int window);
+    // The window's picture alone (no gauge), at the size draw_window draws it.
+    Image draw_background(int window);
+    // The size draw_window draws the window at: its size_mm, else its
+    // picture's, else room for every gauge.
+    std::pair<int, int> window_size(int window) const;
     Image draw_visible();
     // What could not be shown as asked (a missing window picture), once each.
     const std::vector<std::string>& warnings() const { return warnings_; }

@@ -68,10 +68,10 @@ void filter_row(std::vector<uint8_t>& out, const uint8_t* row, const uint8_t* ab
                candidates[static_cast<size_t>(best)].end());
 }
 
-std::vector<uint8_t> deflate_all(const std::vector<uint8_t>& raw) {
+std::vector<uint8_t> deflate_all(const std::vector<uint8_t>& raw, int level) {
     z_stream z{};
     // Level, window and memory settings are fixed: they decide the bytes.
-    if (deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("PNG: the compressor cannot start");
     std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(raw.size())));
     z.next_in = const_cast<Bytef*>(raw.data());
@@ -86,9 +86,17 @@ std::vector<uint8_t> deflate_all(const std::vector<uint8_t>& raw) {
     return out;
 }
 
+// Appends the row with the Up filter: a cheap filter that suits pictures that
+// change little from row to row.
+void up_row(std::vector<uint8_t>& out, const uint8_t* row, const uint8_t* above, size_t n) {
+    out.push_back(2);
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(static_cast<uint8_t>(row[i] - (above != nullptr ? above[i] : 0)));
+}
+
 }  // namespace
 
-void write_png(const Image& image, const std::string& path) {
+std::vector<uint8_t> encode_png(const Image& image, PngEffort effort) {
     const size_t stride = static_cast<size_t>(image.width) * 4;
     std::vector<uint8_t> rows(stride * static_cast<size_t>(image.height));
     for (size_t i = 0; i < image.pixels.size(); ++i) {
@@ -99,7 +107,9 @@ void write_png(const Image& image, const std::string& path) {
     raw.reserve((stride + 1) * static_cast<size_t>(image.height));
     for (int y = 0; y < image.height; ++y) {
         const uint8_t* row = rows.data() + stride * static_cast<size_t>(y);
-        filter_row(raw, row, y > 0 ? row - stride : nullptr, stride);
+        const uint8_t* above = y > 0 ? row - stride : nullptr;
+        if (effort == PngEffort::smallest) filter_row(raw, row, above, stride);
+        else up_row(raw, row, above, stride);
     }
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -108,9 +118,13 @@ void write_png(const Image& image, const std::string& path) {
     put32(header, static_cast<uint32_t>(image.height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
     chunk(out, "IHDR", header);
-    chunk(out, "IDAT", deflate_all(raw));
+    chunk(out, "IDAT", deflate_all(raw, effort == PngEffort::smallest ? 9 : 1));
     chunk(out, "IEND", {});
+    return out;
+}
 
+void write_png(const Image& image, const std::string& path) {
+    std::vector<uint8_t> out = encode_png(image);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) throw std::runtime_error(path + ": cannot be written");
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();

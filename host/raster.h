@@ -97,6 +97,11 @@ Box segment_text_box(int x, int y, int w, int h, const std::string& text);
 // Writes the image as a PNG file (RGBA, transparent where nothing was drawn).
 // Throws std::runtime_error if the file cannot be written.
 void write_png(const Image& image, const std::string& path);
+// The same PNG file's bytes: smallest (each row's best filter, deflate level
+// 9; what write_png writes) or fast (one filter, level 1; for pictures sent
+// many times a second).
+enum class PngEffort { smallest, fast };
+std::vector<uint8_t> encode_png(const Image& image, PngEffort effort = PngEffort::smallest);
 // Scales up by an integer factor, nearest neighbour (for looking at small gauges).
 Image scale_up(const Image& image, int factor);
 // The image laid over a solid colour (to look for see-through holes).

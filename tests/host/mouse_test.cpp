@@ -106,6 +106,39 @@ TEST_F(Mouse, NothingActsWhileUnregistered) {
     EXPECT_EQ(h.cursor(45, 5), -1);
 }
 
+// The live button (the cockpit's pointer) does what hold and drag do, spread
+// over the host's ticks and the pointer's moves.
+TEST_F(Mouse, LiveButtonHoldsAndDragsAsHoldAndDragDo) {
+    host::Gauge& g = h.selected();
+    g.press(60, 20);  // the repeat area
+    for (int i = 0; i < 3; ++i) g.tick();
+    g.release();
+    g.tick();
+    EXPECT_EQ(h.events().size(), 4u);
+
+    g.press(46, 6);  // a click area acts once, however long held
+    g.tick();
+    g.tick();
+    g.move(47, 7);
+    g.release();
+    EXPECT_EQ(handled.size(), 1u);
+
+    handled.clear();
+    g.press(5, 45);  // the drag area: the press is its first point
+    g.tick();
+    g.move(5, 50);
+    g.move(30, -2);  // points may leave the box
+    g.release();
+    g.move(6, 46);
+    EXPECT_EQ(handled, (std::vector<std::pair<int, int>>{{5, 5}, {5, 10}, {30, -42}}));
+
+    // Areas unregistered while the button is held act no more.
+    g.press(60, 20);
+    h.mouse_list_unregister(areas, nullptr);
+    g.tick();
+    EXPECT_EQ(h.events().size(), 5u);
+}
+
 TEST(MouseFlags, AnAreaActsOnTheActionsItsFlagsName) {
     // A repeat-only area acts on each tick of a hold, and not on a click.
     MOUSERECT list[] = {

@@ -96,6 +96,10 @@ TEST(Png, WhatIsWrittenDecodesToTheSamePixels) {
         EXPECT_EQ(back.width, w);
         EXPECT_EQ(back.height, h);
         EXPECT_TRUE(back.pixels == im.pixels) << w << "x" << h;
+        // The same bytes in memory; the fast effort decodes to the same pixels.
+        EXPECT_TRUE(host::encode_png(im) == file);
+        host::Image fast = decode(host::encode_png(im, host::PngEffort::fast));
+        EXPECT_TRUE(fast.width == w && fast.height == h && fast.pixels == im.pixels) << w << "x" << h;
     }
     std::remove(path.c_str());
 }

@@ -1,0 +1,628 @@
+#include "cockpit/server/cockpit_api.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+#include "cockpit/help_texts.h"
+#include "cockpit/server/request_parts.h"
+
+namespace cockpit {
+namespace {
+
+using json = nlohmann::json;
+using Query = std::map<std::string, std::string>;
+
+// A mouse point may leave its gauge (a drag does), but not by more than this
+// many pixels on any side.
+constexpr int kMouseReach = 4096;
+constexpr int kMaxStep = 18 * 60;  // frames one step request may run
+constexpr std::size_t kSoundsKept = 256;
+
+HttpResponse json_response(const json& body) {
+    HttpResponse r;
+    r.body = body.dump();
+    return r;
+}
+
+std::string two_digits(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+// A whole number written in decimal, within [lo, hi].
+std::optional<int64_t> parse_integer(const std::string& text, int64_t lo, int64_t hi) {
+    int64_t v = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || p != end || text.empty() || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+// The body as a JSON object; nullopt (and the answer in *error) otherwise.
+std::optional<json> parse_object(const std::string& body, HttpResponse* error) {
+    json j = json::parse(body, nullptr, false);
+    if (j.is_discarded()) {
+        *error = HttpResponse::error(400, "malformed JSON");
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
+        *error = HttpResponse::error(400, "the body must be a JSON object");
+        return std::nullopt;
+    }
+    return j;
+}
+
+// A JSON number that is a whole number within [lo, hi].
+std::optional<int64_t> json_integer(const json& j, int64_t lo, int64_t hi) {
+    if (j.is_number_integer()) {
+        if (j.is_number_unsigned()) {
+            uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(hi) || static_cast<int64_t>(u) < lo) return std::nullopt;
+            return static_cast<int64_t>(u);
+        }
+        int64_t v = j.get<int64_t>();
+        if (v < lo || v > hi) return std::nullopt;
+        return v;
+    }
+    if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(lo) ||
+            d > static_cast<double>(hi))
+            return std::nullopt;
+        return static_cast<int64_t>(d);
+    }
+    return std::nullopt;
+}
+
+json token_value(double v) {
+    // Whole values read as integers ({"323": 1}); others as doubles. JSON has
+    // no NaN or infinity: those read as null.
+    if (!std::isfinite(v)) return nullptr;
+    if (v == std::floor(v) && std::fabs(v) < 9.0e15) return static_cast<int64_t>(v);
+    return v;
+}
+
+bool same_pixels(const host::Image& a, const host::Image& b) {
+    return a.width == b.width && a.height == b.height &&
+           (a.pixels.empty() ||
+            std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(uint32_t)) ==
+                0);
+}
+
+constexpr std::size_t kChangesKept = 64;
+
+}  // namespace
+
+CockpitApi::CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem::path web_root)
+    : panel_(panel), vocabulary_(std::move(vocabulary)), web_root_(std::move(web_root)) {
+    tracks_.resize(panel_.gauges().size());
+    shown_.resize(panel_.windows().size());
+    for (std::size_t i = 0; i < shown_.size(); ++i)
+        shown_[i] = panel_.window_visible(static_cast<int>(i));
+    look_for_changes();
+}
+
+// ---- Requests.
+
+void CockpitApi::handle(const HttpRequest& request, Reply reply) {
+    ++traffic_.requests;
+    bool deferred = false;
+    HttpResponse response = route(request, reply, deferred);
+    if (deferred) return;
+    traffic_.bytes += response.body.size();
+    reply(std::move(response));
+}
+
+HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& deferred) {
+    const std::string& m = request.method;
+    const std::string& path = request.path;
+    if (m != "GET" && m != "POST")
+        return HttpResponse::error(405, "method " + m + " is not allowed");
+    if (path.rfind("/api/", 0) != 0) {
+        if (m != "GET")
+            return HttpResponse::error(405, "method " + m + " is not allowed on the page's files");
+        return static_file(web_root_, path);
+    }
+    std::string why;
+    auto query = parse_query(request.query, &why);
+    if (!query) return HttpResponse::error(400, why);
+    const Query& q = *query;
+    const std::string& body = request.body;
+
+    struct Route {
+        const char* path;
+        bool get, post;
+    };
+    static const Route routes[] = {
+        {"/api/layout", true, false},   {"/api/names", true, false},
+        {"/api/frame", true, false},    {"/api/gauge.png", true, false},
+        {"/api/window.png", true, false}, {"/api/pointer", true, false},
+        {"/api/mouse", false, true},    {"/api/tokens", true, true},
+        {"/api/events", true, true},    {"/api/windows", true, true},
+        {"/api/control", false, true},  {"/api/sound.wav", true, false},
+        {"/api/stats", true, false},
+    };
+    const Route* r = nullptr;
+    for (const Route& candidate : routes)
+        if (path == candidate.path) r = &candidate;
+    if (r == nullptr) return HttpResponse::error(404, "no such API: " + path);
+    bool get = m == "GET";
+    if ((get && !r->get) || (!get && !r->post))
+        return HttpResponse::error(405, "method " + m + " is not allowed on " + path);
+
+    if (path == "/api/layout") return layout();
+    if (path == "/api/names") return names();
+    if (path == "/api/frame") {
+        uint64_t after = 0;
+        if (auto it = q.find("after"); it != q.end()) {
+            auto v = parse_integer(it->second, 0, std::numeric_limits<int64_t>::max());
+            if (!v) return HttpResponse::error(400, "after: not a whole number of 0 or more");
+            after = static_cast<uint64_t>(*v);
+        }
+        // A page that knows of changes the server never made (the server was
+        // restarted) is told everything.
+        if (after > seq_) after = 0;
+        if (after < seq_) return frame_changes(after);
+        polls_.push_back(Poll{after, std::chrono::steady_clock::now() + kPollTimeout,
+                              std::move(reply)});
+        deferred = true;
+        return {};
+    }
+    if (path == "/api/gauge.png") return gauge_png(q);
+    if (path == "/api/window.png") return window_png(q);
+    if (path == "/api/pointer") return pointer(q);
+    if (path == "/api/mouse") return mouse(body);
+    if (path == "/api/tokens") return get ? get_tokens(q) : set_tokens(body);
+    if (path == "/api/events") return get ? get_events() : send_event(body);
+    if (path == "/api/windows") return get ? visibility() : windows(body);
+    if (path == "/api/control") return control(body);
+    if (path == "/api/stats") return stats();
+    return sound(q);
+}
+
+HttpResponse CockpitApi::layout() const {
+    json windows = json::array();
+    for (const LivePanel::WindowInfo& w : panel_.windows())
+        windows.push_back({{"id", w.id},
+                           {"index", w.index},
+                           {"title", w.title},
+                           {"ident", w.ident},
+                           {"width", w.width},
+                           {"height", w.height},
+                           {"position", w.position},
+                           {"visible", panel_.window_visible(w.index)}});
+    json gauges = json::array();
+    for (std::size_t i = 0; i < panel_.gauges().size(); ++i) {
+        const LivePanel::GaugeInfo& g = panel_.gauges()[i];
+        gauges.push_back({{"name", g.name},
+                          {"gauge", g.gauge},
+                          {"window", panel_.windows()[static_cast<std::size_t>(g.window)].id},
+                          {"x", g.x},
+                          {"y", g.y},
+                          {"width", g.width},
+                          {"height", g.height},
+                          {"pixel_width", g.pixel_width},
+                          {"pixel_height", g.pixel_height}});
+    }
+    return json_response({{"windows", windows},
+                          {"gauges", gauges},
+                          {"state", panel_.state()},
+                          {"states", vocabulary_.states},
+                          {"paused", paused_},
+                          {"frame_rate", kFramesPerSecond}});
+}
+
+HttpResponse CockpitApi::names() const {
+    json tokens = json::array(), events = json::array();
+    for (const Vocabulary::Token& t : vocabulary_.tokens)
+        tokens.push_back(
+            {{"id", t.id}, {"name", t.name}, {"unit", t.unit}, {"min", t.min}, {"max", t.max}});
+    for (const Vocabulary::Event& e : vocabulary_.events)
+        events.push_back({{"id", e.id}, {"name", e.name}, {"what", e.what}});
+    return json_response({{"tokens", tokens}, {"events", events}});
+}
+
+HttpResponse CockpitApi::frame_changes(uint64_t after) const {
+    json gauges = json::object();
+    for (std::size_t i = 0; i < tracks_.size(); ++i)
+        if (tracks_[i].version > after) gauges[panel_.gauges()[i].name] = tracks_[i].version;
+    json sounds = json::array();
+    for (const Sound& s : sounds_)
+        if (s.seq > after)
+            sounds.push_back({{"gauge", panel_.gauges()[static_cast<std::size_t>(s.played.gauge)].name},
+                              {"id", s.played.resource},
+                              {"seq", s.seq}});
+    json windows = json::object();
+    for (const LivePanel::WindowInfo& w : panel_.windows())
+        windows[w.id] = panel_.window_visible(w.index);
+    return json_response({{"seq", seq_},
+                          {"frame", frame_},
+                          {"paused", paused_},
+                          {"state", panel_.state()},
+                          {"windows", windows},
+                          {"gauges", gauges},
+                          {"sounds", sounds}});
+}
+
+HttpResponse CockpitApi::gauge_png(const Query& q) {
+    auto it = q.find("name");
+    if (it == q.end()) return HttpResponse::error(400, "name: missing");
+    int g = find_gauge(it->second);
+    if (g < 0) return HttpResponse::error(404, "no gauge named " + it->second);
+    GaugeTrack& t = tracks_[static_cast<std::size_t>(g)];
+    if (t.last.pixels.empty()) return HttpResponse::error(404, it->second + " has not been drawn");
+    std::vector<Box> boxes{Box{0, 0, t.last.width, t.last.height}};
+    if (auto since = q.find("since"); since != q.end()) {
+        auto v = parse_integer(since->second, 0, std::numeric_limits<int64_t>::max());
+        if (!v) return HttpResponse::error(400, "since: not a whole number of 0 or more");
+        uint64_t after = static_cast<uint64_t>(*v);
+        // Only when every change after it is still known; else the whole gauge.
+        if (after > 0 && after < t.version && after >= t.forgotten) {
+            TileMask tiles;
+            for (const GaugeTrack::Change& c : t.changes) {
+                if (c.version <= after) continue;
+                if (tiles.dirty.empty()) tiles = c.tiles;
+                else tiles.add(c.tiles);
+            }
+            if (tiles.any()) boxes = boxes_of(tiles, t.last.width, t.last.height);
+        }
+    }
+    std::string where = boxes_text(boxes);
+    if (t.png.empty() || t.png_version != t.version || t.png_boxes != where) {
+        auto start = std::chrono::steady_clock::now();
+        std::vector<uint8_t> bytes = host::encode_png(stack(t.last, boxes), host::PngEffort::fast);
+        traffic_.picture_time += std::chrono::steady_clock::now() - start;
+        ++traffic_.pictures;
+        t.png.assign(bytes.begin(), bytes.end());
+        t.png_version = t.version;
+        t.png_boxes = where;
+    }
+    HttpResponse r;
+    r.content_type = "image/png";
+    r.body = t.png;
+    r.headers.push_back({"X-Frame", std::to_string(t.version)});
+    r.headers.push_back({"X-Boxes", where});
+    traffic_.pixel_bytes += r.body.size();
+    return r;
+}
+
+HttpResponse CockpitApi::window_png(const Query& q) {
+    auto it = q.find("window");
+    if (it == q.end()) return HttpResponse::error(400, "window: missing");
+    int w = find_window(it->second);
+    if (w < 0) return HttpResponse::error(404, "no window " + it->second);
+    std::vector<uint8_t> bytes = host::encode_png(panel_.window_picture(w));
+    HttpResponse r;
+    r.content_type = "image/png";
+    r.body.assign(bytes.begin(), bytes.end());
+    return r;
+}
+
+HttpResponse CockpitApi::pointer(const Query& q) const {
+    auto name = q.find("gauge");
+    if (name == q.end()) return HttpResponse::error(400, "gauge: missing");
+    int g = find_gauge(name->second);
+    if (g < 0) return HttpResponse::error(404, "no gauge named " + name->second);
+    const LivePanel::GaugeInfo& info = panel_.gauges()[static_cast<std::size_t>(g)];
+    int xy[2];
+    const char* keys[2] = {"x", "y"};
+    int sizes[2] = {info.pixel_width, info.pixel_height};
+    for (int k = 0; k < 2; ++k) {
+        auto it = q.find(keys[k]);
+        if (it == q.end()) return HttpResponse::error(400, std::string(keys[k]) + ": missing");
+        auto v = parse_integer(it->second, -kMouseReach, sizes[k] + kMouseReach);
+        if (!v)
+            return HttpResponse::error(
+                400, std::string(keys[k]) + ": not a whole number near the gauge");
+        xy[k] = static_cast<int>(*v);
+    }
+    uint32_t help = panel_.tooltip(g, xy[0], xy[1]);
+    const char* text = help ? help_text(help) : nullptr;
+    return json_response({{"cursor", panel_.cursor(g, xy[0], xy[1])},
+                          {"help", help},
+                          {"tooltip", text ? text : ""}});
+}
+
+HttpResponse CockpitApi::mouse(const std::string& body) {
+    HttpResponse error;
+    auto j = parse_object(body, &error);
+    if (!j) return error;
+    auto gauge = j->find("gauge");
+    if (gauge == j->end() || !gauge->is_string())
+        return HttpResponse::error(400, "gauge: missing or not a string");
+    int g = find_gauge(gauge->get<std::string>());
+    if (g < 0) return HttpResponse::error(404, "no gauge named " + gauge->get<std::string>());
+    auto action = j->find("action");
+    if (action == j->end() || !action->is_string())
+        return HttpResponse::error(400, "action: missing or not a string");
+    std::string a = action->get<std::string>();
+    if (a != "press" && a != "move" && a != "release")
+        return HttpResponse::error(400, "action: '" + a + "' is none of press, move, release");
+    const LivePanel::GaugeInfo& info = panel_.gauges()[static_cast<std::size_t>(g)];
+    int xy[2] = {0, 0};
+    const char* keys[2] = {"x", "y"};
+    int sizes[2] = {info.pixel_width, info.pixel_height};
+    for (int k = 0; k < 2; ++k) {
+        auto it = j->find(keys[k]);
+        if (it == j->end()) {
+            if (a == "release") continue;
+            return HttpResponse::error(400, std::string(keys[k]) + ": missing");
+        }
+        auto v = json_integer(*it, -kMouseReach, sizes[k] + kMouseReach);
+        if (!v)
+            return HttpResponse::error(
+                400, std::string(keys[k]) + ": not a whole number near the gauge");
+        xy[k] = static_cast<int>(*v);
+    }
+    if (a == "press") panel_.press(g, xy[0], xy[1]);
+    else if (a == "move") panel_.move(g, xy[0], xy[1]);
+    else panel_.release();
+    look_for_changes();
+    return json_response({{"ok", true}});
+}
+
+HttpResponse CockpitApi::get_tokens(const Query& q) const {
+    auto it = q.find("ids");
+    if (it == q.end()) return HttpResponse::error(400, "ids: missing");
+    json out = json::object();
+    std::stringstream list(it->second);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        auto id = parse_integer(item, 0, std::numeric_limits<uint32_t>::max());
+        if (!id) return HttpResponse::error(400, "ids: '" + item + "' is not a token number");
+        if (!find_token(static_cast<uint32_t>(*id)))
+            return HttpResponse::error(404, "unknown token " + item);
+        out[item] = token_value(panel_.token(static_cast<uint32_t>(*id)));
+    }
+    if (out.empty()) return HttpResponse::error(400, "ids: no token named");
+    return json_response(out);
+}
+
+HttpResponse CockpitApi::set_tokens(const std::string& body) {
+    HttpResponse error;
+    auto j = parse_object(body, &error);
+    if (!j) return error;
+    // Every entry is checked before any token is written.
+    std::vector<std::pair<uint32_t, double>> writes;
+    for (const auto& [key, value] : j->items()) {
+        auto id = parse_integer(key, 0, std::numeric_limits<uint32_t>::max());
+        if (!id) return HttpResponse::error(400, "'" + key + "' is not a token number");
+        if (!find_token(static_cast<uint32_t>(*id)))
+            return HttpResponse::error(404, "unknown token " + key);
+        if (!value.is_number())
+            return HttpResponse::error(400, "token " + key + ": the value is not a number");
+        double v = value.get<double>();
+        if (!std::isfinite(v))
+            return HttpResponse::error(400, "token " + key + ": the value is not finite");
+        writes.emplace_back(static_cast<uint32_t>(*id), v);
+    }
+    if (writes.empty()) return HttpResponse::error(400, "no token given");
+    json out = json::object();
+    for (const auto& [id, v] : writes) {
+        panel_.set_token(id, v);
+        out[std::to_string(id)] = token_value(panel_.token(id));
+    }
+    return json_response(out);
+}
+
+HttpResponse CockpitApi::get_events() const {
+    json out = json::array();
+    for (const host::KeyEvent& e : panel_.recent_events())
+        out.push_back({{"id", e.id}, {"value", e.value}});
+    return json_response(out);
+}
+
+HttpResponse CockpitApi::send_event(const std::string& body) {
+    HttpResponse error;
+    auto j = parse_object(body, &error);
+    if (!j) return error;
+    auto id = j->find("id");
+    if (id == j->end()) return HttpResponse::error(400, "id: missing");
+    auto n = json_integer(*id, 0, std::numeric_limits<uint32_t>::max());
+    if (!n) return HttpResponse::error(400, "id: not a key event number");
+    bool known = std::any_of(vocabulary_.events.begin(), vocabulary_.events.end(),
+                             [&](const Vocabulary::Event& e) { return e.id == *n; });
+    if (!known) return HttpResponse::error(404, "unknown key event " + std::to_string(*n));
+    int64_t value = 0;
+    if (auto v = j->find("value"); v != j->end()) {
+        auto parsed = json_integer(*v, std::numeric_limits<int32_t>::min(),
+                                   std::numeric_limits<uint32_t>::max());
+        if (!parsed) return HttpResponse::error(400, "value: not a 32-bit whole number");
+        value = *parsed;
+    }
+    panel_.send_event(static_cast<uint32_t>(*n),
+                      static_cast<int32_t>(static_cast<uint32_t>(value)));
+    return json_response({{"ok", true}});
+}
+
+HttpResponse CockpitApi::visibility() const {
+    json out = json::object();
+    for (const LivePanel::WindowInfo& w : panel_.windows())
+        out[w.id] = panel_.window_visible(w.index);
+    return json_response(out);
+}
+
+HttpResponse CockpitApi::windows(const std::string& body) {
+    HttpResponse error;
+    auto j = parse_object(body, &error);
+    if (!j) return error;
+    std::vector<std::pair<int, bool>> changes;
+    for (const auto& [key, value] : j->items()) {
+        int w = find_window(key);
+        if (w < 0) return HttpResponse::error(404, "no window " + key);
+        if (!value.is_boolean())
+            return HttpResponse::error(400, "window " + key + ": not true or false");
+        changes.emplace_back(w, value.get<bool>());
+    }
+    for (const auto& [w, shown] : changes) panel_.show_window(w, shown);
+    look_for_changes();
+    return visibility();
+}
+
+HttpResponse CockpitApi::control(const std::string& body) {
+    HttpResponse error;
+    auto j = parse_object(body, &error);
+    if (!j) return error;
+    std::optional<bool> paused;
+    std::optional<int64_t> steps;
+    std::optional<std::string> state;
+    for (const auto& [key, value] : j->items()) {
+        if (key == "paused") {
+            if (!value.is_boolean()) return HttpResponse::error(400, "paused: not true or false");
+            paused = value.get<bool>();
+        } else if (key == "step") {
+            steps = json_integer(value, 1, kMaxStep);
+            if (!steps)
+                return HttpResponse::error(
+                    400, "step: not a whole number of frames from 1 to " + std::to_string(kMaxStep));
+        } else if (key == "state") {
+            if (!value.is_string()) return HttpResponse::error(400, "state: not a string");
+            state = value.get<std::string>();
+            if (std::find(vocabulary_.states.begin(), vocabulary_.states.end(), *state) ==
+                vocabulary_.states.end())
+                return HttpResponse::error(400, "state: '" + *state + "' is not a state of the model");
+        } else {
+            return HttpResponse::error(400, "unknown control '" + key + "'");
+        }
+    }
+    if (state) panel_.restart(*state);
+    if (paused) paused_ = *paused;
+    if (steps)
+        for (int64_t i = 0; i < *steps; ++i) run_frame();
+    ++seq_;  // the page learns of the pause or state at once
+    answer_polls(false);
+    return json_response({{"paused", paused_}, {"state", panel_.state()}, {"frame", frame_}});
+}
+
+HttpResponse CockpitApi::sound(const Query& q) {
+    auto name = q.find("gauge");
+    if (name == q.end()) return HttpResponse::error(400, "gauge: missing");
+    int g = find_gauge(name->second);
+    if (g < 0) return HttpResponse::error(404, "no gauge named " + name->second);
+    auto id = q.find("id");
+    if (id == q.end()) return HttpResponse::error(400, "id: missing");
+    auto n = parse_integer(id->second, 0, std::numeric_limits<uint32_t>::max());
+    if (!n) return HttpResponse::error(400, "id: not a resource number");
+    const std::vector<uint8_t>* data = panel_.sound_resource(g, static_cast<uint32_t>(*n));
+    if (data == nullptr)
+        return HttpResponse::error(404, name->second + " has no sound " + id->second);
+    HttpResponse r;
+    r.content_type = "audio/wav";
+    r.body.assign(data->begin(), data->end());
+    return r;
+}
+
+HttpResponse CockpitApi::stats() const {
+    double ms = std::chrono::duration<double, std::milli>(traffic_.frame_time).count();
+    return json_response({{"frames", traffic_.frames},
+                          {"frame_ms", traffic_.frames ? ms / traffic_.frames : 0.0},
+                          {"requests", traffic_.requests},
+                          {"body_bytes", traffic_.bytes},
+                          {"pixel_bytes", traffic_.pixel_bytes},
+                          {"pictures", traffic_.pictures},
+                          {"picture_ms",
+                           traffic_.pictures
+                               ? std::chrono::duration<double, std::milli>(traffic_.picture_time)
+                                         .count() / traffic_.pictures
+                               : 0.0},
+                          {"bytes_sent", bytes_sent_ ? bytes_sent_() : traffic_.bytes},
+                          {"seq", seq_}});
+}
+
+// ---- Frames and changes.
+
+void CockpitApi::tick() {
+    if (!paused_) run_frame();
+    look_for_changes();
+    answer_polls(true);
+}
+
+void CockpitApi::run_frame() {
+    auto start = std::chrono::steady_clock::now();
+    panel_.frame();
+    ++frame_;
+    look_for_changes();
+    traffic_.frame_time += std::chrono::steady_clock::now() - start;
+    ++traffic_.frames;
+}
+
+void CockpitApi::look_for_changes() {
+    bool changed = false;
+    uint64_t next = seq_ + 1;
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+        const host::Image& fb = panel_.framebuffer(static_cast<int>(i));
+        GaugeTrack& t = tracks_[i];
+        if (fb.pixels.empty() || same_pixels(fb, t.last)) continue;
+        TileMask tiles = changed_tiles(t.last, fb);
+        t.last = fb;
+        t.version = next;
+        t.changes.push_back(GaugeTrack::Change{next, std::move(tiles)});
+        if (t.changes.size() > kChangesKept) {
+            t.forgotten = t.changes.front().version;
+            t.changes.erase(t.changes.begin());
+        }
+        changed = true;
+    }
+    for (std::size_t w = 0; w < shown_.size(); ++w) {
+        bool shown = panel_.window_visible(static_cast<int>(w));
+        if (shown != shown_[w]) {
+            shown_[w] = shown;
+            changed = true;
+        }
+    }
+    for (const LivePanel::SoundPlayed& s : panel_.take_sounds()) {
+        sounds_.push_back(Sound{next, s});
+        changed = true;
+    }
+    if (sounds_.size() > kSoundsKept)
+        sounds_.erase(sounds_.begin(), sounds_.end() - static_cast<std::ptrdiff_t>(kSoundsKept));
+    if (!changed) return;
+    seq_ = next;
+    answer_polls(false);
+}
+
+void CockpitApi::answer_polls(bool timeouts_only) {
+    auto now = std::chrono::steady_clock::now();
+    std::vector<Poll> waiting;
+    std::vector<Poll> due;
+    for (Poll& p : polls_) {
+        bool answer = timeouts_only ? p.deadline <= now : p.after < seq_;
+        (answer ? due : waiting).push_back(std::move(p));
+    }
+    polls_ = std::move(waiting);
+    for (Poll& p : due) {
+        HttpResponse r = frame_changes(p.after);
+        traffic_.bytes += r.body.size();
+        p.reply(std::move(r));
+    }
+}
+
+int CockpitApi::find_gauge(const std::string& name) const {
+    const auto& gauges = panel_.gauges();
+    for (std::size_t i = 0; i < gauges.size(); ++i)
+        if (gauges[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int CockpitApi::find_window(const std::string& id) const {
+    for (const LivePanel::WindowInfo& w : panel_.windows())
+        if (w.id == id || (id.size() == 1 && two_digits(id[0] - '0') == w.id)) return w.index;
+    return -1;
+}
+
+const Vocabulary::Token* CockpitApi::find_token(uint32_t id) const {
+    for (const Vocabulary::Token& t : vocabulary_.tokens)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+}  // namespace cockpit

@@ -1,0 +1,81 @@
+// What the cockpit server needs of the running panel: its windows and gauges,
+// a frame, the live mouse, tokens, key events and sounds. The panel host
+// provides it (panel_adapter.cpp); the server's API is written against this.
+#ifndef KSV80_COCKPIT_LIVE_PANEL_H
+#define KSV80_COCKPIT_LIVE_PANEL_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/raster.h"
+
+namespace cockpit {
+
+class LivePanel {
+public:
+    struct WindowInfo {
+        std::string id;  // "00", as WindowNN
+        int index = 0;
+        std::string title, ident;
+        int width = 0, height = 0;  // panel units
+        int position = 0;           // 0..8: where on the screen (rows of three from the top left)
+    };
+    struct GaugeInfo {
+        std::string name;   // as the page and the API address it: "KSV80_PLG", "KSV80_PLG@2"
+        std::string gauge;  // the gauge name of its header
+        int window = 0;
+        int x = 0, y = 0, width = 0, height = 0;  // panel units of the window
+        int pixel_width = 0, pixel_height = 0;    // its background picture
+    };
+    struct SoundPlayed {
+        int gauge = 0;
+        uint32_t resource = 0;
+    };
+
+    virtual ~LivePanel() = default;
+
+    virtual const std::vector<WindowInfo>& windows() const = 0;
+    virtual bool window_visible(int window) const = 0;
+    virtual void show_window(int window, bool shown) = 0;
+    // The window's picture at its size: its layout picture, or panel grey.
+    virtual host::Image window_picture(int window) = 0;
+
+    virtual const std::vector<GaugeInfo>& gauges() const = 0;
+    // The gauge as its last draw left it (empty before its first draw).
+    virtual const host::Image& framebuffer(int gauge) const = 0;
+
+    // One frame: a model step, every gauge's update, and the draw of every
+    // gauge of a visible window; a held button's repeat area acts once more.
+    virtual void frame() = 0;
+
+    // The left button, live, in gauge pixels: a press acts as a click (and as
+    // the first tick of a hold, and the first point of a drag); each frame
+    // while held is a tick; a move while held is a drag point.
+    virtual void press(int gauge, int x, int y) = 0;
+    virtual void move(int gauge, int x, int y) = 0;
+    virtual void release() = 0;
+    virtual int32_t cursor(int gauge, int x, int y) const = 0;
+    virtual uint32_t tooltip(int gauge, int x, int y) const = 0;
+
+    virtual double token(uint32_t id) const = 0;
+    virtual void set_token(uint32_t id, double value) = 0;
+    // The key events sent lately (by gauges, by the host for child areas,
+    // and by send_event), oldest first.
+    virtual std::vector<host::KeyEvent> recent_events() const = 0;
+    virtual void send_event(uint32_t id, int32_t value) = 0;
+
+    // The sounds played since the last call.
+    virtual std::vector<SoundPlayed> take_sounds() = 0;
+    // A "SOUND" resource of the gauge's module, or nullptr.
+    virtual const std::vector<uint8_t>* sound_resource(int gauge, uint32_t id) = 0;
+
+    // The systems model's state; restart() puts the panel in that state.
+    virtual std::string state() const = 0;
+    virtual void restart(const std::string& state) = 0;
+};
+
+}  // namespace cockpit
+
+#endif  // KSV80_COCKPIT_LIVE_PANEL_H

@@ -1,0 +1,178 @@
+// ksv80-cockpit: the live cockpit, served to a browser.
+//
+//     ksv80-cockpit [--panel FILE] [--state NAME] [--port N] [--modules DIR]...
+//                   [--listen ADDRESS] [--web DIR] [--stats SECONDS]
+//
+// Serves on 127.0.0.1 unless --listen names another address; port 0 (the
+// default) picks a free port. The first line printed is the page's address.
+#include <chrono>
+#include <memory>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "cockpit/layout.h"
+#include "cockpit/server/cockpit_api.h"
+#include "cockpit/server/hosted_panel.h"
+#include "cockpit/server/http_server.h"
+#include "host/host.h"
+#include "model/meanings.h"
+#include "model/systems_model.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ksv80-cockpit [--panel FILE] [--state cold|cruise|none] [--port N] "
+    "[--modules DIR]... [--listen ADDRESS] [--web DIR] [--stats SECONDS]\n";
+
+struct Options {
+    std::string panel = KSV80_SOURCE_DIR "/cockpit/panel.cfg";
+    std::string web = KSV80_SOURCE_DIR "/cockpit/web";
+    std::string state = "cold";
+    std::string listen = "127.0.0.1";
+    int port = 0;
+    int stats_seconds = 0;
+    std::vector<std::string> modules;
+};
+
+std::optional<int> whole_number(const std::string& text, int lo, int hi) {
+    try {
+        std::size_t used = 0;
+        long v = std::stol(text, &used);
+        if (used != text.size() || v < lo || v > hi) return std::nullopt;
+        return static_cast<int>(v);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Reads the command line; nullopt (with the reason on stderr) if it is wrong.
+std::optional<Options> parse(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                std::cerr << "ksv80-cockpit: " << a << " needs a value\n";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        std::optional<std::string> v;
+        if (a == "--panel" || a == "--state" || a == "--port" || a == "--modules" ||
+            a == "--listen" || a == "--web" || a == "--stats") {
+            v = value();
+            if (!v) return std::nullopt;
+        } else {
+            std::cerr << "ksv80-cockpit: unknown argument " << a << "\n";
+            return std::nullopt;
+        }
+        if (a == "--panel") o.panel = *v;
+        else if (a == "--state") o.state = *v;
+        else if (a == "--modules") o.modules.push_back(*v);
+        else if (a == "--listen") o.listen = *v;
+        else if (a == "--web") o.web = *v;
+        else if (a == "--port" || a == "--stats") {
+            auto n = whole_number(*v, 0, a == "--port" ? 65535 : 86400);
+            if (!n) {
+                std::cerr << "ksv80-cockpit: " << a << " " << *v << ": not a number in range\n";
+                return std::nullopt;
+            }
+            (a == "--port" ? o.port : o.stats_seconds) = *n;
+        }
+    }
+    if (!model::parse_state(o.state)) {
+        std::cerr << "ksv80-cockpit: --state " << o.state << ": none of cold, cruise, none\n";
+        return std::nullopt;
+    }
+    return o;
+}
+
+cockpit::Vocabulary vocabulary() {
+    cockpit::Vocabulary v;
+    for (const model::TokenMeaning& t : model::token_meanings())
+        v.tokens.push_back({t.id, std::string(t.name), std::string(t.unit), t.min, t.max});
+    for (const model::EventMeaning& e : model::event_meanings())
+        v.events.push_back({e.id, std::string(e.name), std::string(e.what)});
+    for (model::State s : {model::State::cold, model::State::cruise, model::State::none})
+        v.states.emplace_back(model::state_name(s));
+    return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#if defined(_WIN32)
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    std::optional<Options> options = parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    const Options& o = *options;
+    std::vector<std::string> folders = o.modules;
+    // The build's own folder after every folder given, as the bench does.
+    folders.push_back(host::executable_folder() + "/../gauges");
+
+    try {
+        cockpit::HostedPanel panel(o.panel, folders, *model::parse_state(o.state));
+        cockpit::CockpitApi api(panel, vocabulary(), o.web);
+        for (const std::string& w : panel.warnings()) std::cerr << w << "\n";
+
+        cockpit::HttpServer server(
+            o.listen, static_cast<uint16_t>(o.port),
+            [&api](const cockpit::HttpRequest& request, cockpit::Reply reply) {
+                api.handle(request, std::move(reply));
+            });
+        api.count_bytes_with([&server] { return server.bytes_sent(); });
+        std::size_t warned = panel.warnings().size();
+        server.every(std::chrono::nanoseconds(1'000'000'000 / cockpit::CockpitApi::kFramesPerSecond),
+                     [&] {
+                         api.tick();
+                         for (; warned < panel.warnings().size(); ++warned)
+                             std::cerr << panel.warnings()[warned] << "\n";
+                         for (const std::string& f : panel.take_faults())
+                             std::cerr << "ksv80-cockpit: fault: " << f << "\n";
+                     });
+        if (o.stats_seconds > 0) {
+            auto last = std::make_shared<cockpit::CockpitApi::Traffic>(api.traffic());
+            auto last_sent = std::make_shared<uint64_t>(0);
+            server.every(std::chrono::seconds(o.stats_seconds), [&api, &server, last, last_sent, &o] {
+                const cockpit::CockpitApi::Traffic& t = api.traffic();
+                uint64_t sent = server.bytes_sent();
+                uint64_t frames = t.frames - last->frames;
+                double ms = frames ? std::chrono::duration<double, std::milli>(
+                                         t.frame_time - last->frame_time).count() / frames
+                                   : 0.0;
+                std::fprintf(stderr,
+                             "ksv80-cockpit: %llu frames, %.2f ms a frame; sent %.0f bytes/s "
+                             "(%.0f of pixels), %.1f requests/s\n",
+                             static_cast<unsigned long long>(frames), ms,
+                             double(sent - *last_sent) / o.stats_seconds,
+                             double(t.pixel_bytes - last->pixel_bytes) / o.stats_seconds,
+                             double(t.requests - last->requests) / o.stats_seconds);
+                *last = t;
+                *last_sent = sent;
+            });
+        }
+        std::string host = o.listen.find(':') != std::string::npos ? "[" + o.listen + "]" : o.listen;
+        std::cout << "http://" << host << ":" << server.port() << "/" << std::endl;
+        server.run();
+    } catch (const cockpit::LayoutError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "ksv80-cockpit: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,111 @@
+#include "cockpit/server/pixel_patches.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cockpit {
+
+bool TileMask::any() const {
+    return std::find(dirty.begin(), dirty.end(), 1) != dirty.end();
+}
+
+void TileMask::add(const TileMask& other) {
+    if (other.columns != columns || other.rows != rows) {
+        std::fill(dirty.begin(), dirty.end(), 1);
+        return;
+    }
+    for (std::size_t i = 0; i < dirty.size(); ++i) dirty[i] |= other.dirty[i];
+}
+
+TileMask changed_tiles(const host::Image& before, const host::Image& now) {
+    TileMask m;
+    m.columns = (now.width + kTileSize - 1) / kTileSize;
+    m.rows = (now.height + kTileSize - 1) / kTileSize;
+    m.dirty.assign(static_cast<std::size_t>(m.columns) * m.rows, 0);
+    if (before.width != now.width || before.height != now.height) {
+        std::fill(m.dirty.begin(), m.dirty.end(), 1);
+        return m;
+    }
+    const std::size_t row_bytes = static_cast<std::size_t>(now.width) * sizeof(uint32_t);
+    for (int y = 0; y < now.height; ++y) {
+        const uint32_t* a = &before.pixels[static_cast<std::size_t>(y) * now.width];
+        const uint32_t* b = &now.pixels[static_cast<std::size_t>(y) * now.width];
+        if (std::memcmp(a, b, row_bytes) == 0) continue;
+        uint8_t* tiles = &m.dirty[static_cast<std::size_t>(y / kTileSize) * m.columns];
+        for (int c = 0; c < m.columns; ++c) {
+            if (tiles[c]) continue;
+            int x = c * kTileSize;
+            int n = std::min(kTileSize, now.width - x);
+            if (std::memcmp(a + x, b + x, static_cast<std::size_t>(n) * sizeof(uint32_t)) != 0)
+                tiles[c] = 1;
+        }
+    }
+    return m;
+}
+
+std::vector<Box> boxes_of(const TileMask& mask, int width, int height) {
+    std::vector<Box> boxes;
+    std::vector<std::size_t> open;  // boxes reaching the row above
+    for (int r = 0; r < mask.rows; ++r) {
+        const uint8_t* tiles = &mask.dirty[static_cast<std::size_t>(r) * mask.columns];
+        std::vector<std::size_t> reaching;
+        for (int c = 0; c < mask.columns;) {
+            if (!tiles[c]) {
+                ++c;
+                continue;
+            }
+            int first = c, last = c;
+            for (int k = c + 1; k < mask.columns; ++k) {
+                if (tiles[k]) last = k;
+                else if (k - last > 1) break;  // a gap of more than one tile ends the run
+            }
+            c = last + 1;
+            Box b{first * kTileSize, r * kTileSize,
+                  std::min(width, (last + 1) * kTileSize) - first * kTileSize,
+                  std::min(height, (r + 1) * kTileSize) - r * kTileSize};
+            auto same = std::find_if(open.begin(), open.end(), [&](std::size_t i) {
+                return boxes[i].x == b.x && boxes[i].w == b.w;
+            });
+            if (same != open.end()) {
+                boxes[*same].h = b.y + b.h - boxes[*same].y;
+                reaching.push_back(*same);
+            } else {
+                boxes.push_back(b);
+                reaching.push_back(boxes.size() - 1);
+            }
+        }
+        open = std::move(reaching);
+    }
+    return boxes;
+}
+
+host::Image stack(const host::Image& image, const std::vector<Box>& boxes) {
+    int w = 0, h = 0;
+    for (const Box& b : boxes) {
+        w = std::max(w, b.w);
+        h += b.h;
+    }
+    host::Image out;
+    out.resize(w, h);
+    int top = 0;
+    for (const Box& b : boxes) {
+        for (int y = 0; y < b.h; ++y)
+            std::memcpy(&out.pixels[static_cast<std::size_t>(top + y) * w],
+                        &image.pixels[static_cast<std::size_t>(b.y + y) * image.width + b.x],
+                        static_cast<std::size_t>(b.w) * sizeof(uint32_t));
+        top += b.h;
+    }
+    return out;
+}
+
+std::string boxes_text(const std::vector<Box>& boxes) {
+    std::string text;
+    for (const Box& b : boxes) {
+        if (!text.empty()) text += ';';
+        text += std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.w) + "," +
+                std::to_string(b.h);
+    }
+    return text;
+}
+
+}  // namespace cockpit

@@ -1,0 +1,194 @@
+// The cockpit server's JSON API over real HTTP: what it answers, and that a
+// bad request gets a 4xx with a one-line reason, changes nothing and leaves
+// the server serving.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import net from 'node:net';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startServer, client, until } from './server.mjs';
+
+let server;
+let api;
+before(async () => {
+  server = await startServer();
+  api = client(server.url);
+});
+after(async () => { await server?.stop(); });
+
+// A request exactly as written (fetch would tidy the path).
+function raw(method, path, body = '') {
+  const { port } = new URL(server.url);
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host: '127.0.0.1', port, method, path,
+      headers: body ? { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) } : {} },
+    (res) => {
+      let text = '';
+      res.on('data', (d) => { text += d; });
+      res.on('end', () => resolve({ status: res.statusCode, text }));
+    });
+    req.on('error', reject);
+    req.end(body);
+  });
+}
+
+function rawBytes(bytes) {
+  const { port } = new URL(server.url);
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1', () => socket.end(bytes));
+    let text = '';
+    socket.on('data', (d) => { text += d; });
+    socket.on('end', () => resolve(text));
+    socket.on('error', reject);
+  });
+}
+
+test('tokens read and written as the contract writes them', async () => {
+  await api.postJson('api/control', { paused: true });
+  const set = await api.postJson('api/tokens', { 163: 16384, 128: 0.5 });
+  assert.deepEqual(set, { 163: 16384, 128: 0.5 });
+  assert.deepEqual(await api.getJson('api/tokens?ids=163,128,323'), { 163: 16384, 128: 0.5, 323: 1 });
+  // Set back as the cold state has them, and a frame lets the model run on.
+  await api.postJson('api/tokens', { 163: 0, 128: 0 });
+});
+
+test('key events: sent ones are listed oldest first, with their values', async () => {
+  const names = await api.getJson('api/names');
+  const brake = names.events.find((e) => e.name === 'parking_brake_toggle');
+  assert.ok(brake, 'the model names the parking brake event');
+  await api.postJson('api/events', { id: brake.id, value: 0 });
+  await api.postJson('api/events', { id: brake.id, value: -5 });
+  const events = await api.getJson('api/events');
+  assert.deepEqual(events.slice(-2), [{ id: brake.id, value: 0 }, { id: brake.id, value: -5 }]);
+  // The model consumes them at its next step: toggled twice, unchanged.
+  const before = (await api.getJson('api/tokens?ids=323'))['323'];
+  await api.postJson('api/control', { step: 1 });
+  assert.equal((await api.getJson('api/tokens?ids=323'))['323'], before);
+});
+
+test('the page and its files are served, and only from their folder', async () => {
+  const page = await api.get('/');
+  assert.equal(page.status, 200);
+  assert.match(page.headers.get('content-type'), /text\/html/);
+  assert.match(page.text, /role="tooltip"/);
+  const js = await api.get('js/main.js');
+  assert.match(js.headers.get('content-type'), /javascript/);
+});
+
+test('the frame poll answers what changed, and waits when nothing did', async () => {
+  const all = await api.getJson('api/frame?after=0');
+  assert.ok(all.seq > 0);
+  assert.ok(Object.keys(all.gauges).includes('KSV80_Engine'), 'every drawn gauge is named');
+  assert.equal(all.windows['00'], true);
+  assert.equal(all.windows['01'], false);
+  // Paused: nothing changes, so a poll after the last change waits.
+  const waited = await Promise.race([
+    api.getJson(`api/frame?after=${all.seq}`).then(() => 'answered'),
+    new Promise((r) => setTimeout(() => r('waiting'), 500)),
+  ]);
+  assert.equal(waited, 'waiting');
+});
+
+// Everything a bad request could have changed.
+async function snapshot() {
+  const names = await api.getJson('api/names');
+  const ids = names.tokens.map((t) => t.id);
+  const tokens = {};
+  for (let i = 0; i < ids.length; i += 40)
+    Object.assign(tokens, await api.getJson(`api/tokens?ids=${ids.slice(i, i + 40).join(',')}`));
+  const events = await api.getJson('api/events');
+  const windows = await api.getJson('api/windows');
+  const layout = await api.getJson('api/layout');
+  return { tokens, events, windows, paused: layout.paused, state: layout.state };
+}
+
+const big = JSON.stringify({ 163: 1, pad: 'x'.repeat(70 * 1024) });
+const BAD = [
+  ['POST', '/api/tokens', '{"163": ', 400, /^malformed JSON$/],
+  ['POST', '/api/tokens', '[163, 1]', 400, /JSON object/],
+  ['POST', '/api/tokens', '{"99999": 1}', 404, /^unknown token 99999$/],
+  ['POST', '/api/tokens', '{"163": 16384, "99999": 1}', 404, /^unknown token 99999$/],
+  ['POST', '/api/tokens', '{"163": "full"}', 400, /^token 163: the value is not a number$/],
+  ['POST', '/api/tokens', '{"163": null}', 400, /not a number/],
+  ['POST', '/api/tokens', '{"sixteen": 1}', 400, /not a token number/],
+  ['POST', '/api/tokens', big, 413, /over 64 KiB/],
+  ['GET', '/api/tokens?ids=163,abc', '', 400, /'abc' is not a token number/],
+  ['GET', '/api/tokens?ids=99999', '', 404, /^unknown token 99999$/],
+  ['POST', '/api/mouse', '{"gauge": "KSV80_Nothing", "action": "press", "x": 1, "y": 1}', 404, /^no gauge named KSV80_Nothing$/],
+  ['POST', '/api/mouse', '{"gauge": "two\\nlines", "action": "press", "x": 1, "y": 1}', 404, /^no gauge named two\?lines$/],
+  ['POST', '/api/mouse', `{"gauge": "${'k'.repeat(2000)}", "action": "press", "x": 1, "y": 1}`, 404, /^no gauge named k+\.\.\.$/],
+  ['POST', '/api/mouse', '{"gauge": "KSV80_PBrake", "action": "press", "x": 100000, "y": 5}', 400, /^x: not a whole number near the gauge$/],
+  ['POST', '/api/mouse', '{"gauge": "KSV80_PBrake", "action": "press", "x": 5, "y": -1e300}', 400, /^y: /],
+  ['POST', '/api/mouse', '{"gauge": "KSV80_PBrake", "action": "press", "x": "5", "y": 5}', 400, /^x: /],
+  ['POST', '/api/mouse', '{"gauge": "KSV80_PBrake", "action": "kick", "x": 5, "y": 5}', 400, /^action: /],
+  ['GET', '/api/pointer?gauge=KSV80_Engine&x=1000000000&y=0', '', 400, /^x: /],
+  ['GET', '/api/pointer?gauge=KSV80_Nothing&x=1&y=1', '', 404, /no gauge named/],
+  ['POST', '/api/windows', '{"07": true}', 404, /^no window 07$/],
+  ['POST', '/api/windows', '{"01": true, "00": "yes"}', 400, /^window 00: not true or false$/],
+  ['POST', '/api/control', '{"state": "orbit"}', 400, /not a state of the model/],
+  ['POST', '/api/control', '{"paused": false, "step": 0}', 400, /^step: /],
+  ['POST', '/api/events', '{"id": 1, "value": 0}', 404, /^unknown key event 1$/],
+  ['POST', '/api/events', '{"id": 65752, "value": 1e20}', 400, /^value: /],
+  ['GET', '/api/frame?after=-1', '', 400, /^after: /],
+  ['GET', '/api/nothing', '', 404, /^no such API: \/api\/nothing$/],
+  ['GET', '/../../etc/passwd', '', 403, /^the path leaves the page's folder$/],
+  ['GET', '/js/..%2f..%2f..%2fCMakeLists.txt', '', 403, /^the path leaves the page's folder$/],
+  ['GET', '/js/%2e%2e/%2e%2e/panel.cfg', '', 403, /^the path leaves the page's folder$/],
+  ['GET', '/%zz', '', 400, /broken %-escape/],
+  ['DELETE', '/api/tokens', '', 405, /^method DELETE is not allowed$/],
+  ['PUT', '/api/tokens', '{"163": 1}', 405, /^method PUT is not allowed$/],
+  ['BREW', '/', '', 405, /^method BREW is not allowed$/],
+  ['POST', '/index.html', '{}', 405, /not allowed on the page's files/],
+];
+
+test('bad requests: 4xx, a one-line reason, nothing changed, still serving', async () => {
+  await api.postJson('api/control', { paused: true });
+  const before = await snapshot();
+  for (const [method, path, body, status, reason] of BAD) {
+    const what = `${method} ${path} ${body.slice(0, 60)}`;
+    const answer = await raw(method, path, body);
+    assert.equal(answer.status, status, what);
+    assert.ok(answer.text.endsWith('\n') && answer.text.trim().split('\n').length === 1,
+      `${what}: one line, got ${JSON.stringify(answer.text)}`);
+    assert.match(answer.text.trim(), reason, what);
+    assert.deepEqual(await snapshot(), before, `${what} changed nothing`);
+    assert.ok(server.alive(), `${what}: the server still runs`);
+  }
+  const garbage = await rawBytes('NOT HTTP AT ALL\r\n\r\n');
+  assert.match(garbage, /^HTTP\/1\.1 400 /);
+  assert.deepEqual(await snapshot(), before);
+  assert.equal((await api.get('api/layout')).status, 200);
+});
+
+test('the sound the overhead plays is served from its own resources', async () => {
+  const wav = await fetch(new URL('api/sound.wav?gauge=KSV80_Overhead&id=28672', server.url));
+  assert.equal(wav.status, 200);
+  const bytes = Buffer.from(await wav.arrayBuffer());
+  assert.equal(bytes.subarray(0, 4).toString(), 'RIFF');
+  assert.equal(bytes.subarray(8, 12).toString(), 'WAVE');
+  assert.equal(bytes.length, 172);
+  assert.equal((await api.get('api/sound.wav?gauge=KSV80_Engine&id=28672')).status, 404);
+  await until(() => server.alive(), 'server alive');
+});
+
+test('a wrong command line or layout stops the server with exit status 2 and a reason', () => {
+  const dir = mkdtempSync(join(tmpdir(), 'ksv80-cockpit-'));
+  const broken = join(dir, 'broken.cfg');
+  writeFileSync(broken, '[Window Titles]\nWindow00=Main\n[Window00]\nsize_mm=10,10\ngauge00=KSV80_Engine, 1, 2\n');
+  const cases = [
+    [['--state', 'orbit'], /--state orbit: none of cold, cruise, none/],
+    [['--port', '70000'], /--port 70000: not a number in range/],
+    [['--frobnicate'], /unknown argument --frobnicate/],
+    [['--panel', broken], new RegExp(`${broken.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}:5: `)],
+    [['--panel', join(dir, 'missing.cfg')], /missing\.cfg/],
+  ];
+  for (const [args, reason] of cases) {
+    const run = spawnSync(process.env.KSV80_COCKPIT, args, { encoding: 'utf8', timeout: 30000 });
+    assert.equal(run.status, 2, `${args.join(' ')}: ${run.stderr}`);
+    assert.match(run.stderr, reason, args.join(' '));
+    assert.equal(run.stdout, '', 'no address printed');
+  }
+});

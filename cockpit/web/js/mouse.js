@@ -1,0 +1,131 @@
+// The pointer over the gauges: presses, holds and drags go to the server's
+// mouse engine in the order they happen; over an area at rest the cursor and,
+// after a pause, the tooltip are those the server's engine gives.
+import { getJson, postJson } from './api.js';
+
+const CURSORS = {
+  1: 'url("cursors/up.svg") 8 1, n-resize',
+  2: 'url("cursors/down.svg") 8 15, s-resize',
+  3: 'url("cursors/left.svg") 1 8, w-resize',
+  4: 'url("cursors/right.svg") 15 8, e-resize',
+  5: 'pointer',
+};
+const TOOLTIP_DELAY_MS = 600;
+// Questions about the point under a resting pointer go no faster than frames.
+const HOVER_INTERVAL_MS = 1000 / 18;
+
+// The point of the gauge under the pointer, in the gauge's own pixels.
+export function gaugePoint(canvas, event) {
+  const box = canvas.getBoundingClientRect();
+  return {
+    x: Math.floor(((event.clientX - box.left) * canvas.width) / box.width),
+    y: Math.floor(((event.clientY - box.top) * canvas.height) / box.height),
+  };
+}
+
+export class Mouse {
+  constructor(panel, tooltip, onError) {
+    this.tooltip = tooltip;
+    this.onError = onError;
+    this.queue = Promise.resolve();  // mouse actions, in order
+    this.pendingMove = null;         // the latest move not sent yet
+    this.pressed = null;
+    this.hover = { busy: false, next: null, text: '', timer: 0, at: null, last: 0 };
+    for (const { canvas } of panel.gauges.values()) this.attach(canvas);
+  }
+
+  attach(canvas) {
+    const name = canvas.dataset.gauge;
+    canvas.addEventListener('pointerdown', (e) => {
+      if (e.button !== 0) return;
+      e.preventDefault();
+      canvas.setPointerCapture(e.pointerId);
+      this.hideTooltip();
+      this.pressed = name;
+      this.send({ gauge: name, action: 'press', ...gaugePoint(canvas, e) });
+    });
+    canvas.addEventListener('pointermove', (e) => {
+      const point = gaugePoint(canvas, e);
+      if (this.pressed === name) this.move(name, point);
+      else if (!this.pressed) this.hoverAt(name, point, e);
+    });
+    const release = (e) => {
+      if (this.pressed !== name) return;
+      this.pressed = null;
+      if (canvas.hasPointerCapture(e.pointerId)) canvas.releasePointerCapture(e.pointerId);
+      this.send({ gauge: name, action: 'release', ...gaugePoint(canvas, e) });
+    };
+    canvas.addEventListener('pointerup', release);
+    canvas.addEventListener('pointercancel', release);
+    canvas.addEventListener('pointerleave', () => { if (!this.pressed) this.hideTooltip(); });
+  }
+
+  send(action) {
+    this.queue = this.queue
+      .then(() => postJson('api/mouse', action))
+      .catch((err) => this.onError(err));
+    return this.queue;
+  }
+
+  // Moves coalesce: while one is on its way, only the latest waits.
+  move(name, point) {
+    const first = this.pendingMove === null;
+    this.pendingMove = { gauge: name, action: 'move', ...point };
+    if (!first) return;
+    this.queue = this.queue
+      .then(() => {
+        const action = this.pendingMove;
+        this.pendingMove = null;
+        return postJson('api/mouse', action);
+      })
+      .catch((err) => this.onError(err));
+  }
+
+  hoverAt(name, point, event) {
+    this.hover.at = { x: event.clientX, y: event.clientY };
+    this.hover.next = { name, point };
+    if (!this.hover.busy) this.askHover();
+  }
+
+  async askHover() {
+    this.hover.busy = true;
+    while (this.hover.next) {
+      const wait = this.hover.last + HOVER_INTERVAL_MS - performance.now();
+      if (wait > 0) await new Promise((r) => setTimeout(r, wait));
+      this.hover.last = performance.now();
+      const { name, point } = this.hover.next;  // the latest point, after the wait
+      this.hover.next = null;
+      try {
+        const answer = await getJson(
+          `api/pointer?gauge=${encodeURIComponent(name)}&x=${point.x}&y=${point.y}`);
+        const canvas = document.querySelector(`[data-gauge="${CSS.escape(name)}"]`);
+        canvas.style.cursor = CURSORS[answer.cursor] || 'default';
+        this.restTooltip(answer.tooltip || '');
+      } catch (err) {
+        this.onError(err);
+      }
+    }
+    this.hover.busy = false;
+  }
+
+  // The tooltip shows once the pointer has rested on an area with a text.
+  restTooltip(text) {
+    if (text === this.hover.text && !this.tooltip.hidden) return;
+    this.hideTooltip();
+    this.hover.text = text;
+    if (!text) return;
+    this.hover.timer = setTimeout(() => {
+      this.tooltip.textContent = text;
+      this.tooltip.hidden = false;
+      const { x, y } = this.hover.at;
+      this.tooltip.style.left = `${Math.min(x + 12, window.innerWidth - 330)}px`;
+      this.tooltip.style.top = `${y + 18}px`;
+    }, TOOLTIP_DELAY_MS);
+  }
+
+  hideTooltip() {
+    clearTimeout(this.hover.timer);
+    this.tooltip.hidden = true;
+    this.hover.text = '';
+  }
+}
