@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <fstream>
 #include <optional>
 #include <ostream>
 
@@ -37,9 +38,11 @@ constexpr const char* kHelp =
     "own gauges/ folder beside bin/.\n";
 
 constexpr const char* kRunHelp =
-    "usage: ksv80-bench run [--modules DIR]... FILE.scn [FILE.scn ...]\n"
+    "usage: ksv80-bench run [--modules DIR]... [--trace FILE] FILE.scn [FILE.scn ...]\n"
     "\n"
-    "Runs each scenario file on a fresh host. Each failed expectation prints\n"
+    "Runs each scenario file on a fresh host. --trace FILE writes, after every\n"
+    "line, what the gauge shows (elements, events, sounds, a digest of the\n"
+    "picture): runs of two builds that agree write the same file. Each failed expectation prints\n"
     "FILE:LINE: expected ..., got ...; the last line is \"N passed, M failed\".\n"
     "Exit status: 0 all held, 1 an expectation failed or the host found a fault\n"
     "in the module, 2 a file or line could not be read or carried out (the rest\n"
@@ -175,6 +178,7 @@ bool is_version(const std::string& arg) { return arg == "--version"; }
 int run_verb(const std::vector<std::string>& args, const std::string& default_modules,
              std::ostream& out) {
     std::vector<std::string> folders, files;
+    std::string trace_file;
     for (ArgList a(args); !a.empty();) {
         const std::string& arg = a.take();
         if (is_help(arg)) {
@@ -189,6 +193,8 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
         }
         if (arg == "--modules") {
             folders.push_back(module_folder(a.value_of(arg)));
+        } else if (arg == "--trace") {
+            trace_file = a.value_of(arg);
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + quote(arg));
         } else {
@@ -199,6 +205,12 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
     // The build's own folder comes after every folder given.
     folders.push_back(default_modules);
     Runner runner(folders, out);
+    std::ofstream trace;
+    if (!trace_file.empty()) {
+        trace.open(trace_file, std::ios::binary);
+        if (!trace) throw InputError("--trace " + trace_file + ": cannot be written");
+        runner.set_trace(&trace);
+    }
     Status worst = kPassed;
     for (const std::string& file : files) worst = std::max(worst, runner.run_file(file));
     out << runner.summary() << "\n";
@@ -269,7 +281,7 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             throw UsageError(
                 "--build, --set, --click and --background are for one module, not a --panel");
         if (!model::parse_state(o.state))
-            throw UsageError("--state wants cold, cruise or none, got '" + o.state + "'");
+            throw UsageError("--state wants cold, cruise or none, got " + quote(o.state));
         return o;
     }
     if (o.name.empty()) throw UsageError("render wants a module NAME or a --panel");

@@ -14,6 +14,13 @@
 
 #include "cli.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer that stops the run has found memory misused, most often by the
+// module under test: the run ends as a crash does, not as a failed expectation.
+extern "C" const char* __asan_default_options() { return "exitcode=3"; }
+extern "C" const char* __ubsan_default_options() { return "exitcode=3"; }
+#endif
+
 namespace {
 
 // The folder of this executable, or "." if it cannot be told.

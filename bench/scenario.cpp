@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <type_traits>
 
 #include "host/guard.h"
+#include "host/system.h"
 #include "numbers.h"
 
 namespace bench {
@@ -169,7 +171,10 @@ Runner::ModuleLoader folder_loader(std::vector<std::string> folders) {
         } catch (const host::ModuleCrash& e) {
             throw host::ModuleCrash(std::string("cannot load ") + *path + ": " + e.what());
         } catch (const std::exception& e) {
-            throw LineError(std::string("cannot load ") + *path + ": " + e.what());
+            // The loader's messages name the file already.
+            std::string why = e.what();
+            if (why.rfind(*path + ": ", 0) == 0) why.erase(0, path->size() + 2);
+            throw LineError(std::string("cannot load ") + *path + ": " + why);
         }
     };
 }
@@ -212,6 +217,7 @@ Status Runner::run_text(const std::string& file, std::string_view text) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ++line_;
         Status s = run_line(line);
+        if (trace_ != nullptr) write_trace(line);
         status = std::max(status, s);
         if (s >= kError || !host_->faults().empty()) {
             report_faults();
@@ -245,6 +251,41 @@ Status Runner::run_line(std::string_view line) {
         return kError;
     }
     return failed_ > failed_before || !host_->faults().empty() ? kFailed : kPassed;
+}
+
+void Runner::write_trace(std::string_view line) {
+    std::ostream& t = *trace_;
+    t << line_ << ": " << line << "\n";
+    if (!host_->loaded()) return;
+    const std::vector<ElementState>& elements = host_->elements();
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const ElementState& e = elements[i];
+        uint32_t picture = e.element->resource_id;
+        if (e.element->element_type == ELEMENT_TYPE_ICON)
+            picture += 3u * static_cast<uint32_t>(e.picture_index);
+        t << "  " << i << " " << kind_name(e.element->element_type)
+          << ((e.element->image_flags & IMAGE_HIDDEN) ? " hidden" : " shown")
+          << " value " << format_value(e.value) << " picture " << format_hex(picture);
+        if (e.element->element_type == ELEMENT_TYPE_STRING) t << " text \"" << e.text << "\"";
+        if (e.element->element_type == ELEMENT_TYPE_NEEDLE) t << " angle " << format_value(e.angle);
+        t << " at " << format_value(e.x) << " " << format_value(e.y) << "\n";
+    }
+    std::vector<std::string> events, sounds;
+    for (const KeyEvent& e : host_->events()) events.push_back(event_text(e));
+    for (const host::SoundCall& c : host_->sound().log()) sounds.push_back(c.text());
+    // FNV-1a over the picture's size and pixels.
+    const host::Image& picture = host_->framebuffer();
+    uint64_t digest = 0xCBF29CE484222325ull;
+    auto mix = [&](uint32_t word) {
+        for (int b = 0; b < 4; ++b) digest = (digest ^ ((word >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+    };
+    mix(static_cast<uint32_t>(picture.width));
+    mix(static_cast<uint32_t>(picture.height));
+    for (uint32_t p : picture.pixels) mix(p);
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(digest));
+    t << "  events " << join(events) << "\n  sounds " << join(sounds) << "\n  picture "
+      << picture.width << "x" << picture.height << " " << hex << "\n";
 }
 
 void Runner::report_faults() {
@@ -541,7 +582,7 @@ void Runner::expect_text(Args& a) {
         check(false, s.text + " a string element", a_kind(e->element->element_type));
         return;
     }
-    check(e->text == want, s.text + " text \"" + want + "\"", "\"" + e->text + "\"");
+    check(e->text == want, s.text + " text \"" + host::shorten(want) + "\"", "\"" + e->text + "\"");
 }
 
 void Runner::expect_angle(Args& a) {
@@ -602,7 +643,7 @@ void Runner::panel(Args& a) {
     if (!a.empty()) {
         std::string name = a.word("the state");
         std::optional<model::State> s = model::parse_state(name);
-        if (!s) throw LineError("unknown state '" + name + "' (cold, cruise or none)");
+        if (!s) throw LineError("unknown state " + quote(name) + " (cold, cruise or none)");
         state = *s;
     }
     a.done();
@@ -644,7 +685,7 @@ void Runner::expect_token(Args& a) {
     else if (op == "<=") held = got <= want;
     else if (op == ">") held = got > want;
     else if (op == ">=") held = got >= want;
-    else throw LineError("unknown comparison '" + op + "' (= != < <= > >=)");
+    else throw LineError("unknown comparison " + quote(op) + " (= != < <= > >=)");
     check(held, "token " + std::to_string(id) + " " + op + " " + format_value(want),
           format_value(got));
 }
@@ -654,7 +695,7 @@ void Runner::expect_window(Args& a) {
     std::string state = a.word("shown or hidden");
     a.done();
     if (state != "shown" && state != "hidden")
-        throw LineError("expect window N wants shown or hidden, got '" + state + "'");
+        throw LineError("expect window N wants shown or hidden, got " + quote(state));
     if (!panel_) throw LineError("expect window needs a panel; no panel is loaded");
     if (n >= panel_->window_count())
         throw LineError("the layout has no window " + std::to_string(n) + " (it has " +

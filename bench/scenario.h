@@ -49,6 +49,10 @@ public:
     Runner(std::vector<std::string> module_folders, std::ostream& out);
     ~Runner();
     void set_loader(ModuleLoader loader) { loader_ = std::move(loader); }
+    // After every line, writes what the selected gauge shows to TRACE (null:
+    // no trace): each element's state, the events and sound calls logged, and
+    // a digest of the picture drawn. Two runs that agree write the same bytes.
+    void set_trace(std::ostream* trace) { trace_ = trace; }
 
     Status run_file(const std::string& path);
     // Runs the lines of TEXT, naming them FILE in messages.
@@ -99,6 +103,7 @@ public:
 
 private:
     Status run_line(std::string_view line);
+    void write_trace(std::string_view line);
     void report_faults();
     // An expectation: counts it, and prints "expected ..., got ..." if it failed.
     void check(bool held, const std::string& expected, const std::string& got);
@@ -119,6 +124,7 @@ private:
     std::vector<std::string> folders_;
     std::ostream& out_;
     ModuleLoader loader_;
+    std::ostream* trace_ = nullptr;
     std::unique_ptr<host::Host> host_;
     std::unique_ptr<host::Panel> panel_;  // while a panel runs
     std::string file_;

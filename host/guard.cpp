@@ -32,10 +32,23 @@ struct Guard {
 thread_local Guard* current = nullptr;
 thread_local Crash crash;
 
-void* exception_list() { return reinterpret_cast<NT_TIB*>(NtCurrentTeb())->ExceptionList; }
+// The head of the thread's chain of exception handlers, the first word of
+// its information block.
+void* exception_list() {
+    void* list;
+#if defined(__i386__)
+    __asm__ volatile("movl %%fs:0, %0" : "=r"(list));
+#else
+    __asm__ volatile("movq %%gs:0, %0" : "=r"(list));
+#endif
+    return list;
+}
 void set_exception_list(void* list) {
-    reinterpret_cast<NT_TIB*>(NtCurrentTeb())->ExceptionList =
-        static_cast<EXCEPTION_REGISTRATION_RECORD*>(list);
+#if defined(__i386__)
+    __asm__ volatile("movl %0, %%fs:0" : : "r"(list) : "memory");
+#else
+    __asm__ volatile("movq %0, %%gs:0" : : "r"(list) : "memory");
+#endif
 }
 
 const char* exception_name(DWORD code) {
@@ -178,6 +191,12 @@ void install_handler() {
 }  // namespace
 
 void detail::run_guarded(const char* what, void (*call)(void*), void* context) {
+#if defined(_WIN32) && defined(__i386__)
+    // A crash jumps back here with the registers of the faulting code: the
+    // registers this function must keep for its caller are saved on entry
+    // and restored on the way out, also when it throws.
+    __asm__ volatile("" ::: "ebx", "esi", "edi");
+#endif
     install_handler();
     Guard g;
     g.outer = current;

@@ -24,7 +24,7 @@ const Image kNoPicture;
 
 Gauge::Gauge(Host& host, std::unique_ptr<LoadedModule> module, std::string label)
     : host_(host), module_(std::move(module)), label_(std::move(label)) {
-    header_ = module_->linkage()->gauge_list[0];
+    header_ = module_->gauge();
     if (label_.empty()) label_ = module_->name();
     dirty_.reserve(kMaxDirtyBoxes);
     calls_.reserve(kCallLogCapacity);
@@ -181,7 +181,7 @@ Gauge& Host::add(std::unique_ptr<LoadedModule> module, std::string name, std::st
     GAUGESLINKAGE* linkage = module->linkage();
     bool named = false;
     // The records are the module's: reading them may fault too.
-    guarded("reading Linkage", [&] { named = linkage->gauge_list[0] != nullptr; });
+    guarded("reading Linkage", [&] { named = module->gauge() != nullptr; });
     if (!named) throw std::runtime_error(module->path() + ": Linkage names no gauge");
     auto gauge = std::make_unique<Gauge>(*this, std::move(module), std::move(label));
     const char* header_name = nullptr;

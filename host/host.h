@@ -48,7 +48,12 @@ public:
     std::string name() const;  // file name without folder and extension
     GAUGESLINKAGE* linkage() const { return linkage_; }
     IMPORTTABLE* import_table() const { return import_table_; }
-    GAUGEHDR* gauge() const { return linkage_->gauge_list[0]; }
+    // The gauge the host drives: the first of the gauge list unless another
+    // is selected (a module may list several; the list ends with null).
+    GAUGEHDR* gauge() const { return gauge_at(gauge_index_); }
+    GAUGEHDR* gauge_at(size_t index) const;
+    void select_gauge(size_t index) { gauge_index_ = index; }
+    size_t gauge_index() const { return gauge_index_; }
     // The handle passed to the install routine.
     void* resource_handle() const { return resource_handle_; }
     const ResourceSet& resources() const { return *resources_; }
@@ -63,7 +68,13 @@ private:
     IMPORTTABLE* import_table_ = nullptr;
     void* resource_handle_ = nullptr;
     std::unique_ptr<ResourceSet> resources_;
+    size_t gauge_index_ = 0;
 };
+
+// A native module file checked as the loader does before it maps it: an ELF
+// shared object of this machine whose every part lies within the file.
+// Throws std::runtime_error naming the file and what is wrong.
+void check_native_module(const std::string& path);
 
 // Finds a module file: NAME in each folder in turn (BUILD 2 looks in a
 // subfolder lamps-only/), with the platform's module extension.

@@ -1,6 +1,8 @@
 // Loading a module file: dlopen natively, LoadLibrary under Windows. Every
 // load gives a fresh instance, with every record at its initial value.
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -104,7 +106,7 @@ std::filesystem::path make_copy_folder() {
 // Checks that PATH holds a shared object of this machine whose every part
 // lies within the file, before the system's loader maps it: a file cut short
 // would otherwise fault inside the loader.
-void check_elf(const std::string& path) {
+void check_elf_file(const std::string& path) {
     std::vector<uint8_t> bytes = read_file(path);
     auto fail = [&](const std::string& why) {
         throw std::runtime_error(path + ": not a module of this machine: " + why);
@@ -170,6 +172,10 @@ void check_elf(const std::string& path) {
 #endif
 
 }  // namespace
+
+#if !defined(_WIN32)
+void check_native_module(const std::string& path) { check_elf_file(path); }
+#endif
 
 std::unique_ptr<LoadedModule> LoadedModule::copy_of(const std::string& path) {
     namespace fs = std::filesystem;
@@ -251,14 +257,26 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     resources_ = std::make_unique<ModuleResources>(module);
     resource_handle_ = module;
 #else
+    // Modules that crashed while the system's loader ran them stay half
+    // loaded in this process.
+    static std::vector<std::string> crashed_while_loading;
     // A module still mapped would keep the state of its last run.
     if (void* stale = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
         dlclose(stale);
-        throw std::runtime_error(path + ": is still loaded; cannot load a fresh instance");
+        bool crashed = std::find(crashed_while_loading.begin(), crashed_while_loading.end(), path) !=
+                       crashed_while_loading.end();
+        throw std::runtime_error(path + (crashed ? ": crashed while it was loaded before"
+                                                : ": is still loaded") +
+                                 "; cannot load a fresh instance");
     }
-    check_elf(path);
+    check_native_module(path);
     // Loading runs the module's constructors.
-    guarded("loading the module", [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+    try {
+        guarded("loading the module", [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+    } catch (const ModuleCrash&) {
+        crashed_while_loading.push_back(path);
+        throw;
+    }
     if (library_ == nullptr) throw std::runtime_error(path + ": cannot be loaded: " + dlerror());
     linkage_ = static_cast<GAUGESLINKAGE*>(dlsym(library_, "Linkage"));
     import_table_ = static_cast<IMPORTTABLE*>(dlsym(library_, "ImportTable"));
@@ -292,6 +310,13 @@ LoadedModule::~LoadedModule() {
         std::error_code ignored;
         std::filesystem::remove_all(copy_folder_, ignored);
     }
+}
+
+GAUGEHDR* LoadedModule::gauge_at(size_t index) const {
+    // The list runs on past the two slots of the record's declaration.
+    auto* list = reinterpret_cast<GAUGEHDR* const*>(reinterpret_cast<const char*>(linkage_) +
+                                                    offsetof(GAUGESLINKAGE, gauge_list));
+    return list[index];
 }
 
 void LoadedModule::release() {

@@ -113,8 +113,8 @@ TEST(Scenario, ValuesMatchWithinTheirTolerance) {
 
 TEST(Scenario, FailedExpectationsSayWhatWasExpectedAndGoOn) {
     struct Case {
-        const char* line;  // run as line 6, after "set 323 1 785 45 100 3" and "frame"
-        const char* output;
+        std::string line;  // run as line 6, after "set 323 1 785 45 100 3" and "frame"
+        std::string output;
     };
     const Case cases[] = {
         {"expect value token=323 2", "t.scn:6: expected token=323 value 2, got 1\n"},
@@ -139,6 +139,10 @@ TEST(Scenario, FailedExpectationsSayWhatWasExpectedAndGoOn) {
                                            "element_list_initialize element_list_update element_list_plot\n"},
         {"expect tooltip 1 6 7", "t.scn:6: expected tooltip 7, got 9\n"},
         {"expect cursor 1 1 -1", "t.scn:6: expected cursor -1, got 5\n"},
+        // A long text wanted is cut in the message.
+        {"expect text kind=string \"" + std::string(5000, '9') + "\"",
+         "t.scn:6: expected kind=string text \"" + std::string(80, '9') +
+             "... (4920 more characters)\", got \"  3.0\"\n"},
     };
     for (const Case& c : cases) {
         // The line after the failed one still runs (and holds).

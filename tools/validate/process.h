@@ -1,0 +1,24 @@
+// Runs this program again as a child process, with a time limit.
+#ifndef KSV80_VALIDATE_PROCESS_H
+#define KSV80_VALIDATE_PROCESS_H
+
+#include <string>
+#include <vector>
+
+namespace validate {
+
+struct ChildEnd {
+    bool timed_out = false;
+    bool normal = false;   // ended by returning or exiting
+    int status = 0;        // exit status, or the signal (natively) / exception code
+    std::string text() const;  // "exit status 0", "signal 11 (Segmentation fault)", ...
+};
+
+// The path of this program's executable.
+std::string self_path();
+// Runs SELF with ARGS; kills it after TIMEOUT_MS.
+ChildEnd run_self(const std::vector<std::string>& args, int timeout_ms);
+
+}  // namespace validate
+
+#endif

@@ -1,0 +1,25 @@
+// The checks of a gauge file that run none of its code: its format, its
+// exports, its imports, its version resource and its bitmaps.
+#ifndef KSV80_VALIDATE_STATIC_CHECKS_H
+#define KSV80_VALIDATE_STATIC_CHECKS_H
+
+#include <string>
+#include <vector>
+
+#include "report.h"
+
+namespace validate {
+
+enum class FileKind { kUnknown, kPe, kElf };
+
+struct StaticOutcome {
+    FileKind kind = FileKind::kUnknown;
+    std::vector<Result> results;
+    bool loadable = false;  // the file may be loaded by this build of the validator
+};
+
+StaticOutcome static_checks(const std::string& path, int strictness);
+
+}  // namespace validate
+
+#endif
