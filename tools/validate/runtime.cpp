@@ -471,10 +471,10 @@ void Run::timed_out(const char* what) {
 
 void Run::harvest_calls() {
     for (const host::ServiceCall& c : host_->calls()) {
-        ++cycle_calls_[c.service];
-        if (c.service == "lookup_var" && c.args.size() > 1 && c.args[1] != 0)
+        ++cycle_calls_[c.name()];
+        if (c.service == host::Service::lookup_var && c.argument_count > 1 && c.args[1] != 0)
             tokens_.insert(static_cast<uint32_t>(c.args[1]));
-        if (c.service == "mouse_list_install" && !c.args.empty())
+        if (c.service == host::Service::mouse_list_install && c.argument_count > 0)
             mouse_list_ = reinterpret_cast<const MOUSERECT*>(static_cast<intptr_t>(c.args[0]));
     }
     host_->clear_calls();
@@ -744,7 +744,7 @@ int Run::run() {
         lines_.push_back("unload");
         call("the deinit routine", [&] { host_->unload(); });
         if (!host_->calls().empty())
-            fail("after-kill", "the deinit routine called " + host_->calls().front().service +
+            fail("after-kill", "the deinit routine called " + std::string(host_->calls().front().name()) +
                                    " after kill");
         finish("after-kill");
         finish("fp-control");
