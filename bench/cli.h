@@ -15,4 +15,4 @@ int bench_main(const std::vector<std::string>& args, const std::string& default_
 
 }  // namespace bench
 
-#endif
+#endif  // KSV80_BENCH_CLI_H

@@ -97,4 +97,4 @@ std::optional<uint32_t> parse_token(std::string_view text);
 
 }  // namespace bench
 
-#endif
+#endif  // KSV80_BENCH_LINE_H

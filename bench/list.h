@@ -31,4 +31,4 @@ int list_verb(const std::vector<std::string>& args, const std::string& default_m
 
 }  // namespace bench
 
-#endif
+#endif  // KSV80_BENCH_LIST_H

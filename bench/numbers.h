@@ -27,4 +27,4 @@ std::string format_hex(uint32_t word);
 
 }  // namespace bench
 
-#endif
+#endif  // KSV80_BENCH_NUMBERS_H

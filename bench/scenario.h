@@ -139,4 +139,4 @@ Runner::ModuleLoader folder_loader(std::vector<std::string> folders);
 
 }  // namespace bench
 
-#endif
+#endif  // KSV80_BENCH_SCENARIO_H

@@ -18,7 +18,8 @@
 // window has both a title and a section. A malformed line is a LayoutError
 // whose message is "FILE:LINE: what is wrong"; an unknown key or section is
 // kept aside and reported as a warning "FILE:LINE: warning: ...".
-#pragma once
+#ifndef KSV80_COCKPIT_LAYOUT_H
+#define KSV80_COCKPIT_LAYOUT_H
 
 #include <filesystem>
 #include <optional>
@@ -102,3 +103,5 @@ GaugeSize resolve_gauge_size(const GaugeEntry& entry, int header_width_mm, int p
 const Window* find_window(const Layout& layout, std::string_view ident);
 
 }  // namespace cockpit
+
+#endif  // KSV80_COCKPIT_LAYOUT_H

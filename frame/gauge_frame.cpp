@@ -5,13 +5,8 @@
 #include <math.h>
 #include <string.h>
 
+#include "export.h"
 #include "readout_format.h"
-
-#if defined(_WIN32)
-#define KSV80_EXPORT
-#else
-#define KSV80_EXPORT __attribute__((visibility("default")))
-#endif
 
 namespace {
 

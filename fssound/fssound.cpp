@@ -9,6 +9,7 @@
 
 #include <string.h>
 
+#include "frame/export.h"
 #include "host/bytes.h"
 #include "host/sound_service.h"
 
@@ -35,9 +36,9 @@ struct Binding {
     uint32_t resource_id;
 };
 
-constexpr uint32_t kMaxSounds = 32;
-Sound sounds[kMaxSounds];
-Binding bindings[kMaxSounds];
+constexpr uint32_t max_sounds = 32;
+Sound sounds[max_sounds];
+Binding bindings[max_sounds];
 
 const KSV80_SOUND_SERVICE* host_service = nullptr;
 bool looked_for_host = false;
@@ -64,7 +65,7 @@ void log(KSV80_SOUND_OPERATION operation, uint32_t resource_id) {
 }
 
 Sound* live_sound(uint32_t handle) {
-    if (handle == 0 || handle > kMaxSounds || !sounds[handle - 1].live) return nullptr;
+    if (handle == 0 || handle > max_sounds || !sounds[handle - 1].live) return nullptr;
     return &sounds[handle - 1];
 }
 
@@ -116,7 +117,7 @@ void free_sound(uint32_t handle) {
 
 extern "C" {
 
-int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id, void* module) {
+KSV80_EXPORT int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id, void* module) {
     log(KSV80_SOUND_LOAD, resource_id);
     if (handle == nullptr) return 0;
     bind(handle, resource_id);
@@ -127,7 +128,7 @@ int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id, void* 
     int32_t result = s != nullptr ? s->load_result(resource_id) : 1;
     if (result == 0) return 0;
     free_sound(*handle);  // a reload replaces the sound the word held
-    for (uint32_t i = 0; i < kMaxSounds; ++i) {
+    for (uint32_t i = 0; i < max_sounds; ++i) {
         if (sounds[i].live) continue;
         sounds[i] = Sound{true, resource_id, data, size};
         *handle = i + 1;
@@ -136,7 +137,7 @@ int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id, void* 
     return 0;
 }
 
-int32_t FSSOUND_CALL fssound_play(uint32_t handle, uint32_t /*flags*/) {
+KSV80_EXPORT int32_t FSSOUND_CALL fssound_play(uint32_t handle, uint32_t /*flags*/) {
     Sound* sound = live_sound(handle);
     uint32_t resource_id = sound != nullptr ? sound->resource_id : 0;
     log(KSV80_SOUND_PLAY, resource_id);
@@ -145,7 +146,7 @@ int32_t FSSOUND_CALL fssound_play(uint32_t handle, uint32_t /*flags*/) {
     return s != nullptr ? s->play_result(resource_id) : 1;
 }
 
-int32_t FSSOUND_CALL fssound_release(uint32_t* handle) {
+KSV80_EXPORT int32_t FSSOUND_CALL fssound_release(uint32_t* handle) {
     uint32_t resource_id = 0;
     if (handle != nullptr) {
         resource_id = bound_resource(handle);

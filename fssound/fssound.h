@@ -14,25 +14,18 @@
 #define FSSOUND_CALL
 #endif
 
-#if defined(KSV80_FSSOUND_BUILD) && !defined(_WIN32)
-#define FSSOUND_EXPORT __attribute__((visibility("default")))
-#else
-#define FSSOUND_EXPORT
-#endif
-
 extern "C" {
 
 // Ordinal 7: plays a loaded sound. 0 = not played, anything else = played.
-FSSOUND_EXPORT int32_t FSSOUND_CALL fssound_play(uint32_t handle, uint32_t flags);
+int32_t FSSOUND_CALL fssound_play(uint32_t handle, uint32_t flags);
 
 // Ordinal 9: loads the "SOUND" resource RESOURCE_ID of the module whose
 // resource handle is MODULE and writes its handle through HANDLE. 1 = loaded
 // and playable, 0 = failed (nothing written).
-FSSOUND_EXPORT int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id,
-                                                 void* module);
+int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id, void* module);
 
 // Ordinal 14: releases the sound HANDLE names and clears it.
-FSSOUND_EXPORT int32_t FSSOUND_CALL fssound_release(uint32_t* handle);
+int32_t FSSOUND_CALL fssound_release(uint32_t* handle);
 
 }  // extern "C"
 

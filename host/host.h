@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../frame/gauge_frame.h"
+#include "../frame/host_interface.h"
 #include "needle.h"
 #include "raster.h"
 #include "resources.h"

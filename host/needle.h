@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../frame/gauge_frame.h"
+#include "../frame/host_interface.h"
 
 namespace host {
 

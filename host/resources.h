@@ -15,13 +15,13 @@
 
 namespace host {
 
-constexpr uint32_t kBitmapType = 2;  // RT_BITMAP
+constexpr uint32_t bitmap_type = 2;  // RT_BITMAP
 
 // A resource type: a number (RT_BITMAP) or a name ("SOUND").
 struct ResourceType {
     uint32_t number = 0;
     std::string name;  // used when not empty
-    static ResourceType bitmap() { return {kBitmapType, {}}; }
+    static ResourceType bitmap() { return {bitmap_type, {}}; }
     static ResourceType named(std::string n) { return {0, std::move(n)}; }
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "frame/export.h"
 #include "host.h"
 
 namespace host {
@@ -76,10 +77,6 @@ const KSV80_SOUND_SERVICE kSoundService = {1, log_call, load_result, play_result
 }  // namespace host
 
 // The one entry point the host's executable exports for the stand-in.
-#if defined(_WIN32)
-extern "C" __declspec(dllexport) const KSV80_SOUND_SERVICE* ksv80_sound_service() {
-#else
-extern "C" __attribute__((visibility("default"))) const KSV80_SOUND_SERVICE* ksv80_sound_service() {
-#endif
+extern "C" KSV80_EXPORT const KSV80_SOUND_SERVICE* ksv80_sound_service() {
     return &host::kSoundService;
 }

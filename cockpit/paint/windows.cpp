@@ -12,6 +12,7 @@
 // modules (loaded into our host, never run beyond install), so the pictures
 // follow the layout and the modules' own tables.
 #include <cairo.h>
+#include <numbers>
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,6 @@ namespace paint {
 
 namespace {
 
-constexpr double pi = 3.14159265358979323846;
 
 // ---------------------------------------------------------------- the gauges
 
@@ -596,7 +596,7 @@ void yoke(Canvas& c) {
         cairo_restore(cr);
         // A thumb switch on each grip's top.
         cairo_save(cr);
-        cairo_arc(cr, x, hub.y + drop * 0.05 + 4, 3.2, 0, 2 * pi);
+        cairo_arc(cr, x, hub.y + drop * 0.05 + 4, 3.2, 0, 2 * std::numbers::pi);
         set_colour(cr, colour::red);
         cairo_fill(cr);
         cairo_restore(cr);

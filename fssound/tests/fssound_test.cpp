@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/export.h"
 #include "fssound/fssound.h"
 #include "host/sound_service.h"
 
@@ -57,7 +58,7 @@ protected:
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const KSV80_SOUND_SERVICE* ksv80_sound_service() {
+extern "C" KSV80_EXPORT const KSV80_SOUND_SERVICE* ksv80_sound_service() {
     return &service;
 }
 

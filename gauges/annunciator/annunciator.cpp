@@ -35,6 +35,7 @@ static constinit uint8_t lamp_test_countdown = 0;
 static constexpr double pounds_per_gallon = 6.6016;
 
 // ---- Token variables read by the update, in the order they are read.
+// clang-format off
 static constinit MODULE_VAR takeoff_60_var = frame::token(sim::token::takeoff_armed);  // 60
 static constinit MODULE_VAR takeoff_103_var = frame::token(sim::token::takeoff_fault);  // 103
 static constinit MODULE_VAR air_brake_var = frame::token(sim::token::air_brake_position);  // 326
@@ -60,6 +61,7 @@ static constinit MODULE_VAR total_fuel_var = frame::token(sim::token::fuel_total
 
 // ---- Elements, leaves first.
 static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
+// clang-format on
 
 // Declares one lit lamp: a one-picture icon, lit by clearing its hidden bit.
 #define ANNUNCIATOR_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                   \
@@ -69,15 +71,18 @@ static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failu
 
 #if !KSV80_LAMPS_ONLY
 // Every cell lit, over the whole grid and under the lamps that follow T/O.
+// clang-format off
 static constinit ELEMENT_ICON lamp_test_overlay = frame::icon_element(
     {.picture = pic::annunciator_lamp_test, .position = {2, 28}, .token = 0, .callback = nullptr, .pictures = 1,
      .image_flags = image_flags::text, .failures = lamp_failures});
 static ELEMENT_HEADER* const takeoff_lamp_children[] = {&lamp_test_overlay.header, nullptr};
+// clang-format on
 #define TAKEOFF_LAMP_CHILDREN takeoff_lamp_children
 #else
 #define TAKEOFF_LAMP_CHILDREN nullptr
 #endif
 
+// clang-format off
 ANNUNCIATOR_LAMP(takeoff_lamp, pic::lamp_takeoff, 4, 56, TAKEOFF_LAMP_CHILDREN);
 ANNUNCIATOR_LAMP(gen_1_lamp, pic::lamp_gen_1, 4, 82, nullptr);
 ANNUNCIATOR_LAMP(gen_2_lamp, pic::lamp_gen_2, 30, 82, nullptr);
@@ -99,7 +104,9 @@ static ELEMENT_HEADER* const annunciator_lamps[] = {
     &low_fuel_lamp.header, nullptr};
 
 static constinit ELEMENT_STATIC annunciator_background = frame::static_element(
-    {.picture = background_picture, .position = {0, 0}, .image_flags = image_flags::still, .children = annunciator_lamps});
+    {.picture = background_picture, .position = {0, 0}, .image_flags = image_flags::still,
+    .children = annunciator_lamps});
+// clang-format on
 
 // ---- The lamps' conditions.
 
@@ -164,14 +171,16 @@ static void FSAPI annunciator_update() {
     set_driven_lamps();
 }
 
+// clang-format off
 static constinit MOUSERECT annunciator_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),
-        frame::parent_area({16, 4, 18, 18}, 0xAA39),  // TEST
-            frame::child_handler({0, 0, 18, 18}, CURSOR_HAND, MOUSE_LEFTSINGLE, lamp_test_click),
-        frame::parent_end(),
+    frame::parent_area({16, 4, 18, 18}, 0xAA39),  // TEST
+    frame::child_handler({0, 0, 18, 18}, CURSOR_HAND, MOUSE_LEFTSINGLE, lamp_test_click),
+    frame::parent_end(),
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Annunciator", 85, annunciator_background, annunciator_mouse,
             .update = annunciator_update)

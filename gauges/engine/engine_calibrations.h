@@ -15,6 +15,7 @@ namespace engine {
 namespace pic = KSV80_Engine_pictures;
 
 // Top left corners of the rows of dial faces on the gauge.
+// clang-format off
 inline constexpr PIXPOINT n1_faces_position = {12, 10};
 inline constexpr PIXPOINT itt_faces_position = {14, 119};
 inline constexpr PIXPOINT n2_faces_position = {15, 223};
@@ -28,9 +29,11 @@ inline constexpr PIXPOINT itt_needle_pivot = {11, 3}, itt_needle_tip = {48, 3};
 inline constexpr PIXPOINT fuel_flow_needle_pivot = {7, 6}, fuel_flow_needle_tip = {39, 6};
 inline constexpr PIXPOINT fuel_quantity_needle_pivot = {11, 11}, fuel_quantity_needle_tip = {44, 11};
 inline constexpr PIXPOINT oil_needle_pivot = {0, 2}, oil_needle_tip = {35, 2};
+// clang-format on
 
 // The N1 readouts: top left corners; every box is 44 x 20.
 inline constexpr PIXSIZE n1_readout_box = {44, 20};
+// clang-format off
 inline constexpr PIXPOINT n1_readout_left_position = {36, 64};
 inline constexpr PIXPOINT n1_readout_middle_position = {141, 64};
 inline constexpr PIXPOINT n1_readout_right_position = {247, 64};
@@ -109,6 +112,7 @@ inline constexpr NONLINEARITY oil_pressure_middle_scale[] = {
     {{171, 540}, 70.0, {0, 0}}, {{171, 620}, 0.0, {0, 0}}};
 inline constexpr NONLINEARITY oil_pressure_right_scale[] = {
     {{277, 540}, 70.0, {0, 0}}, {{277, 620}, 0.0, {0, 0}}};
+// clang-format on
 
 }  // namespace engine
 

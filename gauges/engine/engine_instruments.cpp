@@ -79,6 +79,7 @@ static double FSAPI n1_readout_right_cb(double percent) {
     return percent;
 }
 
+// clang-format off
 static const FAILURE_RECORD needle_failures[] = {frame::needle_failure, frame::failure_list_end};
 static const FAILURE_RECORD readout_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
@@ -101,32 +102,40 @@ static constinit ELEMENT_NEEDLE n1_needle_right = frame::needle_element({
 
 static ELEMENT_HEADER* const n1_needles[] = {
     &n1_needle_left.header, &n1_needle_middle.header, &n1_needle_right.header, nullptr};
+// clang-format on
 
 namespace {
+// clang-format off
 constinit ELEMENT_STRING n1_readout_left = frame::string_element({
     .position = n1_readout_left_position, .box = n1_readout_box, .token = sim::token::n1_left,
     .callback = n1_readout_left_cb, .max_chars = 3, .image_flags = image_flags::text,
     .children = n1_needles, .failures = readout_failures});
+// clang-format on
 }  // namespace
 
 static ELEMENT_HEADER* const n1_readout_middle_children[] = {&n1_readout_left.header, nullptr};
 
 namespace {
+// clang-format off
 constinit ELEMENT_STRING n1_readout_middle = frame::string_element({
     .position = n1_readout_middle_position, .box = n1_readout_box, .token = sim::token::n1_middle,
     .callback = n1_readout_middle_cb, .max_chars = 3, .image_flags = image_flags::text,
     .children = n1_readout_middle_children, .failures = readout_failures});
+// clang-format on
 }  // namespace
 
 static ELEMENT_HEADER* const n1_readout_right_children[] = {&n1_readout_middle.header, nullptr};
 
 namespace {
+// clang-format off
 constinit ELEMENT_STRING n1_readout_right = frame::string_element({
     .position = n1_readout_right_position, .box = n1_readout_box, .token = sim::token::n1_right,
     .callback = n1_readout_right_cb, .max_chars = 3, .image_flags = image_flags::text,
     .children = n1_readout_right_children, .failures = readout_failures});
+// clang-format on
 }  // namespace
 
+// clang-format off
 static ELEMENT_HEADER* const n1_dial_faces_children[] = {&n1_readout_right.header, nullptr};
 
 static constinit ELEMENT_STATIC n1_dial_faces = frame::static_element({
@@ -329,5 +338,6 @@ static constinit MOUSERECT engine_panel_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Engine", 163, engine_panel_background, engine_panel_mouse)

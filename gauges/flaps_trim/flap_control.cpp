@@ -13,8 +13,10 @@ static double FSAPI flap_lever_cb(MODULE_VAR* flap_lever) {
     return flaps::flap_detent(flap_lever->var_value);
 }
 
+// clang-format off
 static constinit ELEMENT_ICON flap_lever = frame::icon_element(
-    {.picture = pic::flap_lever_clean, .position = {50, -24}, .token = sim::token::flap_lever, .callback = flap_lever_cb,
+    {.picture = pic::flap_lever_clean, .position = {50, -24}, .token = sim::token::flap_lever,
+    .callback = flap_lever_cb,
      .pictures = 4,  // 0x1000 CLEAN, 0x1003 SLATS, 0x1006 20, 0x1009 48
      .image_flags = image_flags::moving});
 
@@ -27,10 +29,11 @@ static constinit ELEMENT_STATIC flap_panel_background = frame::static_element(
 // The two areas leave a 15-pixel band between them that reacts to nothing.
 static constinit MOUSERECT flap_control_mouse[] = {
     frame::parent_area({24, -14, 0, 0}, 0xAB7E),
-        frame::child_event({0, 0, 50, 100}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, sim::event::flaps_up),    // flaps up
-        frame::child_event({0, 115, 50, 100}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, sim::event::flaps_down),  // flaps down
+    frame::child_event({0, 0, 50, 100}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, sim::event::flaps_up),    // flaps up
+    frame::child_event({0, 115, 50, 100}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, sim::event::flaps_down),  // flaps down
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Flap_Control", 140, flap_panel_background, flap_control_mouse)

@@ -21,6 +21,7 @@ static constinit uint8_t lamp_test_countdown = 0;
 static constinit float previous_flap_position = 0;
 
 // ---- Token variables read through lookup_var.
+// clang-format off
 static constinit MODULE_VAR air_brake_var = frame::token(sim::token::air_brake_position);  // 326
 static constinit MODULE_VAR flap_position_var = frame::token(sim::token::flap_position);  // 329
 static constinit MODULE_VAR gear_var = frame::token(sim::token::gear_outer);  // 333
@@ -28,6 +29,7 @@ static constinit MODULE_VAR throttle_middle_var = frame::token(sim::token::throt
 static constinit MODULE_VAR throttle_left_var = frame::token(sim::token::throttle_left);  // 163
 static constinit MODULE_VAR throttle_right_var = frame::token(sim::token::throttle_right);  // 198
 static constinit MODULE_VAR gear_center_var = frame::token(sim::token::gear_middle);  // 332
+// clang-format on
 
 // A flap position rounded to single precision, the way it is stored. Values
 // beyond the float range become infinities rather than an undefined
@@ -60,6 +62,7 @@ static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failu
         {.picture = PICTURE, .position = {X, Y}, .token = 0, .callback = nullptr,          \
          .pictures = 1, .image_flags = image_flags::lamp, .children = CHILDREN, .failures = lamp_failures})
 
+// clang-format off
 FLAPS_LAMP(air_brake_lamp, pic::air_brake_lamp, 12, 11, nullptr);
 FLAPS_LAMP(flaps_moving_arrow, pic::flaps_moving_arrow, 9, 45, nullptr);
 FLAPS_LAMP(gear_unsafe_lamp_left, pic::gear_unsafe_lamp, 17, 105, nullptr);
@@ -80,7 +83,8 @@ static ELEMENT_HEADER* const slat_symbol_children[] = {
     nullptr};
 
 static constinit ELEMENT_ICON slat_symbol = frame::icon_element(
-    {.picture = pic::slat_symbol_0, .position = {29, 37}, .token = sim::token::flap_position, .callback = slat_symbol_cb,
+    {.picture = pic::slat_symbol_0, .position = {29, 37}, .token = sim::token::flap_position,
+    .callback = slat_symbol_cb,
      .pictures = 4,  // 0x3000 dark, 0x3003, 0x3006, 0x3009 further out
      .image_flags = image_flags::lamp, .children = slat_symbol_children});
 
@@ -113,10 +117,11 @@ static constinit ELEMENT_STATIC flaps_background = frame::static_element(
 
 static constinit MOUSERECT flaps_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0xAA58),
-        frame::child_handler({0, 120, 20, 32}, CURSOR_HAND, MOUSE_LEFTSINGLE, lamp_test_click),
+    frame::child_handler({0, 120, 20, 32}, CURSOR_HAND, MOUSE_LEFTSINGLE, lamp_test_click),
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 // ---- Header routines.
 

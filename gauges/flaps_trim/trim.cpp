@@ -15,8 +15,10 @@ namespace pic = KSV80_Trim_pictures;
 constexpr double trim_click_limit = 63;
 
 // The handlers' own token records, read just before sending.
+// clang-format off
 static constinit MODULE_VAR aileron_trim_var = frame::token(sim::token::aileron_trim);  // 785
 static constinit MODULE_VAR rudder_trim_var = frame::token(sim::token::rudder_trim);  // 787
+// clang-format on
 
 static double FSAPI aileron_trim_needle_cb(MODULE_VAR* source) {
     return source->var_value * 10000;
@@ -51,6 +53,7 @@ static int32_t FSAPI rudder_trim_right_click(PIXPOINT*, FLAGS32) {
     return 0;
 }
 
+// clang-format off
 static constinit ELEMENT_STATIC trim_placard = frame::static_element({
     .picture = pic::trim_placard, .position = {0, 49}, .image_flags = image_flags::still});
 
@@ -98,10 +101,13 @@ static constinit MOUSERECT trim_mouse[] = {
     frame::child_handler({51, 5, 36, 80}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, aileron_trim_right_click),
     frame::child_handler({0, 115, 36, 80}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, rudder_trim_left_click),
     frame::child_handler({51, 115, 36, 80}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, rudder_trim_right_click),
-    frame::child_event({90, 12, 58, 70}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, sim::event::stabilizer_trim_nose_down),
-    frame::child_event({90, 110, 58, 70}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, sim::event::stabilizer_trim_nose_up),
+    frame::child_event({90, 12, 58, 70}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT,
+                       sim::event::stabilizer_trim_nose_down),
+    frame::child_event({90, 110, 58, 70}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT,
+                       sim::event::stabilizer_trim_nose_up),
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Trim", 80, trim_background, trim_mouse)

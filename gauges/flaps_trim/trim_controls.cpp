@@ -23,8 +23,10 @@ static uint8_t rudder_switch_position = 0;
 static uint8_t stab_switch_position = 0;
 static uint8_t switch_return_countdown = 0;
 
+// clang-format off
 static constinit MODULE_VAR aileron_trim_var = frame::token(sim::token::aileron_trim);  // 785
 static constinit MODULE_VAR rudder_trim_var = frame::token(sim::token::rudder_trim);  // 787
+// clang-format on
 
 static void push_switch(uint8_t& position, uint8_t to) {
     position = to;
@@ -102,8 +104,10 @@ static void FSAPI trim_controls_update() {
     }
 }
 
+// clang-format off
 static constinit ELEMENT_ICON air_brake_lever = frame::icon_element({
-    .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = sim::token::air_brake_lever, .callback = nullptr,
+    .picture = pic::air_brake_lever_in, .position = {130, -17}, .token = sim::token::air_brake_lever,
+    .callback = nullptr,
     .pictures = 2,  // 0x2000 up at IN, 0x2003 down at EXT
     .image_flags = image_flags::moving});
 
@@ -134,24 +138,25 @@ static constinit ELEMENT_STATIC trim_controls_background = frame::static_element
 
 static constinit MOUSERECT trim_controls_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),
-      frame::parent_area({130, -24, 48, 135}, 0xAB62),  // air brakes
-        frame::child_handler({0, 0, 48, 135}, CURSOR_HAND, MOUSE_LEFTSINGLE, air_brake_lever_click),
-      frame::parent_end(),
-      frame::parent_area({26, 34, 64, 40}, 0xAB5F),  // aileron trim
-        frame::child_handler({0, 0, 28, 40}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, aileron_switch_left_click),
-        frame::child_handler({37, 0, 28, 40}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, aileron_switch_right_click),
-      frame::parent_end(),
-      frame::parent_area({30, 90, 56, 46}, 0xAB7B),  // rudder trim
-        frame::child_handler({0, 0, 23, 46}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, rudder_switch_left_click),
-        frame::child_handler({30, 0, 23, 46}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, rudder_switch_right_click),
-      frame::parent_end(),
-      frame::parent_area({98, 40, 44, 62}, 0xAB56),  // tailplane trim
-        frame::child_handler({0, 0, 42, 30}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, stab_switch_up_click),
-        frame::child_handler({0, 44, 42, 30}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, stab_switch_down_click),
-      frame::parent_end(),
+    frame::parent_area({130, -24, 48, 135}, 0xAB62),  // air brakes
+    frame::child_handler({0, 0, 48, 135}, CURSOR_HAND, MOUSE_LEFTSINGLE, air_brake_lever_click),
+    frame::parent_end(),
+    frame::parent_area({26, 34, 64, 40}, 0xAB5F),  // aileron trim
+    frame::child_handler({0, 0, 28, 40}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, aileron_switch_left_click),
+    frame::child_handler({37, 0, 28, 40}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, aileron_switch_right_click),
+    frame::parent_end(),
+    frame::parent_area({30, 90, 56, 46}, 0xAB7B),  // rudder trim
+    frame::child_handler({0, 0, 23, 46}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, rudder_switch_left_click),
+    frame::child_handler({30, 0, 23, 46}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, rudder_switch_right_click),
+    frame::parent_end(),
+    frame::parent_area({98, 40, 44, 62}, 0xAB56),  // tailplane trim
+    frame::child_handler({0, 0, 42, 30}, CURSOR_UPARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, stab_switch_up_click),
+    frame::child_handler({0, 44, 42, 30}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, stab_switch_down_click),
+    frame::parent_end(),
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Trim_Controls", 200, trim_controls_background, trim_controls_mouse,
             .initialize = trim_controls_initialize, .update = trim_controls_update)

@@ -40,6 +40,7 @@ static int32_t FSAPI emergency_gear_click(PIXPOINT*, FLAGS32) {
     return 0;
 }
 
+// clang-format off
 static constinit ELEMENT_ICON gear_lever_lock = frame::icon_element({
     .picture = pic::gear_lever_lock, .position = {-12, 72}, .token = 0, .callback = nullptr,
     .pictures = 1, .image_flags = image_flags::moving});
@@ -67,14 +68,15 @@ static constinit ELEMENT_STATIC gear_panel_background = frame::static_element({
 
 static constinit MOUSERECT gear_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),
-      frame::parent_area({22, 0, 40, 190}, 0xAB30),  // gear lever
-        frame::child_handler({0, 0, 40, 190}, CURSOR_HAND, MOUSE_LEFTSINGLE, gear_lever_click),
-      frame::parent_end(),
-      frame::child_handler({-10, 72, 25, 36}, CURSOR_HAND, MOUSE_LEFTSINGLE, gear_lock_click),
-      frame::child_handler({102, 11, 60, 126}, CURSOR_HAND, MOUSE_LEFTSINGLE, emergency_gear_click),
+    frame::parent_area({22, 0, 40, 190}, 0xAB30),  // gear lever
+    frame::child_handler({0, 0, 40, 190}, CURSOR_HAND, MOUSE_LEFTSINGLE, gear_lever_click),
+    frame::parent_end(),
+    frame::child_handler({-10, 72, 25, 36}, CURSOR_HAND, MOUSE_LEFTSINGLE, gear_lock_click),
+    frame::child_handler({102, 11, 60, 126}, CURSOR_HAND, MOUSE_LEFTSINGLE, emergency_gear_click),
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 // The lock is released whenever the gauge starts; the emergency handle stays.
 static void FSAPI gear_initialize() {

@@ -7,8 +7,10 @@
 
 namespace pic = KSV80_PBrake_pictures;
 
+// clang-format off
 static constinit ELEMENT_ICON parking_brake_handle = frame::icon_element({
-    .picture = pic::parking_brake_handle_level, .position = {0, 0}, .token = sim::token::parking_brake, .callback = nullptr,
+    .picture = pic::parking_brake_handle_level, .position = {0, 0}, .token = sim::token::parking_brake,
+    .callback = nullptr,
     .pictures = 2,  // 0x2000 level, 0x2003 turned
     .image_flags = image_flags::moving});
 
@@ -24,5 +26,6 @@ static constinit MOUSERECT parking_brake_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_PBrake", 90, parking_brake_background, parking_brake_mouse)

@@ -13,6 +13,7 @@ namespace pic = KSV80_Overhead_pictures;
 
 // Every one-picture lamp but guarded-switch lamps 4 and 5 carries the lamp
 // list; every needle the needle list.
+// clang-format off
 static constexpr FAILURE_RECORD overhead_lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
 static constexpr FAILURE_RECORD overhead_needle_failures[] = {frame::needle_failure, frame::failure_list_end};
 
@@ -66,7 +67,8 @@ static ELEMENT_HEADER* const bottom_switch_2_icon_children[] = {
     &lower_paddle_1_icon.header, &lower_paddle_2_icon.header, &lower_switch_3_icon.header,
     &xfr_lamp.header, nullptr};
 constinit ELEMENT_ICON bottom_switch_2_icon = frame::icon_element({
-    .picture = pic::short_toggle_down, .position = {52, 401}, .token = sim::token::bottom_switch_2, .callback = nullptr, .pictures = 2,
+    .picture = pic::short_toggle_down, .position = {52, 401}, .token = sim::token::bottom_switch_2, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::moving, .children = bottom_switch_2_icon_children});
 
 static ELEMENT_HEADER* const lower_paddle_1_icon_children[] = {
@@ -78,7 +80,8 @@ constinit ELEMENT_ICON lower_paddle_1_icon = frame::icon_element({
 static ELEMENT_HEADER* const lower_switch_1_icon_children[] = {
     &eng_1_lamp.header, &eng_2_lamp.header, &eng_3_lamp.header, &wings_lamp.header, nullptr};
 constinit ELEMENT_ICON lower_switch_1_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {123, 338}, .token = sim::token::lower_switch_1, .callback = nullptr, .pictures = 2,
+    .picture = pic::long_toggle_down, .position = {123, 338}, .token = sim::token::lower_switch_1, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::moving, .children = lower_switch_1_icon_children});
 
 static ELEMENT_HEADER* const eng_1_lamp_children[] = {
@@ -97,13 +100,15 @@ constinit ELEMENT_ICON eng_1_switch_icon = frame::icon_element({
 static ELEMENT_HEADER* const ign_button_1_icon_children[] = {
     &ign_switch_1_icon.header, &ign_switch_2_icon.header, &ign_switch_3_icon.header, nullptr};
 constinit ELEMENT_ICON ign_button_1_icon = frame::icon_element({
-    .picture = pic::ign_button_dark, .position = {-2, 285}, .token = sim::token::ign_button_left, .callback = nullptr, .pictures = 2,
+    .picture = pic::ign_button_dark, .position = {-2, 285}, .token = sim::token::ign_button_left, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::lamp, .children = ign_button_1_icon_children});
 
 static ELEMENT_HEADER* const ign_switch_1_icon_children[] = {
     &ign_lamp_1.header, &ign_lamp_2.header, &ign_lamp_3.header, nullptr};
 constinit ELEMENT_ICON ign_switch_1_icon = frame::icon_element({
-    .picture = pic::short_toggle_down, .position = {4, 237}, .token = sim::token::ign_switch_left, .callback = nullptr, .pictures = 2,
+    .picture = pic::short_toggle_down, .position = {4, 237}, .token = sim::token::ign_switch_left, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::moving, .children = ign_switch_1_icon_children});
 
 static ELEMENT_HEADER* const ign_lamp_1_children[] = {
@@ -117,13 +122,15 @@ static ELEMENT_HEADER* const middle_knob_left_icon_children[] = {
     &middle_lower_switch_3_icon.header, nullptr};
 // Names token 307 as its source, but shows only what its callback returns.
 constinit ELEMENT_ICON middle_knob_left_icon = frame::icon_element({
-    .picture = pic::middle_knob_vertical, .position = {152, 285}, .token = sim::token::middle_knobs, .callback = middle_knob_left_cb,
+    .picture = pic::middle_knob_vertical, .position = {152, 285}, .token = sim::token::middle_knobs,
+    .callback = middle_knob_left_cb,
     .pictures = 2, .image_flags = image_flags::moving, .children = middle_knob_left_icon_children});
 
 static ELEMENT_HEADER* const middle_lower_switch_1_icon_children[] = {
     &middle_lamp_1.header, &middle_lamp_2.header, &middle_lamp_3.header, nullptr};
 constinit ELEMENT_ICON middle_lower_switch_1_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {124, 234}, .token = sim::token::fuel_switch_left, .callback = nullptr, .pictures = 2,
+    .picture = pic::long_toggle_down, .position = {124, 234}, .token = sim::token::fuel_switch_left,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving, .children = middle_lower_switch_1_icon_children});
 
 static ELEMENT_HEADER* const middle_lamp_1_children[] = {
@@ -136,7 +143,8 @@ constinit ELEMENT_ICON middle_lamp_1 = frame::icon_element({
 static ELEMENT_HEADER* const middle_upper_switch_1_icon_children[] = {
     &ac_bus_1_lamp.header, &ac_bus_2_lamp.header, &ins_lamp.header, nullptr};
 constinit ELEMENT_ICON middle_upper_switch_1_icon = frame::icon_element({
-    .picture = pic::round_toggle_down, .position = {123, 155}, .token = sim::token::middle_upper_switch_1, .callback = nullptr, .pictures = 2,
+    .picture = pic::round_toggle_down, .position = {123, 155}, .token = sim::token::middle_upper_switch_1,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving, .children = middle_upper_switch_1_icon_children});
 
 static ELEMENT_HEADER* const ac_bus_1_lamp_children[] = {
@@ -166,14 +174,16 @@ static ELEMENT_HEADER* const guarded_switch_3_icon_children[] = {
     &guarded_switch_1_icon.header, &guarded_switch_2_icon.header, &guarded_switch_5_icon.header,
     nullptr};
 constinit ELEMENT_ICON guarded_switch_3_icon = frame::icon_element({
-    .picture = pic::guarded_switch_guard_down, .position = {138, 83}, .token = sim::token::guarded_switch_3, .callback = nullptr, .pictures = 2,
+    .picture = pic::guarded_switch_guard_down, .position = {138, 83}, .token = sim::token::guarded_switch_3,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving, .children = guarded_switch_3_icon_children});
 
 static ELEMENT_HEADER* const guarded_switch_1_icon_children[] = {
     &guarded_switch_1_lamp.header, &guarded_switch_2_lamp.header, &guarded_switch_5_lamp.header,
     &guarded_switch_3_lamp.header, &guarded_switch_4_lamp.header, nullptr};
 constinit ELEMENT_ICON guarded_switch_1_icon = frame::icon_element({
-    .picture = pic::guarded_switch_guard_down, .position = {62, 83}, .token = sim::token::guarded_switch_1, .callback = nullptr, .pictures = 2,
+    .picture = pic::guarded_switch_guard_down, .position = {62, 83}, .token = sim::token::guarded_switch_1,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving, .children = guarded_switch_1_icon_children});
 
 static ELEMENT_HEADER* const guarded_switch_1_lamp_children[] = {
@@ -187,7 +197,8 @@ constinit ELEMENT_ICON guarded_switch_1_lamp = frame::icon_element({
 static ELEMENT_HEADER* const upper_knob_center_icon_children[] = {
     &amps_dial_right.header, &amps_needle_right.header, nullptr};
 constinit ELEMENT_ICON upper_knob_center_icon = frame::icon_element({
-    .picture = pic::bus_tie_knob_vertical, .position = {152, 21}, .token = sim::token::bus_tie, .callback = nullptr, .pictures = 2,
+    .picture = pic::bus_tie_knob_vertical, .position = {152, 21}, .token = sim::token::bus_tie, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::moving, .children = upper_knob_center_icon_children});
 
 constinit ELEMENT_STATIC amps_dial_right = frame::static_element({
@@ -258,15 +269,18 @@ constinit ELEMENT_ICON guarded_switch_4_lamp = frame::icon_element({
     .image_flags = image_flags::lamp});
 
 constinit ELEMENT_ICON guarded_switch_2_icon = frame::icon_element({
-    .picture = pic::guarded_switch_guard_down, .position = {100, 83}, .token = sim::token::guarded_switch_2, .callback = nullptr, .pictures = 2,
+    .picture = pic::guarded_switch_guard_down, .position = {100, 83}, .token = sim::token::guarded_switch_2,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON guarded_switch_5_icon = frame::icon_element({
-    .picture = pic::guarded_switch_guard_down, .position = {214, 83}, .token = sim::token::guarded_switch_5, .callback = nullptr, .pictures = 2,
+    .picture = pic::guarded_switch_guard_down, .position = {214, 83}, .token = sim::token::guarded_switch_5,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON guarded_switch_4_icon = frame::icon_element({
-    .picture = pic::guarded_switch_guard_down, .position = {176, 83}, .token = sim::token::guarded_switch_4, .callback = nullptr, .pictures = 2,
+    .picture = pic::guarded_switch_guard_down, .position = {176, 83}, .token = sim::token::guarded_switch_4,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON ac_bus_2_switch_icon = frame::icon_element({
@@ -282,11 +296,13 @@ constinit ELEMENT_ICON ins_lamp = frame::icon_element({
     .image_flags = image_flags::lamp, .failures = overhead_lamp_failures});
 
 constinit ELEMENT_ICON middle_upper_switch_2_icon = frame::icon_element({
-    .picture = pic::round_toggle_down, .position = {200, 155}, .token = sim::token::middle_upper_switch_2, .callback = nullptr, .pictures = 2,
+    .picture = pic::round_toggle_down, .position = {200, 155}, .token = sim::token::middle_upper_switch_2,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON middle_upper_switch_3_icon = frame::icon_element({
-    .picture = pic::round_toggle_down, .position = {275, 155}, .token = sim::token::middle_upper_switch_3, .callback = nullptr, .pictures = 2,
+    .picture = pic::round_toggle_down, .position = {275, 155}, .token = sim::token::middle_upper_switch_3,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON middle_lamp_2 = frame::icon_element({
@@ -298,16 +314,19 @@ constinit ELEMENT_ICON middle_lamp_3 = frame::icon_element({
     .image_flags = image_flags::lamp, .failures = overhead_lamp_failures});
 
 constinit ELEMENT_ICON middle_lower_switch_2_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {199, 234}, .token = sim::token::fuel_switch_middle, .callback = nullptr, .pictures = 2,
+    .picture = pic::long_toggle_down, .position = {199, 234}, .token = sim::token::fuel_switch_middle,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON middle_lower_switch_3_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {274, 234}, .token = sim::token::fuel_switch_right, .callback = nullptr, .pictures = 2,
+    .picture = pic::long_toggle_down, .position = {274, 234}, .token = sim::token::fuel_switch_right,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 // Names token 307 as its source, but shows only what its callback returns.
 constinit ELEMENT_ICON middle_knob_right_icon = frame::icon_element({
-    .picture = pic::middle_knob_vertical, .position = {228, 285}, .token = sim::token::middle_knobs, .callback = middle_knob_right_cb,
+    .picture = pic::middle_knob_vertical, .position = {228, 285}, .token = sim::token::middle_knobs,
+    .callback = middle_knob_right_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON ign_lamp_2 = frame::icon_element({
@@ -319,19 +338,23 @@ constinit ELEMENT_ICON ign_lamp_3 = frame::icon_element({
     .image_flags = image_flags::lamp, .failures = overhead_lamp_failures});
 
 constinit ELEMENT_ICON ign_switch_2_icon = frame::icon_element({
-    .picture = pic::short_toggle_down, .position = {44, 237}, .token = sim::token::ign_switch_middle, .callback = nullptr, .pictures = 2,
+    .picture = pic::short_toggle_down, .position = {44, 237}, .token = sim::token::ign_switch_middle,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON ign_switch_3_icon = frame::icon_element({
-    .picture = pic::short_toggle_down, .position = {85, 237}, .token = sim::token::ign_switch_right, .callback = nullptr, .pictures = 2,
+    .picture = pic::short_toggle_down, .position = {85, 237}, .token = sim::token::ign_switch_right,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON ign_button_2_icon = frame::icon_element({
-    .picture = pic::ign_button_dark, .position = {37, 285}, .token = sim::token::ign_button_middle, .callback = nullptr, .pictures = 2,
+    .picture = pic::ign_button_dark, .position = {37, 285}, .token = sim::token::ign_button_middle, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::lamp});
 
 constinit ELEMENT_ICON ign_button_3_icon = frame::icon_element({
-    .picture = pic::ign_button_dark, .position = {78, 285}, .token = sim::token::ign_button_right, .callback = nullptr, .pictures = 2,
+    .picture = pic::ign_button_dark, .position = {78, 285}, .token = sim::token::ign_button_right, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::lamp});
 
 constinit ELEMENT_ICON eng_2_switch_icon = frame::icon_element({
@@ -343,7 +366,8 @@ constinit ELEMENT_ICON eng_3_switch_icon = frame::icon_element({
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON wings_switch_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {357, 351}, .token = sim::token::wings_switch, .callback = nullptr, .pictures = 2,
+    .picture = pic::toggle_down, .position = {357, 351}, .token = sim::token::wings_switch, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::moving});
 
 // Flags 0x3, where its neighbours carry 0x7.
@@ -357,7 +381,8 @@ constinit ELEMENT_ICON eng_3_lamp = frame::icon_element({
 
 // One picture over token 141: only its visibility changes.
 constinit ELEMENT_ICON wings_lamp = frame::icon_element({
-    .picture = pic::wings_lamp, .position = {345, 330}, .token = sim::token::wings_switch, .callback = nullptr, .pictures = 1,
+    .picture = pic::wings_lamp, .position = {345, 330}, .token = sim::token::wings_switch, .callback = nullptr,
+    .pictures = 1,
     .image_flags = image_flags::lamp, .failures = overhead_lamp_failures});
 
 constinit ELEMENT_ICON lower_switch_2_icon = frame::icon_element({
@@ -377,19 +402,23 @@ constinit ELEMENT_ICON xfr_lamp = frame::icon_element({
     .image_flags = image_flags::lamp, .failures = overhead_lamp_failures});
 
 constinit ELEMENT_ICON bottom_switch_3_icon = frame::icon_element({
-    .picture = pic::short_toggle_down, .position = {93, 401}, .token = sim::token::bottom_switch_3, .callback = nullptr, .pictures = 2,
+    .picture = pic::short_toggle_down, .position = {93, 401}, .token = sim::token::bottom_switch_3, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON ldg_switch_icon = frame::icon_element({
-    .picture = pic::ldg_rocker_tab_top, .position = {130, 405}, .token = sim::token::landing_lights, .callback = nullptr, .pictures = 2,
+    .picture = pic::ldg_rocker_tab_top, .position = {130, 405}, .token = sim::token::landing_lights,
+    .callback = nullptr, .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON bottom_switch_4_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {178, 398}, .token = sim::token::bottom_switch_4, .callback = nullptr, .pictures = 2,
+    .picture = pic::long_toggle_down, .position = {178, 398}, .token = sim::token::bottom_switch_4, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON diagram_switch_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {220, 398}, .token = sim::token::panel_lighting, .callback = nullptr, .pictures = 2,
+    .picture = pic::long_toggle_down, .position = {220, 398}, .token = sim::token::panel_lighting, .callback = nullptr,
+    .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON ldg_lamp = frame::icon_element({
@@ -427,6 +456,7 @@ constinit ELEMENT_ICON right_switch_3_icon = frame::icon_element({
 constinit ELEMENT_ICON right_switch_4_icon = frame::icon_element({
     .picture = pic::toggle_down, .position = {402, 150}, .token = 0, .callback = right_switch_4_cb,
     .pictures = 2, .image_flags = image_flags::moving});
+// clang-format on
 }  // namespace overhead
 
 KSV80_GAUGE("KSV80_Overhead", 428, overhead::overhead_background, overhead::overhead_mouse,

@@ -10,6 +10,7 @@
 namespace overhead {
 
 // ---- The tokens the update and install read, one record each.
+// clang-format off
 static constinit MODULE_VAR guarded_switch_3_token = frame::token(sim::token::guarded_switch_3);  // 364
 static constinit MODULE_VAR guarded_switch_4_token = frame::token(sim::token::guarded_switch_4);  // 250
 static constinit MODULE_VAR input_761_token = frame::token(sim::token::generator_volts_middle);  // 761
@@ -43,6 +44,7 @@ static constinit MODULE_VAR ign_switch_3_token = frame::token(sim::token::ign_sw
 static constinit MODULE_VAR wings_switch_token = frame::token(sim::token::wings_switch);  // 141
 static constinit MODULE_VAR ldg_switch_token = frame::token(sim::token::landing_lights);  // 14
 static constinit MODULE_VAR bottom_switch_2_token = frame::token(sim::token::bottom_switch_2);  // 619
+// clang-format on
 
 // ---- Module variables.
 static constinit uint8_t dc_volts_left = 0;   // whole volts
@@ -187,9 +189,12 @@ void FSAPI overhead_update() {
     middle_lamp(middle_lamp_3, middle_upper_switch_3_token, tank_quantity_3_token);
 
     // 10: four events every frame, whatever the state
-    middle_lower_switch_event(middle_lower_switch_2_token, sim::event::fuel_supply_middle_open, sim::event::fuel_supply_middle_shut);
-    middle_lower_switch_event(middle_lower_switch_1_token, sim::event::fuel_supply_left_open, sim::event::fuel_supply_left_shut);
-    middle_lower_switch_event(middle_lower_switch_3_token, sim::event::fuel_supply_right_open, sim::event::fuel_supply_right_shut);
+    middle_lower_switch_event(middle_lower_switch_2_token, sim::event::fuel_supply_middle_open,
+                              sim::event::fuel_supply_middle_shut);
+    middle_lower_switch_event(middle_lower_switch_1_token, sim::event::fuel_supply_left_open,
+                              sim::event::fuel_supply_left_shut);
+    middle_lower_switch_event(middle_lower_switch_3_token, sim::event::fuel_supply_right_open,
+                              sim::event::fuel_supply_right_shut);
     if (middle_knob_left == middle_knob_right)
         send(sim::event::crossfeed_closed);
     else if (middle_knob_left == 1)

@@ -36,6 +36,7 @@ static constinit uint8_t bottom_switch_1 = 0;
 static constinit uint8_t bottom_switch_5 = 0;
 
 // ---- The tokens the handlers test, looked up just before each test.
+// clang-format off
 static constinit MODULE_VAR center_knob_token = frame::token(sim::token::bus_tie);  // 804
 static constinit MODULE_VAR guarded_switch_3_token = frame::token(sim::token::guarded_switch_3);  // 364
 static constinit MODULE_VAR guarded_switch_4_token = frame::token(sim::token::guarded_switch_4);  // 250
@@ -49,6 +50,7 @@ static constinit MODULE_VAR ign_switch_1_token = frame::token(sim::token::ign_sw
 static constinit MODULE_VAR ign_switch_2_token = frame::token(sim::token::ign_switch_middle);  // 180
 static constinit MODULE_VAR ign_switch_3_token = frame::token(sim::token::ign_switch_right);  // 215
 static constinit MODULE_VAR volts_753_token = frame::token(sim::token::battery_volts);  // 753
+// clang-format on
 
 // ---- The icon callbacks: each shows its variable as the picture index.
 double FSAPI ac_bus_1_switch_cb(MODULE_VAR*) { return ac_bus_1_switch; }
@@ -151,17 +153,38 @@ CLICK(guarded_switch_2_click) { return fixed_event(sim::event::guarded_switch_2_
 CLICK(guarded_switch_3_click) { return fixed_event(sim::event::guarded_switch_3_toggle); }
 CLICK(guarded_switch_4_click) { return set_by_value(guarded_switch_4_token, sim::event::guarded_switch_4_set); }
 CLICK(guarded_switch_5_click) { return fixed_event(sim::event::guarded_switch_5_toggle); }
-CLICK(middle_upper_switch_1_click) { return set_by_value(middle_upper_switch_1_token, sim::event::middle_upper_switch_1_set); }
-CLICK(middle_upper_switch_2_click) { return set_by_value(middle_upper_switch_2_token, sim::event::middle_upper_switch_2_set); }
-CLICK(middle_upper_switch_3_click) { return set_by_value(middle_upper_switch_3_token, sim::event::middle_upper_switch_3_set); }
-CLICK(middle_lower_switch_1_click) { return event_by_value(middle_lower_switch_1_token, sim::event::fuel_switch_left_on, sim::event::fuel_switch_left_off); }
-CLICK(middle_lower_switch_2_click) { return event_by_value(middle_lower_switch_2_token, sim::event::fuel_switch_middle_on, sim::event::fuel_switch_middle_off); }
-CLICK(middle_lower_switch_3_click) { return event_by_value(middle_lower_switch_3_token, sim::event::fuel_switch_right_on, sim::event::fuel_switch_right_off); }
+CLICK(middle_upper_switch_1_click) {
+    return set_by_value(middle_upper_switch_1_token, sim::event::middle_upper_switch_1_set);
+}
+CLICK(middle_upper_switch_2_click) {
+    return set_by_value(middle_upper_switch_2_token, sim::event::middle_upper_switch_2_set);
+}
+CLICK(middle_upper_switch_3_click) {
+    return set_by_value(middle_upper_switch_3_token, sim::event::middle_upper_switch_3_set);
+}
+CLICK(middle_lower_switch_1_click) {
+    return event_by_value(middle_lower_switch_1_token, sim::event::fuel_switch_left_on,
+                          sim::event::fuel_switch_left_off);
+}
+CLICK(middle_lower_switch_2_click) {
+    return event_by_value(middle_lower_switch_2_token, sim::event::fuel_switch_middle_on,
+                          sim::event::fuel_switch_middle_off);
+}
+CLICK(middle_lower_switch_3_click) {
+    return event_by_value(middle_lower_switch_3_token, sim::event::fuel_switch_right_on,
+                          sim::event::fuel_switch_right_off);
+}
 CLICK(middle_knob_left_click) { return toggle(middle_knob_left); }
 CLICK(middle_knob_right_click) { return toggle(middle_knob_right); }
-CLICK(ign_switch_1_click) { return ign_switch(ign_switch_1_token, sim::event::ign_switch_left_set, sim::event::fuel_supply_left_shut); }
-CLICK(ign_switch_2_click) { return ign_switch(ign_switch_2_token, sim::event::ign_switch_middle_set, sim::event::fuel_supply_middle_shut); }
-CLICK(ign_switch_3_click) { return ign_switch(ign_switch_3_token, sim::event::ign_switch_right_set, sim::event::fuel_supply_right_shut); }
+CLICK(ign_switch_1_click) {
+    return ign_switch(ign_switch_1_token, sim::event::ign_switch_left_set, sim::event::fuel_supply_left_shut);
+}
+CLICK(ign_switch_2_click) {
+    return ign_switch(ign_switch_2_token, sim::event::ign_switch_middle_set, sim::event::fuel_supply_middle_shut);
+}
+CLICK(ign_switch_3_click) {
+    return ign_switch(ign_switch_3_token, sim::event::ign_switch_right_set, sim::event::fuel_supply_right_shut);
+}
 CLICK(ign_button_1_click) { return ign_button(ign_switch_1_token, sim::event::starter_left_engage); }
 CLICK(ign_button_2_click) { return ign_button(ign_switch_2_token, sim::event::starter_middle_engage); }
 CLICK(ign_button_3_click) { return ign_button(ign_switch_3_token, sim::event::starter_right_engage); }
@@ -199,6 +222,7 @@ CLICK(upper_knob_right_click) { return toggle(upper_knob_right); }
 static constexpr FLAGS32 CLICKED = MOUSE_LEFTSINGLE;           // 0x20000000
 static constexpr FLAGS32 HELD = MOUSE_LEFTSINGLE | MOUSE_REPEAT;  // 0x20200000
 
+// clang-format off
 static constexpr MOUSERECT area(MOUSEBOX box, MOUSE_FUNCTION handler, FLAGS32 flags = CLICKED) {
     return frame::child_handler(box, CURSOR_HAND, flags, handler);
 }
@@ -306,6 +330,7 @@ constinit MOUSERECT overhead_mouse[] = {
     frame::parent_end(),                                          // 100, the outer group
     frame::list_end(),                                            // 101
 };
+// clang-format on
 static_assert(sizeof overhead_mouse / sizeof overhead_mouse[0] == 101);
 
 }  // namespace overhead

@@ -7,6 +7,7 @@
 
 namespace pic = KSV80_Overhead_Display_Toggle_pictures;
 
+// clang-format off
 static constinit ELEMENT_STATIC overhead_toggle_button = frame::static_element({
     .picture = pic::overhead_display_toggle_button, .position = {0, 0}, .image_flags = image_flags::still});
 
@@ -16,5 +17,6 @@ static constinit MOUSERECT overhead_toggle_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Overhead_Display_Toggle", 19, overhead_toggle_button, overhead_toggle_mouse)

@@ -6,10 +6,12 @@
 
 namespace pic = KSV80_PLD_pictures;
 
+// clang-format off
 static constinit MODULE_VAR panel_lighting_token = frame::token(sim::token::panel_lighting);  // 10
 
 static constinit ELEMENT_STATIC panel_glow = frame::static_element({
     .picture = pic::panel_light_glow, .position = {0, 0}, .image_flags = image_flags::moving});
+// clang-format on
 
 // Replaces the standard update: the glow is the gauge's only element, and the
 // element list is not updated at all.

@@ -7,6 +7,7 @@
 
 namespace pic = KSV80_yoke_Toggle_pictures;
 
+// clang-format off
 static constinit ELEMENT_STATIC yoke_toggle_button = frame::static_element({
     .picture = pic::yoke_toggle_button, .position = {0, 0}, .image_flags = image_flags::still});
 
@@ -16,6 +17,7 @@ static constinit MOUSERECT yoke_toggle_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 // The gauge name differs from the module's: capital Y, doubled final e.
 KSV80_GAUGE("KSV80_Yoke_Togglee", 19, yoke_toggle_button, yoke_toggle_mouse)

@@ -58,6 +58,7 @@ static int32_t FSAPI payload_increase_click(PIXPOINT*, FLAGS32) {
 static const FAILURE_RECORD readout_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 namespace {
+// clang-format off
 constinit ELEMENT_STRING payload_readout = frame::string_element({
     .position = {30, 20}, .box = {78, 21}, .token = 0, .callback = payload_readout_cb,
     .max_chars = 5, .image_flags = image_flags::text, .failures = readout_failures});
@@ -66,8 +67,10 @@ constinit ELEMENT_STRING gross_weight_readout = frame::string_element({
     .position = {22, 38}, .box = {100, 22}, .token = 0, .callback = gross_weight_readout_cb,
     .max_chars = 7, .image_flags = image_flags::text, .children = gross_weight_readout_children,
     .failures = readout_failures});
+// clang-format on
 }  // namespace
 
+// clang-format off
 static ELEMENT_HEADER* const gross_weight_readouts[] = {&gross_weight_readout.header, nullptr};
 
 static constinit ELEMENT_STATIC gross_weight_background = frame::static_element({
@@ -83,6 +86,7 @@ static constinit MOUSERECT gross_weight_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Gross_Weight", 80, gross_weight_background, gross_weight_mouse,
             .update = gross_weight_update)

@@ -45,19 +45,23 @@ static double FSAPI tas_readout_cb(double value) {
 static const FAILURE_RECORD readout_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 namespace {
+// clang-format off
 constinit ELEMENT_STRING tat_readout = frame::string_element({
     .position = {17, 17}, .box = {25, 15}, .token = sim::token::total_air_temperature, .callback = tat_readout_cb,
     .max_chars = 3, .image_flags = image_flags::text, .failures = readout_failures});
 constinit ELEMENT_STRING tas_readout = frame::string_element({
     .position = {55, 17}, .box = {25, 15}, .token = sim::token::mach, .callback = tas_readout_cb,
     .max_chars = 3, .image_flags = image_flags::text, .failures = readout_failures});
+// clang-format on
 }  // namespace
 
+// clang-format off
 static ELEMENT_HEADER* const tat_tas_readouts[] = {&tat_readout.header, &tas_readout.header,
                                                    nullptr};
 
 static constinit ELEMENT_STATIC tat_tas_background = frame::static_element({
-    .picture = pic::tat_tas_background, .position = {0, 0}, .image_flags = image_flags::still, .children = tat_tas_readouts});
+    .picture = pic::tat_tas_background, .position = {0, 0}, .image_flags = image_flags::still,
+    .children = tat_tas_readouts});
 
 static constinit MOUSERECT tat_tas_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),
@@ -68,5 +72,6 @@ static constinit MOUSERECT tat_tas_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_TAT", 90, tat_tas_background, tat_tas_mouse)

@@ -35,24 +35,29 @@ static int32_t FSAPI thrust_lever_right_click(PIXPOINT* point, FLAGS32) {
 // Pixels per throttle unit: 16384 lifts a lever by 41.78 pixels.
 constexpr double lever_scale = -0.00255;
 
+// clang-format off
 static constinit ELEMENT_SLIDER thrust_lever_left = frame::slider_element({
     .picture = pic::thrust_lever_left, .position = {1, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
-    .token_y = sim::token::throttle_left, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
+    .token_y = sim::token::throttle_left, .callback_y = nullptr, .scale_y = lever_scale,
+    .image_flags = image_flags::moving});
 static constinit ELEMENT_SLIDER thrust_lever_middle = frame::slider_element({
     .picture = pic::thrust_lever_middle, .position = {29, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
-    .token_y = sim::token::throttle_middle, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
+    .token_y = sim::token::throttle_middle, .callback_y = nullptr, .scale_y = lever_scale,
+    .image_flags = image_flags::moving});
 static constinit ELEMENT_SLIDER thrust_lever_right = frame::slider_element({
     .picture = pic::thrust_lever_right, .position = {57, 43},
     .token_x = 0, .callback_x = nullptr, .scale_x = 0,
-    .token_y = sim::token::throttle_right, .callback_y = nullptr, .scale_y = lever_scale, .image_flags = image_flags::moving});
+    .token_y = sim::token::throttle_right, .callback_y = nullptr, .scale_y = lever_scale,
+    .image_flags = image_flags::moving});
 
 static ELEMENT_HEADER* const thrust_levers[] = {
     &thrust_lever_left.header, &thrust_lever_middle.header, &thrust_lever_right.header, nullptr};
 
 static constinit ELEMENT_STATIC thrust_background = frame::static_element({
-    .picture = pic::thrust_background, .position = {0, 0}, .image_flags = image_flags::still, .children = thrust_levers});
+    .picture = pic::thrust_background, .position = {0, 0}, .image_flags = image_flags::still,
+    .children = thrust_levers});
 
 static constinit MOUSERECT thrust_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0),
@@ -64,5 +69,6 @@ static constinit MOUSERECT thrust_mouse[] = {
     frame::parent_end(),
     frame::list_end(),
 };
+// clang-format on
 
 KSV80_GAUGE("KSV80_Thrust", 140, thrust_background, thrust_mouse)

@@ -24,4 +24,4 @@ bench::Runner::ModuleLoader loader();
 
 }  // namespace fixture
 
-#endif
+#endif  // KSV80_TESTS_BENCH_FIXTURE_GAUGE_H

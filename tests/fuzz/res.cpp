@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::unique_ptr<host::ResourceFile> file =
             host::ResourceFile::parse(std::vector<uint8_t>(data, data + size), "fuzz.res");
         for (const host::ResourceEntry& e : file->entries()) {
-            if (!e.type.name.empty() || e.type.number != host::kBitmapType) continue;
+            if (!e.type.name.empty() || e.type.number != host::bitmap_type) continue;
             try {
                 host::decode_dib(e.data, e.id);
             } catch (const std::runtime_error&) {

@@ -9,8 +9,8 @@ namespace gaufixture {
 
 namespace {
 
-constexpr uint32_t kImageBase = 0x10000000;
-constexpr uint32_t kFileAlign = 0x200, kSectionAlign = 0x1000;
+constexpr uint32_t image_base = 0x10000000;
+constexpr uint32_t file_align = 0x200, section_align = 0x1000;
 
 uint32_t align(uint32_t v, uint32_t a) { return (v + a - 1) / a * a; }
 
@@ -40,8 +40,8 @@ void add_records(Blob& b, const FixtureDll& dll, uint32_t& linkage, uint32_t& im
     uint32_t name = b.string(dll.gauge_name);
     uint32_t header = b.words(std::vector<uint32_t>(22, 0));
     b.set(header, 610);
-    b.set(header + 4, kImageBase + name);
-    linkage = b.words({0x13, 0, 0, 0, 0, 0, kImageBase + header, 0});
+    b.set(header + 4, image_base + name);
+    linkage = b.words({0x13, 0, 0, 0, 0, 0, image_base + header, 0});
     import_table = b.words({0x0F, 0, 0, 0});
 }
 
@@ -169,7 +169,7 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
     add_records(dll.exports_in_code ? text : data, dll, linkage, import_table);
     add_exports(data, dll, linkage, import_table, exports);
     add_imports(data, dll, imports, imports_size);
-    uint32_t rsrc_rva = 0x2000 + align(static_cast<uint32_t>(data.bytes.size()) + 1, kSectionAlign);
+    uint32_t rsrc_rva = 0x2000 + align(static_cast<uint32_t>(data.bytes.size()) + 1, section_align);
     std::vector<uint8_t> rsrc = resource_tree(dll.resources, rsrc_rva);
 
     struct Out {
@@ -193,14 +193,15 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
     le::write16(file, h + 18, 0x2102);  // executable, 32-bit, DLL
     size_t o = h + 20;
     le::write16(file, o, 0x10B);
-    le::write32(file, o + 28, kImageBase);
-    le::write32(file, o + 32, kSectionAlign);
-    le::write32(file, o + 36, kFileAlign);
+    le::write32(file, o + 28, image_base);
+    le::write32(file, o + 32, section_align);
+    le::write32(file, o + 36, file_align);
     le::write32(file, o + 60, 0x400);
     le::write32(file, o + 92, 16);
     le::write32(file, o + 96, exports), le::write32(file, o + 100, 40);
     le::write32(file, o + 104, imports), le::write32(file, o + 108, imports_size);
-    if (!rsrc.empty()) le::write32(file, o + 112, rsrc_rva), le::write32(file, o + 116, static_cast<uint32_t>(rsrc.size()));
+    if (!rsrc.empty()) le::write32(file, o + 112, rsrc_rva), le::write32(file, o + 116,
+                                                                         static_cast<uint32_t>(rsrc.size()));
     size_t table = o + 224;
     uint32_t raw = 0x400, end_rva = 0;
     for (size_t i = 0; i < sections.size(); ++i) {
@@ -208,7 +209,7 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
         size_t e = table + 40 * i;
         for (size_t k = 0; s.name[k]; ++k) file[e + k] = static_cast<uint8_t>(s.name[k]);
         uint32_t size = static_cast<uint32_t>(s.bytes->size());
-        uint32_t raw_size = align(size, kFileAlign);
+        uint32_t raw_size = align(size, file_align);
         le::write32(file, e + 8, size);
         le::write32(file, e + 12, s.rva);
         le::write32(file, e + 16, raw_size);
@@ -217,7 +218,7 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
         file.resize(raw + raw_size, 0);
         std::copy(s.bytes->begin(), s.bytes->end(), file.begin() + raw);
         raw += raw_size;
-        end_rva = s.rva + align(size, kSectionAlign);
+        end_rva = s.rva + align(size, section_align);
     }
     le::write32(file, o + 56, end_rva);  // size of image
     return file;
@@ -228,7 +229,7 @@ std::vector<uint8_t> make_dib(int width, int height, int bits, uint32_t compress
     if (bits == 8)
         for (int i = 0; i < 256; ++i) testdib::append_colour(d, static_cast<uint32_t>(i * 0x010101));
     size_t pixels = d.size();
-    if (compression == gaucheck::kCompressionRle8) {
+    if (compression == gaucheck::compression_rle8) {
         for (int y = 0; y < height; ++y) {
             d.push_back(static_cast<uint8_t>(width)), d.push_back(7);  // one run over the row
             d.push_back(0), d.push_back(y + 1 < height ? 0 : 1);

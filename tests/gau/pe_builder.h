@@ -44,4 +44,4 @@ std::vector<uint8_t> make_version(uint16_t major, uint16_t minor, uint16_t patch
 
 }  // namespace gaufixture
 
-#endif
+#endif  // KSV80_TESTS_GAU_PE_BUILDER_H

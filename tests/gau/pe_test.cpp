@@ -35,11 +35,11 @@ FixtureDll good_dll() {
     FixtureDll dll;
     dll.imports_by_ordinal = {{"FSSound.dll", {7, 9, 14}}};
     dll.resources = {
-        {number(kResourceBitmap), 0x1000, 1033, make_dib(19, 19, 8, kCompressionNone)},
-        {number(kResourceBitmap), 0x2000, 1033, make_dib(20, 10, 8, kCompressionNone)},
-        {number(kResourceBitmap), 0x2003, 1033, make_dib(20, 10, 8, kCompressionNone)},
-        {number(kResourceBitmap), 0x100, 1033, make_dib(30, 12, 8, kCompressionRle8)},
-        {number(kResourceVersion), 1, 1033,
+        {number(resource_bitmap), 0x1000, 1033, make_dib(19, 19, 8, compression_none)},
+        {number(resource_bitmap), 0x2000, 1033, make_dib(20, 10, 8, compression_none)},
+        {number(resource_bitmap), 0x2003, 1033, make_dib(20, 10, 8, compression_none)},
+        {number(resource_bitmap), 0x100, 1033, make_dib(30, 12, 8, compression_rle8)},
+        {number(resource_version), 1, 1033,
          gaufixture::make_version(2, 0, 0, "Flight Simulator 2002 Gauge")},
         {named("SOUND"), 0x7000, 1033, std::vector<uint8_t>(12, 0x80)},
     };
@@ -118,7 +118,7 @@ TEST(GauCheck, EachFaultIsReported) {
          "bitmap 0x2003 is missing"},
         {"extra bitmap",
          [](FixtureDll& d, ModuleEntry&) {
-             d.resources.push_back({number(kResourceBitmap), 0x2006, 1033, make_dib(20, 10, 8, 0)});
+             d.resources.push_back({number(resource_bitmap), 0x2006, 1033, make_dib(20, 10, 8, 0)});
          },
          "bitmap 0x2006 is not expected"},
         {"size", [](FixtureDll& d, ModuleEntry&) { find(d, 0x2000)->data = make_dib(20, 11, 8, 0); },
@@ -240,7 +240,7 @@ TEST(GauCheck, BitmapHeaderThatLies) {
         {"unknown compression", [](auto& d) { le::write32(d, 16, 3); }, "compression 3"},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> dib = make_dib(20, 10, 8, kCompressionNone);
+        std::vector<uint8_t> dib = make_dib(20, 10, 8, compression_none);
         c.damage(dib);
         try {
             read_dib(dib);
@@ -259,7 +259,7 @@ TEST(GauCheck, BitmapHeaderThatLies) {
          "a jump out of the picture"},
     };
     for (const Case& c : rle) {
-        std::vector<uint8_t> dib = make_dib(30, 12, 8, kCompressionRle8);
+        std::vector<uint8_t> dib = make_dib(30, 12, 8, compression_rle8);
         le::write32(dib, 20, 0);
         c.damage(dib);
         try {

@@ -12,7 +12,7 @@ namespace {
 
 using host::Host;
 
-constexpr uint32_t kRed = 0xE02010, kGreen = 0x20C040, kWhite = 0xF0F0F0;
+constexpr uint32_t red = 0xE02010, green = 0x20C040, white = 0xF0F0F0;
 
 uint32_t rgb_at(const Host& h, int x, int y) {
     uint32_t p = h.framebuffer().at(x, y);
@@ -98,9 +98,9 @@ ELEMENT_STATIC tree = frame::static_element(
 
 fixture::Gauge tree_gauge() {
     fixture::Gauge g(&tree.header);
-    g.bitmap(0x100, testdib::solid(6, 6, kRed))
-        .bitmap(0x200, testdib::solid(2, 2, kGreen))
-        .bitmap(0x300, testdib::solid(1, 1, kWhite));
+    g.bitmap(0x100, testdib::solid(6, 6, red))
+        .bitmap(0x200, testdib::solid(2, 2, green))
+        .bitmap(0x300, testdib::solid(1, 1, white));
     return g;
 }
 
@@ -124,22 +124,22 @@ TEST(ElementEngine, TheHiddenBitHidesTheElementButNotItsChildren) {
     g.install(h);
     frame::hide(lamp.header);
     h.element_list_plot(&tree.header);
-    EXPECT_EQ(rgb_at(h, 1, 1), kRed);    // the lamp is not drawn
-    EXPECT_EQ(rgb_at(h, 4, 4), kWhite);  // its child is
+    EXPECT_EQ(rgb_at(h, 1, 1), red);    // the lamp is not drawn
+    EXPECT_EQ(rgb_at(h, 4, 4), white);  // its child is
     frame::hide(tree.header);
     h.element_list_plot(&tree.header);
     EXPECT_EQ(rgb_at(h, 0, 0), 0u);      // nothing under the background
-    EXPECT_EQ(rgb_at(h, 5, 0), kWhite);
+    EXPECT_EQ(rgb_at(h, 5, 0), white);
     frame::show(tree.header);
     frame::show(lamp.header);
     h.element_list_plot(&tree.header);
-    EXPECT_EQ(rgb_at(h, 1, 1), kGreen);
+    EXPECT_EQ(rgb_at(h, 1, 1), green);
 }
 
 TEST(ElementEngine, AMissingBitmapFailsInstallLoudlyWithoutACrash) {
     Host h;
     fixture::Gauge g(&tree.header);
-    g.bitmap(0x100, testdib::solid(6, 6, kRed)).bitmap(0x300, testdib::solid(1, 1, kWhite));
+    g.bitmap(0x100, testdib::solid(6, 6, red)).bitmap(0x300, testdib::solid(1, 1, white));
     g.install(h);
     ASSERT_EQ(h.faults().size(), 1u);
     EXPECT_NE(h.faults()[0].find("bitmap 0x200 is not in the module's resources"), std::string::npos)
@@ -147,13 +147,14 @@ TEST(ElementEngine, AMissingBitmapFailsInstallLoudlyWithoutACrash) {
     EXPECT_NE(h.faults()[0].find("element 1 (static at 1,1)"), std::string::npos) << h.faults()[0];
     h.element_list_update(&tree.header);
     h.element_list_plot(&tree.header);
-    EXPECT_EQ(rgb_at(h, 1, 1), kRed);
+    EXPECT_EQ(rgb_at(h, 1, 1), red);
 }
 
 // ---- Icons and sliders ---------------------------------------------------------
 
 ELEMENT_ICON switch_icon = frame::icon_element(
-    {.picture = 0x400, .position = {0, 0}, .token = 7, .callback = nullptr, .pictures = 3, .image_flags = image_flags::moving});
+    {.picture = 0x400, .position = {0, 0}, .token = 7, .callback = nullptr, .pictures = 3,
+    .image_flags = image_flags::moving});
 ELEMENT_SLIDER lever = frame::slider_element({.picture = 0x500, .position = {1, 43}, .token_x = 0,
     .callback_x = nullptr, .scale_x = 0, .token_y = 163, .callback_y = nullptr,
     .scale_y = -0.00255, .image_flags = image_flags::moving});
@@ -164,8 +165,8 @@ ELEMENT_STATIC controls = frame::static_element(
 TEST(ElementEngine, IconsShowTheValueTruncatedAndLimitedToTheirPictures) {
     Host h;
     fixture::Gauge g(&controls.header);
-    g.bitmap(0x100, testdib::solid(84, 60, kRed)).bitmap(0x500, testdib::solid(2, 2, kWhite));
-    for (uint32_t id : {0x400u, 0x403u, 0x406u}) g.bitmap(id, testdib::solid(2, 2, kGreen));
+    g.bitmap(0x100, testdib::solid(84, 60, red)).bitmap(0x500, testdib::solid(2, 2, white));
+    for (uint32_t id : {0x400u, 0x403u, 0x406u}) g.bitmap(id, testdib::solid(2, 2, green));
     g.install(h);
     const struct { double value; uint32_t picture; } cases[] = {
         {0, 0x400}, {0.99, 0x400}, {1, 0x403}, {1.7, 0x403}, {2, 0x406},
@@ -181,8 +182,8 @@ TEST(ElementEngine, IconsShowTheValueTruncatedAndLimitedToTheirPictures) {
 TEST(ElementEngine, SlidersMoveByValueTimesScale) {
     Host h;
     fixture::Gauge g(&controls.header);
-    g.bitmap(0x100, testdib::solid(84, 60, kRed)).bitmap(0x500, testdib::solid(2, 2, kWhite));
-    for (uint32_t id : {0x400u, 0x403u, 0x406u}) g.bitmap(id, testdib::solid(2, 2, kGreen));
+    g.bitmap(0x100, testdib::solid(84, 60, red)).bitmap(0x500, testdib::solid(2, 2, white));
+    for (uint32_t id : {0x400u, 0x403u, 0x406u}) g.bitmap(id, testdib::solid(2, 2, green));
     g.install(h);
     h.set_token(163, 16384);
     h.element_list_update(&controls.header);
@@ -191,15 +192,15 @@ TEST(ElementEngine, SlidersMoveByValueTimesScale) {
     EXPECT_EQ(s->x, 1.0);
     EXPECT_EQ(s->value, 16384.0);
     h.element_list_plot(&controls.header);
-    EXPECT_EQ(rgb_at(h, 1, 1), kWhite);  // drawn at the rounded position (1, 1.22)
+    EXPECT_EQ(rgb_at(h, 1, 1), white);  // drawn at the rounded position (1, 1.22)
     // Moved far off the gauge, or to no number: not drawn, and no overflow on
     // the way (the first puts the picture's top row at the end of the int range).
     for (double value : {-842150432941.0, 1e300, -HUGE_VAL, std::nan("")}) {
         h.set_token(163, value);
         h.element_list_update(&controls.header);
         h.element_list_plot(&controls.header);
-        EXPECT_EQ(rgb_at(h, 2, 2), kRed) << value;
-        EXPECT_EQ(rgb_at(h, 2, 43), kRed) << value;
+        EXPECT_EQ(rgb_at(h, 2, 2), red) << value;
+        EXPECT_EQ(rgb_at(h, 2, 43), red) << value;
     }
 }
 
@@ -268,7 +269,7 @@ ELEMENT_STATIC dial = frame::static_element(
 TEST(ElementEngine, NeedlesTurnAboutTheirPivot) {
     Host h;
     fixture::Gauge g(&dial.header);
-    g.bitmap(0x100, testdib::solid(60, 60, 0x202020)).bitmap(0x600, testdib::solid(20, 3, kWhite));
+    g.bitmap(0x100, testdib::solid(60, 60, 0x202020)).bitmap(0x600, testdib::solid(20, 3, white));
     g.install(h);
     const struct { double value; int tip_x, tip_y, off_x, off_y; } cases[] = {
         {90, 46, 30, 14, 30},   // pointing right
@@ -281,7 +282,7 @@ TEST(ElementEngine, NeedlesTurnAboutTheirPivot) {
         h.element_list_update(&dial.header);
         h.element_list_plot(&dial.header);
         EXPECT_NEAR(h.element_state(&pointer.header)->angle, c.value, 1e-9);
-        EXPECT_EQ(rgb_at(h, c.tip_x, c.tip_y), kWhite) << c.value;
+        EXPECT_EQ(rgb_at(h, c.tip_x, c.tip_y), white) << c.value;
         EXPECT_EQ(rgb_at(h, c.off_x, c.off_y), 0x202020u) << c.value;
     }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "frame/gauge_frame.h"
 #include "host/host.h"
 #include "tests/common/dib.h"
 
@@ -35,4 +36,4 @@ private:
 
 }  // namespace fixture
 
-#endif
+#endif  // KSV80_TESTS_FIXTURE_H

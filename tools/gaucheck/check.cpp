@@ -48,8 +48,8 @@ std::string version_text(const uint16_t v[4]) {
 }
 
 std::string compression_name(uint32_t c) {
-    if (c == kCompressionNone) return "none";
-    if (c == kCompressionRle8) return "rle8";
+    if (c == compression_none) return "none";
+    if (c == compression_rle8) return "rle8";
     return std::to_string(c);
 }
 
@@ -59,8 +59,8 @@ std::string resource_name(const Resource& r) {
 }
 
 void check_headers(const PeFile& pe, std::vector<std::string>& problems) {
-    if (pe.machine != kMachineI386) problems.push_back("machine " + hex_id(pe.machine) + ", not i386");
-    if (!(pe.characteristics & kCharacteristicDll)) problems.push_back("not a DLL");
+    if (pe.machine != machine_i386) problems.push_back("machine " + hex_id(pe.machine) + ", not i386");
+    if (!(pe.characteristics & characteristic_dll)) problems.push_back("not a DLL");
     if (pe.timestamp != 0)
         problems.push_back("file header has a time stamp (" + hex_id(pe.timestamp) + ")");
 }
@@ -174,7 +174,7 @@ void check_imports(const PeFile& pe, const Expectation& expect, std::vector<std:
 void check_version(const PeFile& pe, const ModuleEntry& entry, std::vector<std::string>& problems) {
     std::vector<const Resource*> found;
     for (const Resource& r : pe.resources)
-        if (!r.type.name && r.type.number == kResourceVersion) found.push_back(&r);
+        if (!r.type.name && r.type.number == resource_version) found.push_back(&r);
     if (found.size() != 1) {
         problems.push_back(std::to_string(found.size()) + " version resources, not 1");
         if (found.empty()) return;
@@ -207,7 +207,7 @@ void check_version(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
 void check_bitmaps(const PeFile& pe, const Expectation& expect, std::vector<std::string>& problems) {
     std::set<uint32_t> seen;
     for (const Resource& r : pe.resources) {
-        if (r.type.name || r.type.number != kResourceBitmap) continue;
+        if (r.type.name || r.type.number != resource_bitmap) continue;
         if (r.id.name) {
             problems.push_back("bitmap with a name (\"" + *r.id.name + "\"), not an id");
             continue;
@@ -253,7 +253,7 @@ void check_other_resources(const PeFile& pe, const Expectation& expect,
                            std::vector<std::string>& problems) {
     std::vector<bool> found(expect.resources.size(), false);
     for (const Resource& r : pe.resources) {
-        if (!r.type.name && (r.type.number == kResourceBitmap || r.type.number == kResourceVersion))
+        if (!r.type.name && (r.type.number == resource_bitmap || r.type.number == resource_version))
             continue;
         bool listed = false;
         for (size_t i = 0; i < expect.resources.size(); ++i) {
@@ -325,9 +325,9 @@ Expectation parse_expectation(const std::string& text, const std::string& origin
             b.height = static_cast<int>(number_at(3));
             b.bits_per_pixel = static_cast<int>(number_at(4));
             if (w[5] == "none")
-                b.compression = kCompressionNone;
+                b.compression = compression_none;
             else if (w[5] == "rle8")
-                b.compression = kCompressionRle8;
+                b.compression = compression_rle8;
             else
                 fail("compression \"" + w[5] + "\" is not none or rle8");
             if (!out.bitmaps.emplace(id, b).second) fail("bitmap " + hex_id(id) + " listed twice");
@@ -371,7 +371,7 @@ std::vector<std::string> check_module_file(const PeFile& pe, const std::string& 
 std::set<uint32_t> bitmap_ids(const PeFile& pe) {
     std::set<uint32_t> ids;
     for (const Resource& r : pe.resources)
-        if (!r.type.name && r.type.number == kResourceBitmap && !r.id.name) ids.insert(r.id.number);
+        if (!r.type.name && r.type.number == resource_bitmap && !r.id.name) ids.insert(r.id.number);
     return ids;
 }
 

@@ -24,7 +24,7 @@ std::vector<ModuleEntry> parse_module_list(const std::string& text, const std::s
 struct ExpectedBitmap {
     int width = 0, height = 0;
     int bits_per_pixel = 0;
-    uint32_t compression = kCompressionNone;
+    uint32_t compression = compression_none;
 };
 
 struct ExpectedResource {

@@ -48,9 +48,9 @@ private:
     const char* what_;
 };
 
-constexpr uint32_t kDirectoryExport = 0;
-constexpr uint32_t kDirectoryImport = 1;
-constexpr uint32_t kDirectoryResource = 2;
+constexpr uint32_t directory_export = 0;
+constexpr uint32_t directory_import = 1;
+constexpr uint32_t directory_resource = 2;
 
 struct DataDirectory {
     uint32_t rva = 0, size = 0;
@@ -248,7 +248,7 @@ PeFile read_pe(std::vector<uint8_t> bytes_in) {
     uint16_t optional_size = file.u16(header + 16);
     pe.characteristics = file.u16(header + 18);
     uint32_t optional = header + 20;
-    if (file.u16(optional) != kOptionalMagicPe32)
+    if (file.u16(optional) != optional_magic_pe32)
         throw PeError("not PE32: optional header magic " + hex(file.u16(optional)));
     if (optional_size < 96) throw PeError("optional header of " + std::to_string(optional_size) +
                                           " bytes is too short");
@@ -275,9 +275,9 @@ PeFile read_pe(std::vector<uint8_t> bytes_in) {
         if (section.raw_size) file.need(section.raw_offset, section.raw_size);
         pe.sections.push_back(std::move(section));
     }
-    read_exports(pe, directory(kDirectoryExport));
-    read_imports(pe, directory(kDirectoryImport));
-    DataDirectory resources = directory(kDirectoryResource);
+    read_exports(pe, directory(directory_export));
+    read_imports(pe, directory(directory_import));
+    DataDirectory resources = directory(directory_resource);
     if (resources.rva) ResourceReader(pe, resources).read();
     return pe;
 }
@@ -394,14 +394,14 @@ DibHeader read_dib(const std::vector<uint8_t>& dib) {
         throw PeError("bitmap palette of " + std::to_string(h.palette_colours) +
                       " colours runs past the data (" + std::to_string(dib.size()) + " bytes)");
     uint64_t rows = static_cast<uint64_t>(h.height < 0 ? -int64_t{h.height} : h.height);
-    if (h.compression == kCompressionNone) {
+    if (h.compression == compression_none) {
         uint64_t stride = (uint64_t{static_cast<uint32_t>(h.width)} * h.bits_per_pixel + 31) / 32 * 4;
         if (pixels + stride * rows > dib.size())
             throw PeError("bitmap of " + std::to_string(h.width) + " x " + std::to_string(rows) +
                           " at " + std::to_string(h.bits_per_pixel) + " bits needs " +
                           std::to_string(pixels + stride * rows) + " bytes; the data holds " +
                           std::to_string(dib.size()));
-    } else if (h.compression == kCompressionRle8) {
+    } else if (h.compression == compression_rle8) {
         if (h.bits_per_pixel != 8 || h.height < 0)
             throw PeError("run-length bitmap must be 8 bits and bottom-up");
         if (image_size && pixels + image_size > dib.size())

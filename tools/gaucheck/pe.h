@@ -19,13 +19,13 @@ struct PeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-constexpr uint16_t kMachineI386 = 0x14C;
-constexpr uint16_t kCharacteristicDll = 0x2000;
-constexpr uint16_t kOptionalMagicPe32 = 0x10B;
-constexpr uint32_t kSectionCode = 0x00000020;
-constexpr uint32_t kSectionExecute = 0x20000000;
-constexpr uint32_t kResourceBitmap = 2;
-constexpr uint32_t kResourceVersion = 16;
+constexpr uint16_t machine_i386 = 0x14C;
+constexpr uint16_t characteristic_dll = 0x2000;
+constexpr uint16_t optional_magic_pe32 = 0x10B;
+constexpr uint32_t section_code = 0x00000020;
+constexpr uint32_t section_execute = 0x20000000;
+constexpr uint32_t resource_bitmap = 2;
+constexpr uint32_t resource_version = 16;
 
 struct Section {
     std::string name;
@@ -33,7 +33,7 @@ struct Section {
     uint32_t raw_offset = 0, raw_size = 0;
     uint32_t characteristics = 0;
     bool executable() const {
-        return (characteristics & (kSectionCode | kSectionExecute)) != 0;
+        return (characteristics & (section_code | section_execute)) != 0;
     }
 };
 
@@ -118,8 +118,8 @@ struct DibHeader {
     uint32_t compression = 0;  // 0 none, 1 RLE8
     uint32_t palette_colours = 0;
 };
-constexpr uint32_t kCompressionNone = 0;
-constexpr uint32_t kCompressionRle8 = 1;
+constexpr uint32_t compression_none = 0;
+constexpr uint32_t compression_rle8 = 1;
 
 // Reads a bitmap resource's header and checks that the data behind it holds
 // what the header promises (palette, pixel rows, or a run-length stream

@@ -37,7 +37,8 @@ std::vector<std::string> undescribed_or_missing(const ModulePainter& painter, co
     for (const frame::Picture& d : painter.described) {
         const int n = times.count(d.id) ? times[d.id] : 0;
         if (n == 0) problems.push_back("picture " + hex(d.id) + " " + d.file + " is described but not drawn");
-        if (n > 1) problems.push_back("picture " + hex(d.id) + " " + d.file + " is drawn " + std::to_string(n) + " times");
+        if (n > 1)
+            problems.push_back("picture " + hex(d.id) + " " + d.file + " is drawn " + std::to_string(n) + " times");
     }
     return problems;
 }

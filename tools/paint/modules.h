@@ -3,7 +3,8 @@
 // painters is generated from the gauges' add_gauge entries. A painter draws
 // the pictures its module's description gives (<Module>_pictures.h), each at
 // its described size.
-#pragma once
+#ifndef KSV80_PAINT_MODULES_H
+#define KSV80_PAINT_MODULES_H
 
 #include <span>
 #include <string>
@@ -56,3 +57,5 @@ std::span<const ModulePainter> module_painters();
 const ModulePainter* find_module_painter(std::string_view module);
 
 }  // namespace paint
+
+#endif  // KSV80_PAINT_MODULES_H

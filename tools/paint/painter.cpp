@@ -81,6 +81,20 @@ void add_stop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
 }
 
+void add_stop(cairo_pattern_t* p, double offset, double red, double green, double blue, double alpha) {
+    cairo_pattern_add_color_stop_rgba(p, offset, red, green, blue, alpha);
+}
+
+void fill_with(cairo_t* cr, Rgb c, double alpha) {
+    set_colour(cr, c, alpha);
+    cairo_fill(cr);
+}
+
+void fill(cairo_t* cr, Rect r, double radius, Rgb c) {
+    rounded_rect(cr, r, radius);
+    fill_with(cr, c);
+}
+
 void rounded_rect(cairo_t* cr, Rect r, double radius) {
     radius = std::min({radius, r.w / 2, r.h / 2});
     if (radius <= 0) {
@@ -361,6 +375,15 @@ double legend(Canvas& c, Point centre, std::string_view text, double cap_height,
     }
     cairo_restore(cr);
     return widest;
+}
+
+void vertical_legend(Canvas& c, Point centre, std::string_view text, Reading reading, double cap_height) {
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_rotate(cr, reading == Reading::down ? std::numbers::pi / 2 : -std::numbers::pi / 2);
+    legend(c, {0, 0}, text, cap_height);
+    cairo_restore(cr);
 }
 
 void lamp_unlit(Canvas& c, Rect r, std::string_view legend_text, double cap_height) {

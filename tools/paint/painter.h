@@ -3,7 +3,8 @@
 // (x to the right, y down, (0, 0) the top left corner of the top left pixel;
 // a pixel's centre is at +0.5). Angles of dials are degrees clockwise from
 // straight up, the way the host turns needles.
-#pragma once
+#ifndef KSV80_PAINT_PAINTER_H
+#define KSV80_PAINT_PAINTER_H
 
 #include <cairo.h>
 
@@ -92,8 +93,14 @@ Point on_radius(Point centre, double radius, double angle_degrees);
 // Cairo colour helpers: 0..255 channels, optionally scaled towards black
 // (factor < 1) or white (factor > 1).
 void set_colour(cairo_t* cr, Rgb c, double alpha = 1.0);
-// A colour stop of a Cairo gradient.
+// A colour stop of a Cairo gradient; the second form takes channels as
+// fractions 0..1, for the few highlights that fall between the 255 steps.
 void add_stop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
+void add_stop(cairo_pattern_t* p, double offset, double red, double green, double blue, double alpha = 1.0);
+// Fills the current path with a colour.
+void fill_with(cairo_t* cr, Rgb c, double alpha = 1.0);
+// Fills a rectangle with rounded corners (rounded_rect) with a colour.
+void fill(cairo_t* cr, Rect r, double radius, Rgb c);
 // The path of a rectangle with rounded corners (radius limited to the
 // rectangle; 0 gives square corners).
 void rounded_rect(cairo_t* cr, Rect r, double radius);
@@ -151,6 +158,11 @@ void hub(Canvas& c, Point centre, double radius);
 double legend(Canvas& c, Point centre, std::string_view text, double cap_height, Rgb colour = colour::legend,
               double line_pitch = 1.6 /* in cap heights */);
 
+// A legend turned on its side, centred on `centre`: reading upwards (turned
+// a quarter turn anticlockwise) or downwards.
+enum class Reading { up, down };
+void vertical_legend(Canvas& c, Point centre, std::string_view text, Reading reading, double cap_height = 6);
+
 // A lamp cell: unlit, with its legend in the unlit colours; lit, with a
 // saturated colour, a brighter centre and a dark legend. The lamp picture is
 // the size of its cell.
@@ -181,3 +193,5 @@ void metal_bar(Canvas& c, Point from, Point to, double width, Rgb base = Rgb{150
 Rect push_button(Canvas& c, Rect r, double frame = 2);
 
 }  // namespace paint
+
+#endif  // KSV80_PAINT_PAINTER_H

@@ -138,7 +138,8 @@ double bell(const BellTone& tone, double t) {
     const double strike = std::min(1.0, local / 0.004);  // 4 ms onset, no click
     double v = 0;
     for (const Partial& p : bell_partials)
-        v += p.level * std::exp(-local / p.decay_seconds) * std::sin(2 * std::numbers::pi * tone.frequency * p.ratio * local);
+        v += p.level * std::exp(-local / p.decay_seconds) *
+             std::sin(2 * std::numbers::pi * tone.frequency * p.ratio * local);
     return tone.level * strike * v;
 }
 

@@ -1,7 +1,8 @@
 // The overhead's two wave resources, synthesised: the switch click 0x7000 and
 // the two-tone cabin chime 0x7100, each a whole RIFF WAVE file in the exact
 // layout the overhead links as a "SOUND" resource.
-#pragma once
+#ifndef KSV80_SOUND_SOUNDS_H
+#define KSV80_SOUND_SOUNDS_H
 
 #include <cstdint>
 #include <string>
@@ -27,3 +28,5 @@ struct Sound {
 const std::vector<Sound>& overhead_sounds();
 
 }  // namespace sound
+
+#endif  // KSV80_SOUND_SOUNDS_H

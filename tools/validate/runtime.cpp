@@ -472,10 +472,11 @@ void Run::timed_out(const char* what) {
 void Run::harvest_calls() {
     for (const host::ServiceCall& c : host_->calls()) {
         ++cycle_calls_[c.name()];
-        if (c.service == host::Service::lookup_var && c.argument_count > 1 && c.args[1] != 0)
-            tokens_.insert(static_cast<uint32_t>(c.args[1]));
-        if (c.service == host::Service::mouse_list_install && c.argument_count > 0)
-            mouse_list_ = reinterpret_cast<const MOUSERECT*>(static_cast<intptr_t>(c.args[0]));
+        const std::span<const int64_t> args = c.arguments();
+        if (c.service == host::Service::lookup_var && args.size() > 1 && args[1] != 0)
+            tokens_.insert(static_cast<uint32_t>(args[1]));
+        if (c.service == host::Service::mouse_list_install && !args.empty())
+            mouse_list_ = reinterpret_cast<const MOUSERECT*>(static_cast<intptr_t>(args[0]));
     }
     host_->clear_calls();
     host_->clear_events();

@@ -100,8 +100,8 @@ void check_version(const std::vector<uint8_t>& data, std::vector<std::string>& p
 void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictness, Checks& c) {
     using namespace gaucheck;
     std::vector<std::string> p;
-    if (pe.machine != kMachineI386) p.push_back("machine " + hex_id(pe.machine) + ", not i386");
-    if (!(pe.characteristics & kCharacteristicDll)) p.push_back("not a DLL");
+    if (pe.machine != machine_i386) p.push_back("machine " + hex_id(pe.machine) + ", not i386");
+    if (!(pe.characteristics & characteristic_dll)) p.push_back("not a DLL");
     c.add("file", p);
 
     p.clear();
@@ -159,7 +159,7 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
     p.clear();
     int versions = 0;
     for (const Resource& r : pe.resources)
-        if (!r.type.name && r.type.number == kResourceVersion) {
+        if (!r.type.name && r.type.number == resource_version) {
             ++versions;
             check_version(r.data, p);
         }
@@ -168,7 +168,7 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
 
     p.clear();
     for (const Resource& r : pe.resources)
-        if (!r.type.name && r.type.number == kResourceBitmap) {
+        if (!r.type.name && r.type.number == resource_bitmap) {
             if (r.id.name)
                 p.push_back("bitmap named \"" + host::shorten(*r.id.name) + "\", not numbered");
             else
@@ -224,7 +224,7 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
     p.clear();
     int versions = 0;
     for (const host::ResourceEntry& e : file->entries())
-        if (e.type.name.empty() && e.type.number == gaucheck::kResourceVersion) {
+        if (e.type.name.empty() && e.type.number == gaucheck::resource_version) {
             ++versions;
             check_version(e.data, p);
         }
@@ -232,7 +232,7 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
     c.add("version", p);
     p.clear();
     for (const host::ResourceEntry& e : file->entries())
-        if (e.type.name.empty() && e.type.number == host::kBitmapType) check_bitmap(e.id, e.data, p);
+        if (e.type.name.empty() && e.type.number == host::bitmap_type) check_bitmap(e.id, e.data, p);
     c.add("resources", p);
 }
 #endif

@@ -158,7 +158,7 @@ void lamps_only_cell(Canvas& c, Rect r, const Cell& cell) {
     cairo_rectangle(cr, lens.x, lens.y, lens.w, lens.h);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, lens.y, 0, lens.y + lens.h);
     auto stop = [p](double at, Rgb col) {
-        cairo_pattern_add_color_stop_rgb(p, at, col.r / 255.0, col.g / 255.0, col.b / 255.0);
+        add_stop(p, at, col);
     };
     stop(0.0, shade(lit, 0.9));
     stop(0.45, shade(lit, 1.35));
@@ -182,16 +182,16 @@ void test_button(Canvas& c) {
     cairo_fill(cr);
     cairo_arc(cr, centre.x, centre.y, 8.5, 0, tau);
     cairo_pattern_t* ring = cairo_pattern_create_linear(centre.x - 8, centre.y - 8, centre.x + 8, centre.y + 8);
-    cairo_pattern_add_color_stop_rgb(ring, 0, 170 / 255.0, 174 / 255.0, 180 / 255.0);
-    cairo_pattern_add_color_stop_rgb(ring, 1, 70 / 255.0, 72 / 255.0, 78 / 255.0);
+    add_stop(ring, 0, Rgb{170, 174, 180});
+    add_stop(ring, 1, Rgb{70, 72, 78});
     cairo_set_source(cr, ring);
     cairo_fill(cr);
     cairo_pattern_destroy(ring);
     // The dark cap.
     cairo_arc(cr, centre.x, centre.y, 7.0, 0, tau);
     cairo_pattern_t* cap = cairo_pattern_create_radial(centre.x - 2.5, centre.y - 2.5, 0, centre.x, centre.y, 7.5);
-    cairo_pattern_add_color_stop_rgb(cap, 0, 70 / 255.0, 72 / 255.0, 76 / 255.0);
-    cairo_pattern_add_color_stop_rgb(cap, 1, 24 / 255.0, 25 / 255.0, 27 / 255.0);
+    add_stop(cap, 0, Rgb{70, 72, 76});
+    add_stop(cap, 1, Rgb{24, 25, 27});
     cairo_set_source(cr, cap);
     cairo_fill(cr);
     cairo_pattern_destroy(cap);

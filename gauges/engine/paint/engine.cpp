@@ -92,8 +92,8 @@ void face(Canvas& c, const Dial& d, double radius) {
     cairo_fill(cr);
     cairo_pattern_t* p = cairo_pattern_create_radial(d.centre.x, d.centre.y - radius * 0.3, 0,
                                                      d.centre.x, d.centre.y, radius);
-    cairo_pattern_add_color_stop_rgb(p, 0, 24 / 255.0, 24 / 255.0, 27 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, 18 / 255.0, 18 / 255.0, 20 / 255.0);
+    add_stop(p, 0, Rgb{24, 24, 27});
+    add_stop(p, 1, Rgb{18, 18, 20});
     cairo_arc(cr, d.centre.x, d.centre.y, radius - 0.8, 0, 2 * std::numbers::pi);
     cairo_set_source(cr, p);
     cairo_fill(cr);
@@ -359,9 +359,9 @@ void bezel(Canvas& c, Point centre, double inner, double outer) {
     cairo_arc(cr, centre.x, centre.y, outer, 0, 2 * std::numbers::pi);
     cairo_pattern_t* rim = cairo_pattern_create_linear(centre.x - outer, centre.y - outer,
                                                        centre.x + outer, centre.y + outer);
-    cairo_pattern_add_color_stop_rgb(rim, 0, 110 / 255.0, 114 / 255.0, 120 / 255.0);
-    cairo_pattern_add_color_stop_rgb(rim, 0.5, 58 / 255.0, 60 / 255.0, 65 / 255.0);
-    cairo_pattern_add_color_stop_rgb(rim, 1, 30 / 255.0, 31 / 255.0, 34 / 255.0);
+    add_stop(rim, 0, Rgb{110, 114, 120});
+    add_stop(rim, 0.5, Rgb{58, 60, 65});
+    add_stop(rim, 1, Rgb{30, 31, 34});
     cairo_set_source(cr, rim);
     cairo_fill(cr);
     cairo_pattern_destroy(rim);
@@ -369,8 +369,8 @@ void bezel(Canvas& c, Point centre, double inner, double outer) {
     cairo_arc(cr, centre.x, centre.y, outer - 1.3, 0, 2 * std::numbers::pi);
     cairo_pattern_t* lip = cairo_pattern_create_linear(centre.x - outer, centre.y - outer,
                                                        centre.x + outer, centre.y + outer);
-    cairo_pattern_add_color_stop_rgb(lip, 0, 26 / 255.0, 27 / 255.0, 30 / 255.0);
-    cairo_pattern_add_color_stop_rgb(lip, 1, 64 / 255.0, 66 / 255.0, 71 / 255.0);
+    add_stop(lip, 0, Rgb{26, 27, 30});
+    add_stop(lip, 1, Rgb{64, 66, 71});
     cairo_set_source(cr, lip);
     cairo_fill(cr);
     cairo_pattern_destroy(lip);
@@ -434,9 +434,9 @@ void grey_hub(Canvas& c, Point centre, double radius) {
     cairo_arc(cr, centre.x, centre.y, radius - 0.9, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.4, 0,
                                                      centre.x, centre.y, radius);
-    cairo_pattern_add_color_stop_rgb(p, 0, 190 / 255.0, 194 / 255.0, 198 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 0.7, 128 / 255.0, 132 / 255.0, 138 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, 92 / 255.0, 95 / 255.0, 100 / 255.0);
+    add_stop(p, 0, Rgb{190, 194, 198});
+    add_stop(p, 0.7, Rgb{128, 132, 138});
+    add_stop(p, 1, Rgb{92, 95, 100});
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);

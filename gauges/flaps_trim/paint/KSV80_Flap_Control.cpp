@@ -32,11 +32,6 @@ constexpr std::array<const char*, 4> detent_legends{"CLEAN", "SLATS", "20\u00B0\
 // towards the pilot.
 constexpr double knob_rise = 10;
 
-void fill_with(cairo_t* cr, Rgb c) {
-    set_colour(cr, c);
-    cairo_fill(cr);
-}
-
 // A legend narrowed to fit `room` pixels, centred on `at`.
 void fitted_legend(Canvas& c, Point at, std::string_view text, double cap, double room) {
     Canvas probe(c.width(), c.height());
@@ -106,9 +101,9 @@ void lever(Canvas& c, double detent_on_plate) {
     fill_with(cr, Rgb{44, 46, 50});
     rounded_rect(cr, {grip.x + 0.7, grip.y + 0.7, grip.w - 1.4, grip.h - 1.4}, 3.4);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, grip.y, 0, grip.y + grip.h);
-    cairo_pattern_add_color_stop_rgb(p, 0.0, 200 / 255.0, 203 / 255.0, 208 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 0.35, 160 / 255.0, 164 / 255.0, 170 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1.0, 96 / 255.0, 99 / 255.0, 104 / 255.0);
+    add_stop(p, 0.0, Rgb{200, 203, 208});
+    add_stop(p, 0.35, Rgb{160, 164, 170});
+    add_stop(p, 1.0, Rgb{96, 99, 104});
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);

@@ -26,11 +26,6 @@ constexpr Point dial_position{90, 39};
 constexpr Point dial_pivot{flaps::flap_needle_pivot.x - dial_position.x,
                            flaps::flap_needle_pivot.y - dial_position.y};
 
-void fill_with(cairo_t* cr, Rgb c) {
-    set_colour(cr, c);
-    cairo_fill(cr);
-}
-
 void flap_dial(Canvas& c) {
     const host::NeedleCalibration calibration(flaps::flap_needle_pivot, flaps::flap_needle_calibration,
                                               frame::count(flaps::flap_needle_calibration));
@@ -113,8 +108,8 @@ void wing_section(Canvas& c) {
     fill_with(cr, colour::needle_edge);
     outline(0.6);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 17);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgb(p, 1, 200 / 255.0, 200 / 255.0, 198 / 255.0);
+    add_stop(p, 0, Rgb{255, 255, 255});
+    add_stop(p, 1, Rgb{200, 200, 198});
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -140,8 +135,8 @@ void slat(Canvas& c, Point at, double droop) {
     shape(0.5);
     cairo_pattern_t* p = cairo_pattern_create_radial(-2.5, 0, 0, -2.5, 0, 7);
     const Rgb bright = shade(colour::lamp_green, 1.45), lit = colour::lamp_green;
-    cairo_pattern_add_color_stop_rgb(p, 0, bright.r / 255.0, bright.g / 255.0, bright.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, lit.r / 255.0, lit.g / 255.0, lit.b / 255.0);
+    add_stop(p, 0, bright);
+    add_stop(p, 1, lit);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -211,9 +206,9 @@ void vertical_arrow(Canvas& c, Rect r, bool head_up, bool head_down, double shaf
     outline(0.6);
     cairo_pattern_t* p = cairo_pattern_create_linear(r.x, 0, r.x + r.w, 0);
     const Rgb bright = shade(lit, 1.4);
-    cairo_pattern_add_color_stop_rgb(p, 0, lit.r / 255.0, lit.g / 255.0, lit.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 0.5, bright.r / 255.0, bright.g / 255.0, bright.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, lit.r / 255.0, lit.g / 255.0, lit.b / 255.0);
+    add_stop(p, 0, lit);
+    add_stop(p, 0.5, bright);
+    add_stop(p, 1, lit);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);

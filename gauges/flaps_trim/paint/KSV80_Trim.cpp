@@ -93,34 +93,19 @@ void stab_scale(Canvas& c) {
         legend(c, {line_x - 17, stab_label_y(i)}, trim::stab_labels[i], 6, colour::marking);
 }
 
-// Vertical lettering reading downwards, centred on `centre`.
-void vertical_legend(Canvas& c, Point centre, std::string_view text) {
-    cairo_t* cr = c.cr();
-    cairo_save(cr);
-    cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, std::numbers::pi / 2);
-    legend(c, {0, 0}, text, 6);
-    cairo_restore(cr);
-}
-
 void background(PictureSet& pictures) {
     Canvas c(width, height);
     cairo_t* cr = c.cr();
     const Rect placard{141, 2, 9, height - 4.0};
     cairo_save(cr);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, placard.x + 2, placard.y + 2, 2, std::numbers::pi, 1.5 * std::numbers::pi);
-    cairo_arc(cr, placard.x + placard.w - 2, placard.y + 2, 2, 1.5 * std::numbers::pi, 2 * std::numbers::pi);
-    cairo_arc(cr, placard.x + placard.w - 2, placard.y + placard.h - 2, 2, 0, 0.5 * std::numbers::pi);
-    cairo_arc(cr, placard.x + 2, placard.y + placard.h - 2, 2, 0.5 * std::numbers::pi, std::numbers::pi);
-    cairo_close_path(cr);
+    rounded_rect(cr, placard, 2);
     set_colour(cr, Rgb{34, 35, 38});
     cairo_fill(cr);
     cairo_restore(cr);
     const double x = placard.x + placard.w / 2;
-    vertical_legend(c, {x, 30}, "NOSE DN");
-    vertical_legend(c, {x, stab_zero_y}, "STAB");
-    vertical_legend(c, {x, height - 30.0}, "NOSE UP");
+    vertical_legend(c, {x, 30}, "NOSE DN", Reading::down);
+    vertical_legend(c, {x, stab_zero_y}, "STAB", Reading::down);
+    vertical_legend(c, {x, height - 30.0}, "NOSE UP", Reading::down);
     pictures.add(pic::trim_background, c);
 }
 
@@ -141,21 +126,11 @@ void placard(PictureSet& pictures) {
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_new_sub_path(cr);
     const double r = 5;
-    cairo_arc(cr, r, r, r, std::numbers::pi, 1.5 * std::numbers::pi);
-    cairo_arc(cr, w - r, r, r, 1.5 * std::numbers::pi, 2 * std::numbers::pi);
-    cairo_arc(cr, w - r, h - r, r, 0, 0.5 * std::numbers::pi);
-    cairo_arc(cr, r, h - r, r, 0.5 * std::numbers::pi, std::numbers::pi);
-    cairo_close_path(cr);
+    rounded_rect(cr, {0, 0, w, h}, r);
     set_colour(cr, Rgb{62, 64, 69});
     cairo_fill(cr);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r, r, r - 1.2, std::numbers::pi, 1.5 * std::numbers::pi);
-    cairo_arc(cr, w - r, r, r - 1.2, 1.5 * std::numbers::pi, 2 * std::numbers::pi);
-    cairo_arc(cr, w - r, h - r, r - 1.2, 0, 0.5 * std::numbers::pi);
-    cairo_arc(cr, r, h - r, r - 1.2, 0.5 * std::numbers::pi, std::numbers::pi);
-    cairo_close_path(cr);
+    rounded_rect(cr, {1.2, 1.2, w - 2.4, h - 2.4}, r - 1.2);
     set_colour(cr, Rgb{24, 24, 27});
     cairo_fill(cr);
     cairo_restore(cr);

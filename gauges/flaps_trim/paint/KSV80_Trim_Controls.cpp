@@ -23,12 +23,6 @@ constexpr int width = 200, height = 165;
 constexpr double lever_x = 130, lever_y = -17;
 constexpr double slot_centre_x = lever_x + 24, slot_top = 38, slot_bottom = 130;
 
-void fill(cairo_t* cr, Rect r, double radius, Rgb colour) {
-    rounded_rect(cr, r, radius);
-    set_colour(cr, colour);
-    cairo_fill(cr);
-}
-
 // A cut-out in the plate: a dark lower-right lip, lit upper-left lip.
 void recess(Canvas& c, Rect r, double radius, Rgb inside) {
     cairo_t* cr = c.cr();
@@ -36,15 +30,6 @@ void recess(Canvas& c, Rect r, double radius, Rgb inside) {
     fill(cr, {r.x - 1, r.y - 1, r.w + 2, r.h + 2}, radius + 1, Rgb{112, 116, 122});
     fill(cr, {r.x - 1, r.y - 1, r.w + 1, r.h + 1}, radius + 1, colour::plate_shadow);
     fill(cr, r, radius, inside);
-    cairo_restore(cr);
-}
-
-void vertical_legend(Canvas& c, Point centre, std::string_view text) {
-    cairo_t* cr = c.cr();
-    cairo_save(cr);
-    cairo_translate(cr, centre.x, centre.y);
-    cairo_rotate(cr, -std::numbers::pi / 2);
-    legend(c, {0, 0}, text, 6);
     cairo_restore(cr);
 }
 
@@ -77,15 +62,15 @@ void background(PictureSet& pictures) {
     for (const double x : {106.5, 128.5}) {
         rounded_rect(cr, {x, 42, 4.5, 64}, 2);
         cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + 4.5, 0);
-        cairo_pattern_add_color_stop_rgb(p, 0, 236 / 255.0, 80 / 255.0, 66 / 255.0);
-        cairo_pattern_add_color_stop_rgb(p, 1, 130 / 255.0, 22 / 255.0, 18 / 255.0);
+        add_stop(p, 0, Rgb{236, 80, 66});
+        add_stop(p, 1, Rgb{130, 22, 18});
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     }
     cairo_restore(cr);
     recess(c, {113, 49, 13, 50}, 2, Rgb{18, 18, 20});
-    vertical_legend(c, {98.5, 74}, "EMERG");
+    vertical_legend(c, {98.5, 74}, "EMERG", Reading::up);
     legend(c, {119.5, 117}, "UP", 6);
     cairo_save(cr);
     const Point button{104, 137};
@@ -94,8 +79,8 @@ void background(PictureSet& pictures) {
     cairo_fill(cr);
     cairo_arc(cr, button.x - 0.3, button.y - 0.3, 5.3, 0, 2 * std::numbers::pi);
     cairo_pattern_t* b = cairo_pattern_create_radial(button.x - 2, button.y - 2, 0, button.x, button.y, 5.5);
-    cairo_pattern_add_color_stop_rgb(b, 0, 200 / 255.0, 202 / 255.0, 206 / 255.0);
-    cairo_pattern_add_color_stop_rgb(b, 1, 90 / 255.0, 93 / 255.0, 98 / 255.0);
+    add_stop(b, 0, Rgb{200, 202, 206});
+    add_stop(b, 1, Rgb{90, 93, 98});
     cairo_set_source(cr, b);
     cairo_fill(cr);
     cairo_pattern_destroy(b);
@@ -126,8 +111,8 @@ void rocker(PictureSet& pictures, const frame::Picture& picture, int pressed) {
         rounded_rect(cr, half, 2.5);
         cairo_pattern_t* p = cairo_pattern_create_linear(half.x, half.y, half.x, half.y + half.h);
         const Rgb top = shade(Rgb{214, 216, 218}, light), bottom = shade(Rgb{160, 163, 168}, light);
-        cairo_pattern_add_color_stop_rgb(p, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0);
-        cairo_pattern_add_color_stop_rgb(p, 1, bottom.r / 255.0, bottom.g / 255.0, bottom.b / 255.0);
+        add_stop(p, 0, top);
+        add_stop(p, 1, bottom);
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
@@ -195,9 +180,9 @@ void stab_knob(PictureSet& pictures, const frame::Picture& picture, double y) {
     cairo_fill(cr);
     cairo_arc(cr, 7.5, y, 5.6, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(5.8, y - 2, 0.4, 7.5, y, 5.6);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.78, 0.74);
-    cairo_pattern_add_color_stop_rgb(p, 0.35, 228 / 255.0, 38 / 255.0, 30 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, 110 / 255.0, 14 / 255.0, 12 / 255.0);
+    add_stop(p, 0, 1.0, 0.78, 0.74);
+    add_stop(p, 0.35, Rgb{228, 38, 30});
+    add_stop(p, 1, Rgb{110, 14, 12});
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -219,8 +204,8 @@ void lever_up(PictureSet& pictures) {
     fill(cr, grip, 4, Rgb{52, 54, 58});
     rounded_rect(cr, {grip.x + 1, grip.y + 1, grip.w - 2, grip.h - 2}, 3);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, grip.y, 0, grip.y + grip.h);
-    cairo_pattern_add_color_stop_rgb(p, 0, 206 / 255.0, 208 / 255.0, 212 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, 104 / 255.0, 107 / 255.0, 112 / 255.0);
+    add_stop(p, 0, Rgb{206, 208, 212});
+    add_stop(p, 1, Rgb{104, 107, 112});
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -248,9 +233,9 @@ void lever_down(PictureSet& pictures) {
     cairo_fill(cr);
     cairo_arc(cr, slot_x, ball_y, 10.5, 0, 2 * std::numbers::pi);
     cairo_pattern_t* p = cairo_pattern_create_radial(slot_x - 3.5, ball_y - 4, 0.5, slot_x, ball_y, 10.5);
-    cairo_pattern_add_color_stop_rgb(p, 0, 236 / 255.0, 236 / 255.0, 232 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 0.4, 150 / 255.0, 154 / 255.0, 160 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, 58 / 255.0, 60 / 255.0, 64 / 255.0);
+    add_stop(p, 0, Rgb{236, 236, 232});
+    add_stop(p, 0.4, Rgb{150, 154, 160});
+    add_stop(p, 1, Rgb{58, 60, 64});
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);

@@ -25,16 +25,10 @@ constexpr double lever_x = 23, lever_y = -5, lever_width = 42;
 constexpr double slot_centre_x = lever_x + lever_width / 2;
 constexpr double slot_top = 10, slot_bottom = 186;
 
-void fill(cairo_t* cr, Rect r, double radius, Rgb colour) {
-    rounded_rect(cr, r, radius);
-    set_colour(cr, colour);
-    cairo_fill(cr);
-}
-
 void gradient(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb b) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-    cairo_pattern_add_color_stop_rgb(p, 0, a.r / 255.0, a.g / 255.0, a.b / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, b.r / 255.0, b.g / 255.0, b.b / 255.0);
+    add_stop(p, 0, a);
+    add_stop(p, 1, b);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -63,9 +57,9 @@ void background(PictureSet& pictures) {
     cairo_fill(cr);
     cairo_arc(cr, button.x - 0.3, button.y - 0.3, 4.6, 0, 2 * std::numbers::pi);
     cairo_pattern_t* b = cairo_pattern_create_radial(button.x - 2, button.y - 2, 0.3, button.x, button.y, 4.6);
-    cairo_pattern_add_color_stop_rgb(b, 0, 1.0, 0.6, 0.55);
-    cairo_pattern_add_color_stop_rgb(b, 0.5, 228 / 255.0, 38 / 255.0, 30 / 255.0);
-    cairo_pattern_add_color_stop_rgb(b, 1, 120 / 255.0, 18 / 255.0, 14 / 255.0);
+    add_stop(b, 0, 1.0, 0.6, 0.55);
+    add_stop(b, 0.5, Rgb{228, 38, 30});
+    add_stop(b, 1, Rgb{120, 18, 14});
     cairo_set_source(cr, b);
     cairo_fill(cr);
     cairo_pattern_destroy(b);
@@ -88,10 +82,10 @@ void knob(Canvas& c, Point centre) {
     fill(cr, {outer.x + 0.8, outer.y + 1, outer.w, outer.h}, 8, Rgb{30, 10, 10});
     rounded_rect(cr, outer, 8);
     cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - 3, centre.y - 3, 1, centre.x, centre.y, 18);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.82, 0.76);
-    cairo_pattern_add_color_stop_rgb(p, 0.3, 1.0, 0.36, 0.28);
-    cairo_pattern_add_color_stop_rgb(p, 0.75, 228 / 255.0, 38 / 255.0, 30 / 255.0);
-    cairo_pattern_add_color_stop_rgb(p, 1, 130 / 255.0, 18 / 255.0, 14 / 255.0);
+    add_stop(p, 0, 1.0, 0.82, 0.76);
+    add_stop(p, 0.3, 1.0, 0.36, 0.28);
+    add_stop(p, 0.75, Rgb{228, 38, 30});
+    add_stop(p, 1, Rgb{130, 18, 14});
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);

@@ -60,8 +60,8 @@ void black_knob(Canvas& c) {
     cairo_arc(cr, k.x, k.y, knob_radius, 0, 2 * std::numbers::pi);
     cairo_pattern_t* skirt = cairo_pattern_create_linear(k.x - knob_radius, k.y - knob_radius,
                                                          k.x + knob_radius, k.y + knob_radius);
-    cairo_pattern_add_color_stop_rgb(skirt, 0.0, 62 / 255.0, 63 / 255.0, 66 / 255.0);
-    cairo_pattern_add_color_stop_rgb(skirt, 1.0, 14 / 255.0, 14 / 255.0, 14 / 255.0);
+    add_stop(skirt, 0.0, Rgb{62, 63, 66});
+    add_stop(skirt, 1.0, Rgb{14, 14, 14});
     cairo_set_source(cr, skirt);
     cairo_fill(cr);
     cairo_pattern_destroy(skirt);
@@ -79,8 +79,8 @@ void black_knob(Canvas& c) {
     const double cap = knob_radius - 3;
     cairo_arc(cr, k.x, k.y, cap, 0, 2 * std::numbers::pi);
     cairo_pattern_t* top = cairo_pattern_create_radial(k.x - cap * 0.4, k.y - cap * 0.45, 0, k.x, k.y, cap);
-    cairo_pattern_add_color_stop_rgb(top, 0.0, 70 / 255.0, 71 / 255.0, 75 / 255.0);
-    cairo_pattern_add_color_stop_rgb(top, 1.0, 18 / 255.0, 18 / 255.0, 20 / 255.0);
+    add_stop(top, 0.0, Rgb{70, 71, 75});
+    add_stop(top, 1.0, Rgb{18, 18, 20});
     cairo_set_source(cr, top);
     cairo_fill(cr);
     cairo_pattern_destroy(top);
