@@ -1,5 +1,6 @@
 // The element engine: install, update, plot and kill of a module's element
 // tree, in walk order (an element, then the subtrees of its children).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -199,6 +200,12 @@ void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
         fault(element_name(root) + ": the background element is not a static element");
     framebuffer_.resize(gauge_width_, gauge_height_);
     drawn_ = false;  // the first plot draws everything
+    base_.resize(gauge_width_, gauge_height_);
+    base_count_ = 0;
+    while (base_count_ < elements_.size() &&
+           elements_[base_count_].element->element_type == ELEMENT_TYPE_STATIC)
+        ++base_count_;
+    base_valid_ = false;
 }
 
 const TurnablePicture* Gauge::turnable(const Picture* picture) {
@@ -432,10 +439,16 @@ void Gauge::element_list_plot(ELEMENT_HEADER* root) {
     const bool everything = !drawn_;
     drawn_ = true;
     dirty_.clear();
-    for (ElementState& s : elements_) {
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        ElementState& s = elements_[i];
         ElementLook look = look_of(s);
         bool is_string = s.element->element_type == ELEMENT_TYPE_STRING;
         if (!everything && look == s.look && (!is_string || s.text == s.drawn_text)) continue;
+        if (i < base_count_ && !everything) {
+            // The base layer ends before an element that changes.
+            base_count_ = i;
+            base_valid_ = false;
+        }
         mark_dirty(s.drawn_box);
         s.look = look;
         if (is_string) s.drawn_text = s.text;
@@ -446,16 +459,31 @@ void Gauge::element_list_plot(ELEMENT_HEADER* root) {
         dirty_.clear();
         if (!box_of(framebuffer_).empty()) dirty_.push_back(box_of(framebuffer_));
     }
+    if (!dirty_.empty() && !base_valid_) draw_base();
     for (const Box& box : dirty_) {
-        fill_rect(framebuffer_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0, 0);
-        for (const ElementState& s : elements_)
+        // From the base layer (or nothing), then every later element reaching in.
+        for (int y = box.y0; y < box.y1; ++y) {
+            size_t row = static_cast<size_t>(y) * framebuffer_.width;
+            std::copy(base_.pixels.begin() + static_cast<std::ptrdiff_t>(row + box.x0),
+                      base_.pixels.begin() + static_cast<std::ptrdiff_t>(row + box.x1),
+                      framebuffer_.pixels.begin() + static_cast<std::ptrdiff_t>(row + box.x0));
+        }
+        for (size_t i = base_count_; i < elements_.size(); ++i) {
+            const ElementState& s = elements_[i];
             if (s.look.shown && overlap(s.drawn_box, box)) draw_look(framebuffer_, s, box);
+        }
         dirty_box_ = union_of(dirty_box_, box);
     }
     if (!dirty_.empty()) {
         pixels_changed_ = true;
         if (!drawing_) ++pixels_version_;
     }
+}
+
+void Gauge::draw_base() {
+    std::fill(base_.pixels.begin(), base_.pixels.end(), 0u);
+    for (size_t i = 0; i < base_count_; ++i) draw_look(base_, elements_[i], box_of(base_));
+    base_valid_ = true;
 }
 
 Image Gauge::redrawn() const {
@@ -486,6 +514,8 @@ void Gauge::element_list_kill(ELEMENT_HEADER* root) {
     }
     elements_.clear();
     element_index_.clear();
+    base_count_ = 0;
+    base_valid_ = false;
 }
 
 }  // namespace host

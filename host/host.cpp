@@ -101,6 +101,9 @@ void Gauge::forget_tree() {
     framebuffer_ = Image{};
     drawn_ = false;
     turnables_.clear();
+    base_ = Image{};
+    base_count_ = 0;
+    base_valid_ = false;
     sounds_.clear();
 }
 

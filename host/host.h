@@ -382,6 +382,13 @@ private:
     // would redraw more), at most kMaxDirtyBoxes.
     static constexpr size_t kMaxDirtyBoxes = 16;
     std::vector<Box> dirty_;
+    // The base layer: the leading static elements drawn once, from which a
+    // redrawn box starts; it holds the first base_count_ elements (fewer
+    // once one of them changes), and is drawn anew when one of them does.
+    Image base_;
+    size_t base_count_ = 0;
+    bool base_valid_ = false;
+    void draw_base();
     bool drawing_ = false;  // in the draw routine
     bool pixels_changed_ = false;
     Box dirty_box_;

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "resources.h"
 
 namespace host {
@@ -36,6 +40,54 @@ inline int round_non_negative(double v) {
 
 inline int channel(double v) { return round_non_negative(std::clamp(v, 0.0, 255.0)); }
 
+#if defined(__SSE2__)
+// Two channels at a time, each lane exactly as channel() computes it.
+[[gnu::always_inline]] inline __m128i channels(__m128d v) {
+    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255.0));
+    __m128i i = _mm_cvttpd_epi32(v);  // in the two low lanes
+    __m128d up = _mm_cmpge_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(i)), _mm_set1_pd(0.5));
+    // Each lane's mask as a 32-bit -1 (up) or 0, subtracted: one up.
+    return _mm_sub_epi32(i, _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 3, 2, 0)));
+}
+
+// The red, green and blue of (r, g) and (b, anything) with alpha A.
+[[gnu::always_inline]] inline uint32_t pack(__m128i rg, __m128i b, int a) {
+    return rgba(_mm_cvtsi128_si32(rg), _mm_cvtsi128_si32(_mm_srli_si128(rg, 4)),
+                _mm_cvtsi128_si32(b), a);
+}
+
+// Lays the premultiplied colour s over the pixel d (straight alpha): what
+// the plain composite below computes, two channels to a register.
+[[gnu::always_inline]] inline void composite(uint32_t& d, const Premultiplied& s) {
+    if (s.a <= 0) return;
+    __m128d rg = _mm_loadu_pd(&s.r), ba = _mm_loadu_pd(&s.b);
+    if (s.a == 1.0) {  // opaque: nothing of what is below shows
+        d = pack(channels(rg), channels(ba), 255);
+        return;
+    }
+    double k = 1.0 - s.a;
+    uint32_t da = d >> 24;
+    if (da == 0) {  // over nothing
+        __m128d a = _mm_set1_pd(s.a);
+        d = pack(channels(_mm_div_pd(rg, a)), channels(_mm_div_pd(ba, a)),
+                 round_non_negative(s.a * 255.0));
+        return;
+    }
+    double under_a = kAlpha.of[da];
+    __m128d under_rg = _mm_mul_pd(_mm_set_pd(d >> 8 & 0xFF, d & 0xFF), _mm_set1_pd(under_a));
+    __m128d under_ba = _mm_set_pd(under_a, (d >> 16 & 0xFF) * under_a);
+    __m128d kk = _mm_set1_pd(k);
+    double a = s.a + under_a * k;
+    rg = _mm_add_pd(rg, _mm_mul_pd(under_rg, kk));
+    ba = _mm_add_pd(ba, _mm_mul_pd(under_ba, kk));
+    if (a != 1.0) {  // dividing by one changes nothing
+        __m128d aa = _mm_set1_pd(a);
+        rg = _mm_div_pd(rg, aa);
+        ba = _mm_div_pd(ba, aa);
+    }
+    d = pack(channels(rg), channels(ba), round_non_negative(a * 255.0));
+}
+#else
 // Lays the premultiplied colour s over the pixel d (straight alpha).
 [[gnu::always_inline]] inline void composite(uint32_t& d, const Premultiplied& s) {
     if (s.a <= 0) return;
@@ -61,6 +113,7 @@ inline int channel(double v) { return round_non_negative(std::clamp(v, 0.0, 255.
     }
     d = rgba(channel(r), channel(g), channel(b), round_non_negative(a * 255.0));
 }
+#endif
 
 inline int floor_int(double v) {
     int i = static_cast<int>(v);
@@ -111,23 +164,35 @@ const TurnablePicture& turnable(const Picture& p) {
     const Premultiplied* near[4] = {&pm.pixels[at], &pm.pixels[at + 1], &pm.pixels[at + pm.stride],
                                     &pm.pixels[at + pm.stride + 1]};
     double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+#if defined(__SSE2__)
+    __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
+    for (int n = 0; n < 4; ++n) {
+        __m128d weight = _mm_set1_pd(w[n]);
+        rg = _mm_add_pd(rg, _mm_mul_pd(_mm_loadu_pd(&near[n]->r), weight));
+        ba = _mm_add_pd(ba, _mm_mul_pd(_mm_loadu_pd(&near[n]->b), weight));
+    }
+    _mm_storeu_pd(&out.r, rg);
+    _mm_storeu_pd(&out.b, ba);
+#else
     for (int n = 0; n < 4; ++n) {
         out.r += near[n]->r * w[n];
         out.g += near[n]->g * w[n];
         out.b += near[n]->b * w[n];
         out.a += near[n]->a * w[n];
     }
+#endif
     return out;
 }
 
 // The x range [from, to] of a row where base + x * step may lie strictly
-// between lo and hi, widened by a pixel either side for rounding.
-void narrow(double base, double step, double lo, double hi, int& from, int& to) {
+// between lo and hi, widened by a pixel either side for rounding (which
+// covers multiplying by INVERSE, 1 / step, for dividing by step).
+void narrow(double base, double step, double inverse, double lo, double hi, int& from, int& to) {
     if (std::fabs(step) < 1e-12) {
         if (!(base > lo - 1e-6 && base < hi + 1e-6)) to = from - 1;
         return;
     }
-    double a = (lo - base) / step, b = (hi - base) / step;
+    double a = (lo - base) * inverse, b = (hi - base) * inverse;
     if (a > b) std::swap(a, b);
     if (!(a <= to + 1.0 && b >= from - 1.0)) {  // not on this row (or not a number)
         to = from - 1;
@@ -305,13 +370,15 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     Box box = intersection(intersection(turned_box(picture, t), clip), box_of(dst));
     if (box.empty()) return;
     const Reach reach = reach_of(picture);
+    auto inverse = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : 1 / v; };
+    const double inverse_c = inverse(c), inverse_s = inverse(s);
     for (int y = box.y0; y < box.y1; ++y) {
         double vy = y + 0.5 - ay;
         // Where along the row the source point can fall within reach of a
         // drawn pixel; each pixel there is still tested exactly.
         int from = box.x0, to = box.x1 - 1;
-        narrow(px + (0.5 - ax) * c + vy * s, c, reach.x0, reach.x1, from, to);
-        narrow(py - (0.5 - ax) * s + vy * c, -s, reach.y0, reach.y1, from, to);
+        narrow(px + (0.5 - ax) * c + vy * s, c, inverse_c, reach.x0, reach.x1, from, to);
+        narrow(py - (0.5 - ax) * s + vy * c, -s, -inverse_s, reach.y0, reach.y1, from, to);
         uint32_t* row = dst.pixels.data() + static_cast<size_t>(y) * dst.width;
         for (int x = from; x <= to; ++x) {
             double vx = x + 0.5 - ax;

@@ -219,6 +219,33 @@ TEST(Scenario, LinesThatCannotBeUnderstoodStopTheFile) {
     }
 }
 
+// The logs keep a bounded number of records: past it, an exact list of
+// them cannot be checked, and the bench says so instead of failing on a
+// cut list. Counts stay exact.
+TEST(Scenario, ListsPastWhatTheLogsKeepAreRefused) {
+    struct Case {
+        std::string lines, message;
+    };
+    const Case cases[] = {
+        {"hold 7 2 4097\nexpect events none\n",
+         "t.scn:5: more than 4096 key events since the last expect events: the log keeps only "
+         "the last 4096\n"},
+        {"update 4097\nexpect order none\n",
+         "t.scn:5: more than 4096 calls since the last expect calls or expect order: the log "
+         "keeps only the first 4096\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(std::string(kStart) + c.lines);
+        EXPECT_EQ(r.output, c.message) << c.lines;
+        EXPECT_EQ(r.status, bench::kError) << c.lines;
+    }
+    // Within the bounds, and the counts past them, hold.
+    Result r = run(std::string(kStart) +
+                   "hold 7 2 4096\nexpect calls trigger_key_event 0\nupdate 5000\n"
+                   "expect calls element_list_update 5000\n");
+    EXPECT_EQ(r.status, bench::kPassed) << r.output;
+}
+
 TEST(Scenario, RoutinesWantAModule) {
     for (const char* line : {"install", "initialize", "update", "frame", "draw", "kill", "unload",
                              "generate 1"}) {

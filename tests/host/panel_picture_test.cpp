@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "frame/simulator.h"
 #include "host/panel.h"
 #include "tests/common/dib.h"
 
@@ -94,6 +95,28 @@ TEST_F(PanelPicture, GaugesLandOnTheWindowPictureAtTheirPlaceAndSize) {
     ASSERT_EQ(panel->warnings().size(), 1u);
     EXPECT_EQ(panel->warnings()[0].rfind((dir / "panel.cfg").string() + ":9: warning: ", 0), 0u)
         << panel->warnings()[0];
+}
+
+}  // namespace
+
+namespace {
+
+// Paused, frames leave the model alone: an event waits, the values hold,
+// the gauges still update and draw; resumed, the event is carried out.
+TEST_F(PanelPicture, APausedPanelHoldsTheModelWhileTheGaugesDraw) {
+    panel->frame();
+    double brake = h.token(sim::token::parking_brake);
+    host::Gauge& gauge = *panel->gauges().front().gauge;
+    panel->set_paused(true);
+    EXPECT_TRUE(panel->paused());
+    h.send_event(host::KeyEvent{sim::event::parking_brake_toggle, 0});
+    gauge.clear_calls();
+    for (int i = 0; i < 3; ++i) panel->frame();
+    EXPECT_EQ(h.token(sim::token::parking_brake), brake);
+    EXPECT_EQ(gauge.call_count(host::Service::element_list_plot), 3);
+    panel->set_paused(false);
+    panel->frame();
+    EXPECT_EQ(h.token(sim::token::parking_brake), 1.0 - brake);
 }
 
 }  // namespace
