@@ -32,8 +32,8 @@ std::string windows_error_text(unsigned long code) {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
                              text.back() == '.'))
         text.pop_back();
-    // "%1 is not a valid Win32 application": the file is named by the caller.
-    if (text.rfind("%1 ", 0) == 0) text = "it" + text.substr(2);
+    // "%1 is not a valid Win32 application": the caller names the file.
+    for (size_t at; (at = text.find("%1")) != std::string::npos;) text.replace(at, 2, "the file");
     if (text.empty()) text = "no text for this error";
     return text + " (error " + std::to_string(code) + ")";
 }
