@@ -162,9 +162,11 @@ uint32_t background_colour(const std::string& text) {
     for (int i = 0; i < 3; ++i) {
         size_t end = i < 2 ? text.find(',', start) : text.size();
         std::optional<int64_t> n;
-        if (end != std::string::npos) n = parse_integer(std::string_view(text).substr(start, end - start));
+        if (end != std::string::npos)
+            n = parse_integer(std::string_view(text).substr(start, end - start));
         if (!n || *n < 0 || *n > 255)
-            throw UsageError("--background wants R,G,B (three integers from 0 to 255), got " + quote(text));
+            throw UsageError("--background wants R,G,B (three integers from 0 to 255), got " +
+                             quote(text));
         channel[i] = static_cast<int>(*n);
         start = end + 1;
     }
@@ -219,7 +221,7 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
 
 struct RenderOptions {
     std::string name;
-    std::string panel;                 // a layout file, for a whole panel
+    std::string panel;  // a layout file, for a whole panel
     std::string state = "cold";
     std::optional<int> window;
     std::vector<std::string> folders;
@@ -264,7 +266,8 @@ RenderOptions render_options(const std::vector<std::string>& args) {
         } else if (arg == "-o") {
             o.output = a.value_of(arg);
             if (o.output == "-")
-                throw UsageError("-o wants a file name: the picture is not written to standard output");
+                throw UsageError(
+                    "-o wants a file name: the picture is not written to standard output");
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + quote(arg));
         } else if (o.name.empty()) {
@@ -275,8 +278,7 @@ RenderOptions render_options(const std::vector<std::string>& args) {
     }
     if (o.output.empty()) throw UsageError("render wants -o FILE.png");
     if (!o.panel.empty()) {
-        if (!o.name.empty())
-            throw UsageError("render draws a module NAME or a --panel, not both");
+        if (!o.name.empty()) throw UsageError("render draws a module NAME or a --panel, not both");
         if (o.build != 1 || !o.tokens.empty() || !o.clicks.empty() || o.background)
             throw UsageError(
                 "--build, --set, --click and --background are for one module, not a --panel");
@@ -377,8 +379,9 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
     }
     try {
         const host::Image& drawn = h.framebuffer();
-        write_picture(host::scale_up(o.background ? host::over_colour(drawn, *o.background) : drawn, o.scale),
-                      o.output);
+        write_picture(
+            host::scale_up(o.background ? host::over_colour(drawn, *o.background) : drawn, o.scale),
+            o.output);
     } catch (const std::exception& e) {
         err << "ksv80-bench render: " << e.what() << "\n";
         return kError;

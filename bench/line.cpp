@@ -84,8 +84,7 @@ std::vector<Word> split_words(std::string_view line) {
 
 std::optional<uint32_t> parse_word32(std::string_view text) {
     std::optional<int64_t> n = parse_integer(text);
-    if (!n || *n < std::numeric_limits<int32_t>::min() ||
-        *n > std::numeric_limits<uint32_t>::max())
+    if (!n || *n < std::numeric_limits<int32_t>::min() || *n > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
     return static_cast<uint32_t>(*n);
 }
@@ -105,13 +104,14 @@ bool is_selector_part(std::string_view word) {
 }
 
 Selector parse_selector(const std::vector<std::string>& parts) {
-    if (parts.empty()) throw LineError("an element selector is missing (pic=, at=, token=, kind=, index=)");
+    if (parts.empty())
+        throw LineError("an element selector is missing (pic=, at=, token=, kind=, index=)");
     Selector s;
     for (const std::string& part : parts) {
         size_t eq = part.find('=');
         std::string key = eq == std::string::npos ? part : part.substr(0, eq);
-        std::string_view value = eq == std::string::npos ? std::string_view{}
-                                                         : std::string_view(part).substr(eq + 1);
+        std::string_view value =
+            eq == std::string::npos ? std::string_view{} : std::string_view(part).substr(eq + 1);
         auto once = [&](bool given) {
             if (given) throw LineError("the selector gives " + key + "= twice");
         };
@@ -184,8 +184,8 @@ int64_t Args::integer(const char* what, int64_t min, int64_t max) {
 }
 
 int32_t Args::coordinate(const char* what) {
-    return static_cast<int32_t>(integer(what, std::numeric_limits<int32_t>::min(),
-                                        std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        integer(what, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int Args::count(const char* what) {
@@ -219,7 +219,8 @@ std::optional<double> Args::optional_value(const char* what) {
 
 std::string Args::quoted(const char* what) {
     const Word& w = take(what);
-    if (!w.quoted) throw LineError(std::string(what) + " wants \"quoted text\", got " + quote(w.text));
+    if (!w.quoted)
+        throw LineError(std::string(what) + " wants \"quoted text\", got " + quote(w.text));
     return w.text;
 }
 

@@ -38,12 +38,12 @@ std::vector<Word> split_words(std::string_view line);
 
 // Which elements an expectation is about: every given part must hold.
 struct Selector {
-    std::optional<uint32_t> pic;                 // first picture id
+    std::optional<uint32_t> pic;                    // first picture id
     std::optional<std::pair<int32_t, int32_t>> at;  // position in the record
-    std::optional<uint32_t> token;               // first source token
-    std::optional<uint32_t> kind;                // ELEMENT_KIND
-    std::optional<size_t> index;                 // in walk order
-    std::string text;                            // as written, for messages
+    std::optional<uint32_t> token;                  // first source token
+    std::optional<uint32_t> kind;                   // ELEMENT_KIND
+    std::optional<size_t> index;                    // in walk order
+    std::string text;                               // as written, for messages
 
     bool matches(const host::ElementState& element, size_t index) const;
 };
@@ -70,7 +70,7 @@ public:
     bool none();
     int64_t integer(const char* what, int64_t min, int64_t max);
     int32_t coordinate(const char* what);
-    int count(const char* what);  // 0 or more
+    int count(const char* what);   // 0 or more
     int repeat(const char* what);  // 0 to kMaxRepeat
     // A token number: 1 to 0xFFFFFFFF (0 names no token).
     uint32_t token(const char* what);

@@ -44,8 +44,9 @@ GaugeFacts gauge_facts(const std::string& path, const std::string& name) {
 std::string facts_table(const std::vector<GaugeFacts>& facts) {
     std::vector<std::vector<std::string>> rows = {{"File", "Gauge name", "Width (mm)", "Pixels"}};
     for (const GaugeFacts& f : facts)
-        rows.push_back({f.file, f.gauge_name, std::to_string(f.width_mm),
-                        std::to_string(f.picture_width) + " x " + std::to_string(f.picture_height)});
+        rows.push_back(
+            {f.file, f.gauge_name, std::to_string(f.width_mm),
+             std::to_string(f.picture_width) + " x " + std::to_string(f.picture_height)});
     std::vector<size_t> widths(rows[0].size(), 0);
     for (const auto& row : rows)
         for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());

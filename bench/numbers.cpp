@@ -55,8 +55,8 @@ std::optional<double> parse_value(std::string_view text) {
         return negative ? -value : value;
     }
     double value = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                     std::chars_format::general);
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
 }

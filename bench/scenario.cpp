@@ -199,7 +199,8 @@ Status Runner::run_file(const std::string& path) {
         out_ << path << ":0: the file cannot be read: " << why << "\n";
         return kError;
     }
-    return run_text(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return run_text(path,
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Status Runner::run_text(const std::string& file, std::string_view text) {
@@ -264,8 +265,8 @@ void Runner::write_trace(std::string_view line) {
         if (e.element->element_type == ELEMENT_TYPE_ICON)
             picture += 3u * static_cast<uint32_t>(e.picture_index);
         t << "  " << i << " " << kind_name(e.element->element_type)
-          << ((e.element->image_flags & IMAGE_HIDDEN) ? " hidden" : " shown")
-          << " value " << format_value(e.value) << " picture " << format_hex(picture);
+          << ((e.element->image_flags & IMAGE_HIDDEN) ? " hidden" : " shown") << " value "
+          << format_value(e.value) << " picture " << format_hex(picture);
         if (e.element->element_type == ELEMENT_TYPE_STRING) t << " text \"" << e.text << "\"";
         if (e.element->element_type == ELEMENT_TYPE_NEEDLE) t << " angle " << format_value(e.angle);
         t << " at " << format_value(e.x) << " " << format_value(e.y) << "\n";
@@ -277,7 +278,8 @@ void Runner::write_trace(std::string_view line) {
     const host::Image& picture = host_->framebuffer();
     uint64_t digest = 0xCBF29CE484222325ull;
     auto mix = [&](uint32_t word) {
-        for (int b = 0; b < 4; ++b) digest = (digest ^ ((word >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+        for (int b = 0; b < 4; ++b)
+            digest = (digest ^ ((word >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
     };
     mix(static_cast<uint32_t>(picture.width));
     mix(static_cast<uint32_t>(picture.height));
@@ -340,16 +342,31 @@ void Runner::load(Args& a) {
     loader_(*host_, name, build);
 }
 
-void Runner::install(Args& a) { a.done(); host().install(); }
-void Runner::initialize(Args& a) { a.done(); host().initialize(); }
-void Runner::query(Args& a) { a.done(); host().query(); }
+void Runner::install(Args& a) {
+    a.done();
+    host().install();
+}
+void Runner::initialize(Args& a) {
+    a.done();
+    host().initialize();
+}
+void Runner::query(Args& a) {
+    a.done();
+    host().query();
+}
 void Runner::draw(Args& a) {
     a.done();
     host().draw();
     drawn_ = true;
 }
-void Runner::kill(Args& a) { a.done(); host().kill(); }
-void Runner::unload(Args& a) { a.done(); host().unload(); }
+void Runner::kill(Args& a) {
+    a.done();
+    host().kill();
+}
+void Runner::unload(Args& a) {
+    a.done();
+    host().unload();
+}
 
 void Runner::update(Args& a) {
     int n = a.empty() ? 1 : a.repeat("the number of updates");
@@ -417,10 +434,8 @@ void Runner::expect_at_point(Args& a, const char* what, const char* value_name,
                              T (host::Host::*read)(int, int) const) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     T want;
-    if constexpr (std::is_signed_v<T>)
-        want = a.coordinate(value_name);
-    else
-        want = a.word32(value_name);
+    if constexpr (std::is_signed_v<T>) want = a.coordinate(value_name);
+    else want = a.word32(value_name);
     a.done();
     T got = ((*host_).*read)(x, y);
     check(got == want, std::string(what) + " " + std::to_string(want), std::to_string(got));
@@ -437,8 +452,9 @@ void Runner::expect_cursor(Args& a) {
 
 void Runner::expect_events(Args& a) {
     std::vector<KeyEvent> want;
-    if (!a.none())
-        do want.push_back(parse_event(a.word("a key event ID:VALUE"))); while (!a.empty());
+    if (!a.none()) do
+            want.push_back(parse_event(a.word("a key event ID:VALUE")));
+        while (!a.empty());
     if (host_->events_dropped() > 0)
         throw LineError("more than " + std::to_string(host::EventLog::kCapacity) +
                         " key events since the last expect events: the log keeps only the last " +
@@ -484,7 +500,8 @@ void Runner::expect_order(Args& a) {
     if (host_->calls_dropped() > 0)
         throw LineError("more than " + std::to_string(host::Gauge::kCallLogCapacity) +
                         " calls since the last expect calls or expect order: the log keeps "
-                        "only the first " + std::to_string(host::Gauge::kCallLogCapacity));
+                        "only the first " +
+                        std::to_string(host::Gauge::kCallLogCapacity));
     std::vector<std::string> got;
     for (const host::ServiceCall& c : host_->calls())
         if (!is_quiet_service(c.name())) got.push_back(c.name());
@@ -511,8 +528,9 @@ void Runner::sound_play_result(Args& a) {
 
 void Runner::expect_sounds(Args& a) {
     std::vector<host::SoundCall> want;
-    if (!a.none())
-        do want.push_back(parse_sound_call(a.word("a sound call OP:RES"))); while (!a.empty());
+    if (!a.none()) do
+            want.push_back(parse_sound_call(a.word("a sound call OP:RES")));
+        while (!a.empty());
     std::vector<std::string> want_text, got_text;
     for (const host::SoundCall& c : want) want_text.push_back(c.text());
     for (const host::SoundCall& c : host_->sound().log()) got_text.push_back(c.text());
@@ -596,8 +614,8 @@ void Runner::expect_angle(Args& a) {
         check(false, s.text + " a needle element", a_kind(e->element->element_type));
         return;
     }
-    check(near_angle(e->angle, want, tol), s.text + " angle " + format_value(want) + within(tol, 0.5),
-          format_value(e->angle));
+    check(near_angle(e->angle, want, tol),
+          s.text + " angle " + format_value(want) + within(tol, 0.5), format_value(e->angle));
 }
 
 void Runner::expect_position(Args& a) {

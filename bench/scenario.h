@@ -43,8 +43,7 @@ class Runner {
 public:
     // Loads module NAME in build BUILD into the host (the default looks it up
     // in the module folders). Throws LineError when it cannot.
-    using ModuleLoader =
-        std::function<void(host::Host& host, const std::string& name, int build)>;
+    using ModuleLoader = std::function<void(host::Host& host, const std::string& name, int build)>;
 
     Runner(std::vector<std::string> module_folders, std::ostream& out);
     ~Runner();

@@ -16,7 +16,9 @@ namespace cockpit {
 LayoutError::LayoutError(const std::string& file, int line, const std::string& what_is_wrong)
     : std::runtime_error(line > 0 ? file + ":" + std::to_string(line) + ": " + what_is_wrong
                                   : file + ": " + what_is_wrong),
-      file_(file), line_(line), reason_(what_is_wrong) {}
+      file_(file),
+      line_(line),
+      reason_(what_is_wrong) {}
 
 namespace {
 
@@ -127,10 +129,8 @@ private:
             line = line.substr(0, comment);
         line = trim(line);
         if (line.empty() || line[0] == ';') return;
-        if (line[0] == '[')
-            open_section(line);
-        else
-            read_setting(line);
+        if (line[0] == '[') open_section(line);
+        else read_setting(line);
     }
 
     void open_section(std::string_view line) {
@@ -175,22 +175,18 @@ private:
         keys_seen_[key] = line_;
 
         switch (section_) {
-        case Section::titles:
-            if (std::optional<int> n = numbered(key, "window")) {
-                if (auto same = titles_.find(*n); same != titles_.end())
-                    fail("a second title for " + window_name(*n) + " (first on line " +
-                         std::to_string(same->second.second) + ")");
-                titles_[*n] = {std::string(value), line_};
-            } else {
-                keep_unknown(written_key, value);
-            }
-            break;
-        case Section::window:
-            read_window_setting(key, written_key, value);
-            break;
-        default:
-            keep(written_key, value);
-            break;
+            case Section::titles:
+                if (std::optional<int> n = numbered(key, "window")) {
+                    if (auto same = titles_.find(*n); same != titles_.end())
+                        fail("a second title for " + window_name(*n) + " (first on line " +
+                             std::to_string(same->second.second) + ")");
+                    titles_[*n] = {std::string(value), line_};
+                } else {
+                    keep_unknown(written_key, value);
+                }
+                break;
+            case Section::window: read_window_setting(key, written_key, value); break;
+            default: keep(written_key, value); break;
         }
     }
 
@@ -236,7 +232,8 @@ private:
             w.file = std::string(value);
         } else if (key == "size_mm") {
             std::vector<std::string_view> f = split_fields(value);
-            if (f.size() != 2) fail("size_mm wants WIDTH,HEIGHT, got \"" + std::string(value) + "\"");
+            if (f.size() != 2)
+                fail("size_mm wants WIDTH,HEIGHT, got \"" + std::string(value) + "\"");
             w.width = positive("size_mm width", f[0]);
             w.height = positive("size_mm height", f[1]);
         } else if (key == "position") {
@@ -301,8 +298,9 @@ private:
     // fault nearest the top of the file is the one reported.
     void finish() {
         if (windows_.empty() && titles_.empty())
-            fail_at(1, "no window: a layout names its windows in [Window Titles] and gives "
-                       "each a [WindowNN] section, from [Window00]");
+            fail_at(1,
+                    "no window: a layout names its windows in [Window Titles] and gives "
+                    "each a [WindowNN] section, from [Window00]");
         std::map<int, std::string> faults;  // line -> what is wrong
         auto note = [&](int line, std::string what) { faults.emplace(line, std::move(what)); };
 
@@ -319,11 +317,10 @@ private:
         }
         for (auto& [n, title] : titles_)
             if (!windows_.count(n))
-                note(title.second, window_name(n) + " has a title but no " + section_of(n) +
-                                       " section");
+                note(title.second,
+                     window_name(n) + " has a title but no " + section_of(n) + " section");
         for (auto& [n, w] : windows_) {
-            if (!titles_.count(n))
-                note(w.line, section_of(n) + " has no title in [Window Titles]");
+            if (!titles_.count(n)) note(w.line, section_of(n) + " has no title in [Window Titles]");
             if (w.width == 0 && w.file.empty())
                 note(w.line, section_of(n) + " has neither size_mm nor a file");
         }
@@ -357,7 +354,8 @@ Layout parse_layout_text(std::string_view text, const std::string& file_name) {
 Layout read_layout(const std::filesystem::path& file) {
     std::string name = file.string();
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) throw LayoutError(name, 0, "is a folder, not a layout file");
+    if (std::filesystem::is_directory(file, ec))
+        throw LayoutError(name, 0, "is a folder, not a layout file");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw LayoutError(name, 0, std::string("cannot be read: ") + std::strerror(errno));
     std::ostringstream text;
@@ -375,7 +373,8 @@ GaugeSize resolve_gauge_size(const GaugeEntry& entry, int header_width_mm, int p
     } else if (picture_width > 0 && picture_height > 0) {
         // Rounded to the nearest unit, halves up, without overflow.
         int64_t scaled = 2 * int64_t(size.w) * picture_height + picture_width;
-        size.h = static_cast<int>(std::min<int64_t>(scaled / (2 * int64_t(picture_width)), INT32_MAX));
+        size.h =
+            static_cast<int>(std::min<int64_t>(scaled / (2 * int64_t(picture_width)), INT32_MAX));
     }
     return size;
 }

@@ -36,11 +36,11 @@ struct GaugeEntry {
     // folders modules are found in ("lamps-only/KSV80_Annunciator"); a
     // backslash in the file is read as '/'.
     std::string module;
-    std::string gauge;             // the gauge name, the part after '!'
-    int x = 0, y = 0;              // panel units of the window
-    std::optional<int> w, h;       // see resolve_gauge_size
-    int line = 0;                  // where the entry stands in the file
-    std::string key;               // "gauge00", lower case
+    std::string gauge;        // the gauge name, the part after '!'
+    int x = 0, y = 0;         // panel units of the window
+    std::optional<int> w, h;  // see resolve_gauge_size
+    int line = 0;             // where the entry stands in the file
+    std::string key;          // "gauge00", lower case
 };
 
 // A key=value line that the format does not know, kept as written.
@@ -50,20 +50,20 @@ struct OtherSetting {
 };
 
 struct Window {
-    int number = 0;                // NN of WindowNN
-    std::string title;             // from [Window Titles]
-    std::string file;              // background picture beside the layout; "" for none
-    int width = 0, height = 0;     // size_mm; 0, 0 when not given: the picture's size
-    int position = 0;              // 0..8, a placement hint
+    int number = 0;             // NN of WindowNN
+    std::string title;          // from [Window Titles]
+    std::string file;           // background picture beside the layout; "" for none
+    int width = 0, height = 0;  // size_mm; 0, 0 when not given: the picture's size
+    int position = 0;           // 0..8, a placement hint
     bool visible = true;
-    std::string ident;             // "" when not given
+    std::string ident;               // "" when not given
     std::vector<GaugeEntry> gauges;  // in the file's order
-    int line = 0;                  // the line of the [WindowNN] header
+    int line = 0;                    // the line of the [WindowNN] header
 };
 
 struct Layout {
-    std::vector<Window> windows;   // windows[i].number == i
-    std::vector<std::string> warnings;  // "FILE:LINE: warning: ..."
+    std::vector<Window> windows;               // windows[i].number == i
+    std::vector<std::string> warnings;         // "FILE:LINE: warning: ..."
     std::vector<OtherSetting> other_settings;  // unknown keys, and keys of unknown sections
 };
 

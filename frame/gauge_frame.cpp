@@ -20,11 +20,8 @@ ELEMENT_HEADER* background() { return gauge_header.elements_list[0]; }
 extern "C" {
 
 KSV80_EXPORT constinit GAUGESLINKAGE Linkage = {
-    0x13,           // module id
-    module_init,
-    module_deinit,
-    {0, 0, 0},
-    {&gauge_header, nullptr},
+    0x13,  // module id
+    module_init, module_deinit, {0, 0, 0}, {&gauge_header, nullptr},
 };
 
 KSV80_EXPORT constinit IMPORTTABLE ImportTable = {
@@ -41,8 +38,7 @@ extern void (*__CTOR_LIST__[])();
 // records are all constant-initialised, so the list of constructors is
 // empty; should one appear, it is run here on attaching, last first, as the
 // start-up would. It succeeds for every reason.
-__attribute__((stdcall)) int DllMain(void* /*instance*/, unsigned long reason,
-                                     void* /*reserved*/) {
+__attribute__((stdcall)) int DllMain(void* /*instance*/, unsigned long reason, void* /*reserved*/) {
     if (reason == 1) {  // attaching to the process
         int n = 0;
         while (__CTOR_LIST__[n + 1] != nullptr) ++n;

@@ -120,24 +120,27 @@ constexpr ELEMENT_HEADER element_header(uint32_t type, RESOURCE_ID picture, PIXP
                                         PIXPOINT pivot, FLAGS32 image_flags,
                                         ELEMENT_HEADER* const* children,
                                         const FAILURE_RECORD* failures) {
-    return ELEMENT_HEADER{type,     picture,  position,    {0, 0}, pivot, &gauge_header,
-                          nullptr,  children, failures,    image_flags, 0, 0};
+    return ELEMENT_HEADER{type,    picture,  position, {0, 0},      pivot, &gauge_header,
+                          nullptr, children, failures, image_flags, 0,     0};
 }
 
 constexpr ELEMENT_STATIC static_element(const StaticSpec& s) {
-    return ELEMENT_STATIC{
-        element_header(ELEMENT_TYPE_STATIC, s.picture, s.position, {0, 0}, s.image_flags,
-                       s.children, s.failures),
-        nullptr};
+    return ELEMENT_STATIC{element_header(ELEMENT_TYPE_STATIC, s.picture, s.position, {0, 0},
+                                         s.image_flags, s.children, s.failures),
+                          nullptr};
 }
 
 constexpr ELEMENT_NEEDLE needle_element(const NeedleSpec& s) {
-    return ELEMENT_NEEDLE{
-        element_header(ELEMENT_TYPE_NEEDLE, s.picture, s.position, s.pivot, s.image_flags,
-                       s.children, s.failures),
-        token(s.token), s.callback, s.tip, s.calibration, s.calibration_entries,
-        6,  // max turn
-        nullptr, 0.0};
+    return ELEMENT_NEEDLE{element_header(ELEMENT_TYPE_NEEDLE, s.picture, s.position, s.pivot,
+                                         s.image_flags, s.children, s.failures),
+                          token(s.token),
+                          s.callback,
+                          s.tip,
+                          s.calibration,
+                          s.calibration_entries,
+                          6,  // max turn
+                          nullptr,
+                          0.0};
 }
 
 // The settings every readout of the system shares: red on black, "Quartz".
@@ -149,33 +152,43 @@ constexpr uint32_t READOUT_CHAR_SET = 1;
 constexpr uint32_t READOUT_DRAW_FLAGS = 0x25;  // single line, centred both ways
 
 constexpr ELEMENT_STRING string_element(const StringSpec& s) {
-    return ELEMENT_STRING{
-        element_header(ELEMENT_TYPE_STRING, 0xFFFFFFFFu, s.position, {0, 0}, s.image_flags,
-                       s.children, s.failures),
-        {token(s.token), token(0), token(0)},
-        s.callback, s.box,
-        READOUT_TEXT_COLOR, READOUT_BACKGROUND_COLOR, READOUT_HIGHLIGHT_COLOR,
-        {'Q', 'u', 'a', 'r', 't', 'z'},
-        READOUT_FONT_WEIGHT, READOUT_CHAR_SET, READOUT_DRAW_FLAGS, s.max_chars,
-        nullptr, 0, 0.0};
+    return ELEMENT_STRING{element_header(ELEMENT_TYPE_STRING, 0xFFFFFFFFu, s.position, {0, 0},
+                                         s.image_flags, s.children, s.failures),
+                          {token(s.token), token(0), token(0)},
+                          s.callback,
+                          s.box,
+                          READOUT_TEXT_COLOR,
+                          READOUT_BACKGROUND_COLOR,
+                          READOUT_HIGHLIGHT_COLOR,
+                          {'Q', 'u', 'a', 'r', 't', 'z'},
+                          READOUT_FONT_WEIGHT,
+                          READOUT_CHAR_SET,
+                          READOUT_DRAW_FLAGS,
+                          s.max_chars,
+                          nullptr,
+                          0,
+                          0.0};
 }
 
 constexpr ELEMENT_SLIDER slider_element(const SliderSpec& s) {
-    return ELEMENT_SLIDER{
-        element_header(ELEMENT_TYPE_SLIDER, s.picture, s.position, {0, 0}, s.image_flags,
-                       s.children, s.failures),
-        {token(s.token_x), s.callback_x, s.scale_x},
-        {token(s.token_y), s.callback_y, s.scale_y},
-        nullptr, 0.0, 0.0};
+    return ELEMENT_SLIDER{element_header(ELEMENT_TYPE_SLIDER, s.picture, s.position, {0, 0},
+                                         s.image_flags, s.children, s.failures),
+                          {token(s.token_x), s.callback_x, s.scale_x},
+                          {token(s.token_y), s.callback_y, s.scale_y},
+                          nullptr,
+                          0.0,
+                          0.0};
 }
 
 constexpr ELEMENT_ICON icon_element(const IconSpec& s) {
-    return ELEMENT_ICON{
-        element_header(ELEMENT_TYPE_ICON, s.picture, s.position, {0, 0}, s.image_flags,
-                       s.children, s.failures),
-        token(s.token), s.callback,
-        0,  // switch type
-        s.pictures, nullptr, 0.0};
+    return ELEMENT_ICON{element_header(ELEMENT_TYPE_ICON, s.picture, s.position, {0, 0},
+                                       s.image_flags, s.children, s.failures),
+                        token(s.token),
+                        s.callback,
+                        0,  // switch type
+                        s.pictures,
+                        nullptr,
+                        0.0};
 }
 
 // ---- Mouse area records.
@@ -210,14 +223,26 @@ struct Routines {
 
 constexpr GAUGEHDR make_gauge_header(const char* name, uint32_t width_mm,
                                      ELEMENT_HEADER* const* elements, const Routines& r) {
-    return GAUGEHDR{610,       name,        elements,     r.query, r.install, r.initialize,
-                    r.update,  r.generate,  r.draw,       r.kill,  0,         width_mm,
+    return GAUGEHDR{610,
+                    name,
+                    elements,
+                    r.query,
+                    r.install,
+                    r.initialize,
+                    r.update,
+                    r.generate,
+                    r.draw,
+                    r.kill,
+                    0,
+                    width_mm,
                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 }
 
 // The number of entries of a calibration table.
 template <typename T, size_t N>
-constexpr uint32_t count(const T (&)[N]) { return static_cast<uint32_t>(N); }
+constexpr uint32_t count(const T (&)[N]) {
+    return static_cast<uint32_t>(N);
+}
 
 }  // namespace frame
 

@@ -108,7 +108,7 @@ inline constexpr uint32_t bottom_switch_4 = 369;
 
 // ---- Flight controls and gear. Positions 0 to 16383.
 inline constexpr uint32_t flap_lever = 328;
-inline constexpr uint32_t flap_position = 329;  // the slats follow it
+inline constexpr uint32_t flap_position = 329;    // the slats follow it
 inline constexpr uint32_t air_brake_lever = 325;  // 0 in, 1 extended
 inline constexpr uint32_t air_brake_position = 326;
 inline constexpr uint32_t gear_lever = 331;       // 0 up, 16383 down
@@ -124,7 +124,7 @@ inline constexpr uint32_t takeoff_armed = 60;
 inline constexpr uint32_t takeoff_fault = 103;
 
 // ---- Air data.
-inline constexpr uint32_t mach = 64;                     // Mach number x 20480
+inline constexpr uint32_t mach = 64;                      // Mach number x 20480
 inline constexpr uint32_t outside_air_temperature = 341;  // degrees Celsius
 inline constexpr uint32_t total_air_temperature = 350;    // degrees Celsius / 256
 
@@ -138,26 +138,26 @@ inline constexpr uint32_t throttle_left_set = 65821;    // 0x1011D
 inline constexpr uint32_t throttle_right_set = 65822;   // 0x1011E
 
 // ---- Flaps, air brakes, trims, gear, brake.
-inline constexpr uint32_t flaps_up = 65759;           // 0x100DF, one detent up
-inline constexpr uint32_t flaps_down = 65758;         // 0x100DE, one detent down
-inline constexpr uint32_t air_brake_toggle = 65589;   // 0x10035
-inline constexpr uint32_t gear_toggle = 65570;        // 0x10022
-inline constexpr uint32_t parking_brake_toggle = 65752;  // 0x100D8
+inline constexpr uint32_t flaps_up = 65759;                   // 0x100DF, one detent up
+inline constexpr uint32_t flaps_down = 65758;                 // 0x100DE, one detent down
+inline constexpr uint32_t air_brake_toggle = 65589;           // 0x10035
+inline constexpr uint32_t gear_toggle = 65570;                // 0x10022
+inline constexpr uint32_t parking_brake_toggle = 65752;       // 0x100D8
 inline constexpr uint32_t stabilizer_trim_nose_down = 65607;  // 0x10047
 inline constexpr uint32_t stabilizer_trim_nose_up = 65615;    // 0x1004F
-inline constexpr uint32_t aileron_trim_left = 66276;   // 0x102E4
-inline constexpr uint32_t aileron_trim_right = 66277;  // 0x102E5
-inline constexpr uint32_t rudder_trim_left = 66278;    // 0x102E6
-inline constexpr uint32_t rudder_trim_right = 66279;   // 0x102E7
+inline constexpr uint32_t aileron_trim_left = 66276;          // 0x102E4
+inline constexpr uint32_t aileron_trim_right = 66277;         // 0x102E5
+inline constexpr uint32_t rudder_trim_left = 66278;           // 0x102E6
+inline constexpr uint32_t rudder_trim_right = 66279;          // 0x102E7
 
 // ---- Windows.
 inline constexpr uint32_t overhead_window_toggle = 65910;  // 0x10176
 inline constexpr uint32_t yoke_toggle = 65908;             // 0x10174
 
 // ---- Overhead: switches that flip their token (value 0).
-inline constexpr uint32_t panel_lighting_toggle = 65750;  // 0x100D6
-inline constexpr uint32_t landing_lights_toggle = 65751;  // 0x100D7
-inline constexpr uint32_t wings_switch_toggle = 65571;    // 0x10023
+inline constexpr uint32_t panel_lighting_toggle = 65750;    // 0x100D6
+inline constexpr uint32_t landing_lights_toggle = 65751;    // 0x100D7
+inline constexpr uint32_t wings_switch_toggle = 65571;      // 0x10023
 inline constexpr uint32_t guarded_switch_1_toggle = 66364;  // 0x1033C
 inline constexpr uint32_t guarded_switch_2_toggle = 66363;  // 0x1033B
 inline constexpr uint32_t guarded_switch_3_toggle = 66241;  // 0x102C1
@@ -168,14 +168,14 @@ inline constexpr uint32_t bottom_switch_3_toggle = 65560;   // 0x10018
 inline constexpr uint32_t bottom_switch_4_toggle = 66240;   // 0x102C0
 
 // ---- Overhead: switches set to the event's value (8000 on, 0 off).
-inline constexpr uint32_t bus_tie_set = 66352;             // 0x10330
-inline constexpr uint32_t guarded_switch_4_set = 66092;    // 0x1022C
+inline constexpr uint32_t bus_tie_set = 66352;                // 0x10330
+inline constexpr uint32_t guarded_switch_4_set = 66092;       // 0x1022C
 inline constexpr uint32_t middle_upper_switch_1_set = 66349;  // 0x1032D
 inline constexpr uint32_t middle_upper_switch_2_set = 66350;  // 0x1032E
 inline constexpr uint32_t middle_upper_switch_3_set = 66351;  // 0x1032F
-inline constexpr uint32_t ign_switch_left_set = 66083;     // 0x10223
-inline constexpr uint32_t ign_switch_middle_set = 66086;   // 0x10226
-inline constexpr uint32_t ign_switch_right_set = 66089;    // 0x10229
+inline constexpr uint32_t ign_switch_left_set = 66083;        // 0x10223
+inline constexpr uint32_t ign_switch_middle_set = 66086;      // 0x10226
+inline constexpr uint32_t ign_switch_right_set = 66089;       // 0x10229
 
 // ---- Overhead: the middle lower (fuel) switches, on and off.
 inline constexpr uint32_t fuel_switch_left_on = 66008;     // 0x101D8

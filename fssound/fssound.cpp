@@ -117,7 +117,8 @@ void free_sound(uint32_t handle) {
 
 extern "C" {
 
-KSV80_EXPORT int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id, void* module) {
+KSV80_EXPORT int32_t FSSOUND_CALL fssound_load(uint32_t* handle, uint32_t resource_id,
+                                               void* module) {
     log(KSV80_SOUND_LOAD, resource_id);
     if (handle == nullptr) return 0;
     bind(handle, resource_id);

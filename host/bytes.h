@@ -14,8 +14,8 @@ namespace le {
 
 inline uint16_t read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t read32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 inline uint16_t read16(const std::vector<uint8_t>& b, size_t at) { return read16(b.data() + at); }
 inline uint32_t read32(const std::vector<uint8_t>& b, size_t at) { return read32(b.data() + at); }

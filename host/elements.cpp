@@ -69,7 +69,9 @@ const ElementState* Gauge::element_state(const ELEMENT_HEADER* e) const {
     return it == element_index_.end() ? nullptr : &elements_[it->second];
 }
 
-void Gauge::element_list_query(ELEMENT_HEADER* root) { log_call(Service::element_list_query, {address(root)}); }
+void Gauge::element_list_query(ELEMENT_HEADER* root) {
+    log_call(Service::element_list_query, {address(root)});
+}
 
 void Gauge::element_list_initialize(ELEMENT_HEADER* root) {
     log_call(Service::element_list_initialize, {address(root)});
@@ -80,7 +82,7 @@ void Gauge::element_list_generate(ELEMENT_HEADER* root, uint32_t phase) {
 }
 
 const Picture* Gauge::load_picture(const ResourceSet& resources, RESOURCE_ID id,
-                                  const char* record) {
+                                   const char* record) {
     for (const auto& p : pictures_)
         if (p->id == id) return p.get();
     auto missing = [&](const std::string& why) {
@@ -132,8 +134,7 @@ void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& res
                 fault(record + ": an icon has " + std::to_string(icon->picture_count) +
                       " pictures (1 to 4)");
             for (uint32_t i = 0; i < icon->picture_count && i < 4; ++i)
-                pictures.push_back(
-                    load_picture(resources, e->resource_id + 3 * i, record.c_str()));
+                pictures.push_back(load_picture(resources, e->resource_id + 3 * i, record.c_str()));
             break;
         }
         case ELEMENT_TYPE_STRING: {
@@ -143,8 +144,7 @@ void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& res
             s.text_buffer[0] = '\0';
             break;
         }
-        default:
-            fault(record + ": unknown element kind " + std::to_string(e->element_type));
+        default: fault(record + ": unknown element kind " + std::to_string(e->element_type));
     }
     elements_[index].pictures = pictures;
     if (e->children != nullptr)
@@ -171,11 +171,14 @@ void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
         s.image.host_image = const_cast<Picture*>(p);
         IMAGE* image = p ? &s.image : nullptr;
         switch (e->element_type) {
-            case ELEMENT_TYPE_STATIC: reinterpret_cast<ELEMENT_STATIC*>(e)->picture = &s.image; break;
+            case ELEMENT_TYPE_STATIC:
+                reinterpret_cast<ELEMENT_STATIC*>(e)->picture = &s.image;
+                break;
             case ELEMENT_TYPE_NEEDLE: {
                 auto* n = reinterpret_cast<ELEMENT_NEEDLE*>(e);
                 n->picture = image;
-                s.calibration = NeedleCalibration(e->position, n->nonlinearity, n->nonlinearity_entries);
+                s.calibration =
+                    NeedleCalibration(e->position, n->nonlinearity, n->nonlinearity_entries);
                 s.angle = s.calibration.angle_for(0.0);
                 s.turnable = turnable(p);
                 break;
@@ -342,8 +345,7 @@ ElementLook Gauge::look_of(const ElementState& s) const {
             look.background_colour = from_colorref(str->background_color);
             return look;
         }
-        default:
-            look.shown = false;
+        default: look.shown = false;
     }
     look.shown = look.shown && look.picture != nullptr;
     return look;
@@ -362,12 +364,12 @@ Box Gauge::box_of_look(const ElementState& s) const {
         case ELEMENT_TYPE_STRING: {
             Box box{l.x, l.y, l.x, l.y};
             if (l.width > 0 && l.height > 0)
-                box = Box{l.x, l.y, static_cast<int>(std::min<int64_t>(int64_t{l.x} + l.width, INT32_MAX)),
+                box = Box{l.x, l.y,
+                          static_cast<int>(std::min<int64_t>(int64_t{l.x} + l.width, INT32_MAX)),
                           static_cast<int>(std::min<int64_t>(int64_t{l.y} + l.height, INT32_MAX))};
             return union_of(box, segment_text_box(l.x, l.y, l.width, l.height, s.drawn_text));
         }
-        default:
-            return blit_box(*l.picture, l.x, l.y);
+        default: return blit_box(*l.picture, l.x, l.y);
     }
 }
 
@@ -387,8 +389,7 @@ void Gauge::draw_look(Image& image, const ElementState& s, const Box& clip) cons
             draw_segment_text(image, l.x, l.y, l.width, l.height, s.drawn_text, l.text_colour,
                               clip);
             return;
-        default:
-            blit(image, *l.picture, l.x, l.y, clip);
+        default: blit(image, *l.picture, l.x, l.y, clip);
     }
 }
 
@@ -500,9 +501,15 @@ void Gauge::element_list_kill(ELEMENT_HEADER* root) {
         ELEMENT_HEADER* e = s.element;
         e->host_element = nullptr;
         switch (e->element_type) {
-            case ELEMENT_TYPE_STATIC: reinterpret_cast<ELEMENT_STATIC*>(e)->picture = nullptr; break;
-            case ELEMENT_TYPE_NEEDLE: reinterpret_cast<ELEMENT_NEEDLE*>(e)->picture = nullptr; break;
-            case ELEMENT_TYPE_SLIDER: reinterpret_cast<ELEMENT_SLIDER*>(e)->picture = nullptr; break;
+            case ELEMENT_TYPE_STATIC:
+                reinterpret_cast<ELEMENT_STATIC*>(e)->picture = nullptr;
+                break;
+            case ELEMENT_TYPE_NEEDLE:
+                reinterpret_cast<ELEMENT_NEEDLE*>(e)->picture = nullptr;
+                break;
+            case ELEMENT_TYPE_SLIDER:
+                reinterpret_cast<ELEMENT_SLIDER*>(e)->picture = nullptr;
+                break;
             case ELEMENT_TYPE_ICON: reinterpret_cast<ELEMENT_ICON*>(e)->picture = nullptr; break;
             case ELEMENT_TYPE_STRING: {
                 auto* str = reinterpret_cast<ELEMENT_STRING*>(e);

@@ -69,9 +69,9 @@ const char* exception_name(DWORD code) {
         case EXCEPTION_FLT_INEXACT_RESULT: return "inexact floating-point result";
         case EXCEPTION_FLT_DENORMAL_OPERAND: return "denormal floating-point operand";
         case EXCEPTION_FLT_STACK_CHECK: return "floating-point stack fault";
-        case 0xC00002B4: return "floating-point fault (SSE)";    // STATUS_FLOAT_MULTIPLE_FAULTS
-        case 0xC00002B5: return "floating-point trap (SSE)";     // STATUS_FLOAT_MULTIPLE_TRAPS
-        case 0xC0000409: return "stack buffer overrun";          // STATUS_STACK_BUFFER_OVERRUN
+        case 0xC00002B4: return "floating-point fault (SSE)";  // STATUS_FLOAT_MULTIPLE_FAULTS
+        case 0xC00002B5: return "floating-point trap (SSE)";   // STATUS_FLOAT_MULTIPLE_TRAPS
+        case 0xC0000409: return "stack buffer overrun";        // STATUS_STACK_BUFFER_OVERRUN
     }
     return nullptr;
 }
@@ -88,17 +88,18 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* p) {
     const EXCEPTION_RECORD& r = *p->ExceptionRecord;
     if (code == EXCEPTION_ACCESS_VIOLATION && r.NumberParameters >= 2)
         std::snprintf(crash.reason, sizeof crash.reason, "%s (%s address 0x%lX, code at 0x%lX)",
-                      name, r.ExceptionInformation[0] == 1   ? "writing"
-                            : r.ExceptionInformation[0] == 8 ? "executing"
-                                                             : "reading",
+                      name,
+                      r.ExceptionInformation[0] == 1   ? "writing"
+                      : r.ExceptionInformation[0] == 8 ? "executing"
+                                                       : "reading",
                       static_cast<unsigned long>(r.ExceptionInformation[1]),
                       static_cast<unsigned long>(reinterpret_cast<uintptr_t>(r.ExceptionAddress)));
     else
         std::snprintf(crash.reason, sizeof crash.reason, "%s (exception 0x%08lX, code at 0x%lX)",
                       name, static_cast<unsigned long>(code),
                       static_cast<unsigned long>(reinterpret_cast<uintptr_t>(r.ExceptionAddress)));
-    // Carried on in land(), in the faulting thread's ordinary context, which
-    // jumps back to the guarded call.
+        // Carried on in land(), in the faulting thread's ordinary context, which
+        // jumps back to the guarded call.
 #if defined(__i386__)
     p->ContextRecord->Eip = static_cast<DWORD>(reinterpret_cast<uintptr_t>(&land));
 #else
@@ -130,7 +131,8 @@ struct sigaction previous[64];
 const char* signal_detail(int sig, int code) {
     switch (sig) {
         case SIGSEGV: return code == SEGV_ACCERR ? "memory it may not access" : "unmapped memory";
-        case SIGBUS: return code == BUS_ADRERR ? "memory past the end of a mapped file" : "a bad address";
+        case SIGBUS:
+            return code == BUS_ADRERR ? "memory past the end of a mapped file" : "a bad address";
         case SIGFPE:
             return code == FPE_INTDIV   ? "integer division by zero"
                    : code == FPE_INTOVF ? "integer overflow"
@@ -179,7 +181,7 @@ void install_handler() {
         s.ss_size = sizeof alternate;
         sigaltstack(&s, nullptr);
     }
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = on_signal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -54,13 +54,19 @@ void Gauge::call(const char* what, Body&& body) {
     guarded(what, std::move(body));
 }
 
-void Gauge::query() { call("the query routine", [&] { header().query_routine(); }); }
+void Gauge::query() {
+    call("the query routine", [&] { header().query_routine(); });
+}
 void Gauge::install() {
     void* handle = module().resource_handle();
     call("the install routine", [&] { header().install_routine(handle); });
 }
-void Gauge::initialize() { call("the initialize routine", [&] { header().initialize_routine(); }); }
-void Gauge::update() { call("the update routine", [&] { header().update_routine(); }); }
+void Gauge::initialize() {
+    call("the initialize routine", [&] { header().initialize_routine(); });
+}
+void Gauge::update() {
+    call("the update routine", [&] { header().update_routine(); });
+}
 void Gauge::generate(uint32_t phase) {
     call("the generate routine", [&] { header().generate_routine(phase); });
 }
@@ -80,7 +86,9 @@ void Gauge::draw() {
     } drawing(*this);
     call("the draw routine", [&] { header().draw_routine(); });
 }
-void Gauge::kill() { call("the kill routine", [&] { header().kill_routine(); }); }
+void Gauge::kill() {
+    call("the kill routine", [&] { header().kill_routine(); });
+}
 
 void Gauge::unload() {
     if (!module_) return;
@@ -147,8 +155,8 @@ void Gauge::trigger_key_event(uint32_t id, uint32_t value) {
 }
 
 void Gauge::lookup_var(MODULE_VAR* var) {
-    log_call(Service::lookup_var, {static_cast<int64_t>(reinterpret_cast<intptr_t>(var)),
-                            var ? var->id : 0});
+    log_call(Service::lookup_var,
+             {static_cast<int64_t>(reinterpret_cast<intptr_t>(var)), var ? var->id : 0});
     if (var == nullptr) {
         fault("lookup_var called with a null token variable");
         return;
@@ -187,9 +195,8 @@ Gauge& Host::add(std::unique_ptr<LoadedModule> module, std::string name, std::st
     const char* header_name = nullptr;
     guarded("reading the gauge header", [&] { header_name = gauge->header_->gauge_name; });
     gauge->name_ = !name.empty() ? std::move(name) : header_name ? header_name : gauge->label_;
-    guarded("storing the service table in ImportTable", [&] {
-        gauge->module_->import_table()->panels = const_cast<PANELS*>(services());
-    });
+    guarded("storing the service table in ImportTable",
+            [&] { gauge->module_->import_table()->panels = const_cast<PANELS*>(services()); });
     Gauge& g = *gauges_.emplace_back(std::move(gauge));
     try {
         g.call("the init routine", [&] { linkage->module_init(); });
@@ -248,7 +255,8 @@ void Host::clear_tokens() { tokens_.clear(); }
 std::vector<KeyEvent> EventLog::since(uint64_t sent) const {
     uint64_t first = std::max(sent, sent_ > kCapacity ? sent_ - kCapacity : 0);
     std::vector<KeyEvent> out;
-    for (uint64_t n = first; n < sent_; ++n) out.push_back(ring_[static_cast<size_t>(n % kCapacity)]);
+    for (uint64_t n = first; n < sent_; ++n)
+        out.push_back(ring_[static_cast<size_t>(n % kCapacity)]);
     return out;
 }
 
@@ -274,9 +282,7 @@ int Host::call_count(const std::string& service) const {
     return selected_ ? selected_->call_count(service) : 0;
 }
 
-void Host::fault(const std::string& message) {
-    fault(caller_ ? caller_ : selected_, message);
-}
+void Host::fault(const std::string& message) { fault(caller_ ? caller_ : selected_, message); }
 
 void Host::fault(const Gauge* gauge, const std::string& message) {
     faults_.push_back((gauge ? gauge->label() : std::string("host")) + ": " + message);
@@ -294,9 +300,7 @@ const std::vector<MouseArea>& Host::mouse_areas() const {
     return selected_ ? selected_->mouse_areas() : kNoAreas;
 }
 
-const Image& Host::framebuffer() const {
-    return selected_ ? selected_->framebuffer() : kNoPicture;
-}
+const Image& Host::framebuffer() const { return selected_ ? selected_->framebuffer() : kNoPicture; }
 
 Gauge* Host::route(const ELEMENT_HEADER* root, const GAUGEHDR* header) {
     if (root != nullptr)
@@ -342,12 +346,12 @@ Owner owner_of(A... args) {
 
 // Each entry point serves its gauge with that gauge as the caller, so the
 // element callbacks it runs reach the same gauge.
-#define KSV80_HOST_ENTRY(NAME, PARAMETERS, ARGUMENTS)     \
-    void Host::NAME PARAMETERS {                           \
-        Owner owner = owner_of ARGUMENTS;                  \
+#define KSV80_HOST_ENTRY(NAME, PARAMETERS, ARGUMENTS)       \
+    void Host::NAME PARAMETERS {                            \
+        Owner owner = owner_of ARGUMENTS;                   \
         Gauge& g = routed(owner.root, owner.header, #NAME); \
-        Calling calling(*this, &g);                        \
-        g.NAME ARGUMENTS;                                  \
+        Calling calling(*this, &g);                         \
+        g.NAME ARGUMENTS;                                   \
     }
 KSV80_PANEL_SERVICES(KSV80_HOST_ENTRY)
 #undef KSV80_HOST_ENTRY

@@ -185,38 +185,38 @@ private:
 struct ElementLook {
     bool shown = false;                // drawn at all (not hidden, on the gauge)
     const Picture* picture = nullptr;  // the picture drawn (not for strings)
-    int x = 0, y = 0;                  // the picture's corner, the string's box, the needle's position
+    int x = 0, y = 0;  // the picture's corner, the string's box, the needle's position
     int pivot_x = 0, pivot_y = 0, tip_x = 0, tip_y = 0;  // needles: the picture's pivot and tip
-    double angle = 0.0;                // needles: degrees clockwise from up
-    int width = 0, height = 0;         // strings: the box
-    uint32_t text_colour = 0, background_colour = 0;  // strings
+    double angle = 0.0;                                  // needles: degrees clockwise from up
+    int width = 0, height = 0;                           // strings: the box
+    uint32_t text_colour = 0, background_colour = 0;     // strings
     bool operator==(const ElementLook&) const = default;
 };
 
 // What the host keeps of an element from install to kill.
 struct ElementState {
     ELEMENT_HEADER* element = nullptr;
-    int depth = 0;                     // in the tree, the background is 0
-    uint32_t first_token = 0;          // the first non-zero source token, 0 for none
-    std::vector<const Picture*> pictures;  // by state (icons), else one
-    double value = 0.0;                // the value at the last update
-    bool updated = false;              // an update has computed value
-    int picture_index = 0;             // icons: the state shown
-    double angle = 0.0;                // needles: degrees clockwise from up
-    NeedleCalibration calibration;     // needles: from the element's table
-    double x = 0.0, y = 0.0;           // where the picture's top-left is drawn
-    std::string text;                  // strings: the text at the last update
-    std::vector<char> text_buffer;     // strings: buffer + guard
-    IMAGE image{};                     // the picture record attached to the element
+    int depth = 0;                              // in the tree, the background is 0
+    uint32_t first_token = 0;                   // the first non-zero source token, 0 for none
+    std::vector<const Picture*> pictures;       // by state (icons), else one
+    double value = 0.0;                         // the value at the last update
+    bool updated = false;                       // an update has computed value
+    int picture_index = 0;                      // icons: the state shown
+    double angle = 0.0;                         // needles: degrees clockwise from up
+    NeedleCalibration calibration;              // needles: from the element's table
+    double x = 0.0, y = 0.0;                    // where the picture's top-left is drawn
+    std::string text;                           // strings: the text at the last update
+    std::vector<char> text_buffer;              // strings: buffer + guard
+    IMAGE image{};                              // the picture record attached to the element
     const TurnablePicture* turnable = nullptr;  // needles: the picture, ready to turn
-    ElementLook look;                  // as last plotted
-    std::string drawn_text;            // strings: the text as last plotted
-    Box drawn_box;                     // the pixels it covered when last plotted
+    ElementLook look;                           // as last plotted
+    std::string drawn_text;                     // strings: the text as last plotted
+    Box drawn_box;                              // the pixels it covered when last plotted
 };
 
 // A mouse area as the host bound it: boxes in gauge pixels.
 struct MouseArea {
-    int index = 0;        // record number in the list
+    int index = 0;  // record number in the list
     bool parent = false;
     int x = 0, y = 0, width = 0, height = 0;
     int32_t cursor = -1;
@@ -224,7 +224,7 @@ struct MouseArea {
     FLAGS32 flags = 0;
     uint32_t event_id = 0;
     MOUSE_FUNCTION handler = nullptr;
-    int parent_area = -1;  // index into the areas of the enclosing parent, -1 for the outer
+    int parent_area = -1;       // index into the areas of the enclosing parent, -1 for the outer
     bool covers_gauge = false;  // a parent with zero width and height
     bool contains(int px, int py) const {
         return px >= x && px < int64_t{x} + width && py >= y && py < int64_t{y} + height;
@@ -341,8 +341,7 @@ private:
     void fault(const std::string& message);
     void log_call(Service service, std::initializer_list<int64_t> args);
     void install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources);
-    const Picture* load_picture(const ResourceSet& resources, RESOURCE_ID id,
-                                const char* record);
+    const Picture* load_picture(const ResourceSet& resources, RESOURCE_ID id, const char* record);
     void update_element(ElementState& s);
     const TurnablePicture* turnable(const Picture* picture);
     ElementLook look_of(const ElementState& s) const;
@@ -420,8 +419,7 @@ public:
     // nothing else is called. NAME is how the gauge is addressed (default:
     // its header's gauge name). clear() lets every gauge go without any of its
     // routines being called, and clears tokens and logs.
-    Gauge& add(std::unique_ptr<LoadedModule> module, std::string name = "",
-               std::string label = "");
+    Gauge& add(std::unique_ptr<LoadedModule> module, std::string name = "", std::string label = "");
     void clear();
     const std::vector<std::unique_ptr<Gauge>>& gauges() const { return gauges_; }
     Gauge* find(const std::string& name) const;

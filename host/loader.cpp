@@ -47,16 +47,15 @@ std::string missing_imports(const std::string& path) {
     auto* base = reinterpret_cast<const uint8_t*>(image);
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (dir.VirtualAddress != 0 && dir.Size != 0) {
         auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
         for (; d->Name != 0; ++d) {
             const char* library = reinterpret_cast<const char*>(base + d->Name);
             HMODULE found = LoadLibraryExA(library, nullptr, DONT_RESOLVE_DLL_REFERENCES);
-            if (found == nullptr)
-                missing += (missing.empty() ? "" : ", ") + std::string(library);
-            else
-                FreeLibrary(found);
+            if (found == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(library);
+            else FreeLibrary(found);
         }
     }
     FreeLibrary(image);
@@ -67,8 +66,7 @@ std::string missing_imports(const std::string& path) {
 class ModuleResources : public ResourceSet {
 public:
     explicit ModuleResources(HMODULE module) : module_(module) {}
-    std::optional<std::vector<uint8_t>> find(const ResourceType& type,
-                                             uint32_t id) const override {
+    std::optional<std::vector<uint8_t>> find(const ResourceType& type, uint32_t id) const override {
         LPCSTR kind = type.name.empty() ? MAKEINTRESOURCEA(type.number) : type.name.c_str();
         HRSRC found = FindResourceA(module_, MAKEINTRESOURCEA(id), kind);
         if (found == nullptr) return std::nullopt;
@@ -95,8 +93,8 @@ std::filesystem::path make_copy_folder() {
 #endif
     fs::path base = fs::temp_directory_path();
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        fs::path folder = base / ("ksv80-module-" + std::to_string(process) + "-" +
-                                  std::to_string(serial++));
+        fs::path folder =
+            base / ("ksv80-module-" + std::to_string(process) + "-" + std::to_string(serial++));
         std::error_code error;
         if (fs::create_directory(folder, error)) return folder;
     }
@@ -144,7 +142,8 @@ void check_elf_file(const std::string& path) {
         fail("the file is cut short: " + std::to_string(size) + " bytes hold no whole ELF header");
     Ehdr h;
     std::memcpy(&h, bytes.data(), sizeof h);
-    if (h.e_type != ET_DYN) fail("it is not a shared object (ELF type " + std::to_string(h.e_type) + ")");
+    if (h.e_type != ET_DYN)
+        fail("it is not a shared object (ELF type " + std::to_string(h.e_type) + ")");
     if (h.e_machine != kMachine)
         fail("it is built for another machine (ELF machine " + std::to_string(h.e_machine) + ")");
     auto within = [&](uint64_t offset, uint64_t count, uint64_t each) {
@@ -165,7 +164,8 @@ void check_elf_file(const std::string& path) {
                  std::to_string(size));
     }
     if (!dynamic) fail("it has no dynamic section");
-    if (h.e_shoff != 0 && (h.e_shentsize != sizeof(Shdr) || !within(h.e_shoff, h.e_shnum, sizeof(Shdr))))
+    if (h.e_shoff != 0 &&
+        (h.e_shentsize != sizeof(Shdr) || !within(h.e_shoff, h.e_shnum, sizeof(Shdr))))
         fail("the file is cut short: its section headers are not within its " +
              std::to_string(size) + " bytes");
 }
@@ -278,16 +278,17 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     // A module still mapped would keep the state of its last run.
     if (void* stale = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
         dlclose(stale);
-        bool crashed = std::find(crashed_while_loading.begin(), crashed_while_loading.end(), path) !=
-                       crashed_while_loading.end();
-        throw std::runtime_error(path + (crashed ? ": crashed while it was loaded before"
-                                                : ": is still loaded") +
-                                 "; cannot load a fresh instance");
+        bool crashed = std::find(crashed_while_loading.begin(), crashed_while_loading.end(),
+                                 path) != crashed_while_loading.end();
+        throw std::runtime_error(
+            path + (crashed ? ": crashed while it was loaded before" : ": is still loaded") +
+            "; cannot load a fresh instance");
     }
     check_native_module(path);
     // Loading runs the module's constructors.
     try {
-        guarded("loading the module", [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+        guarded("loading the module",
+                [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
     } catch (const ModuleCrash&) {
         crashed_while_loading.push_back(path);
         throw;

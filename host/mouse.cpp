@@ -22,7 +22,9 @@ const char* record_name(uint32_t kind) {
     return "record";
 }
 
-bool box_is_zero(const MOUSEBOX& b) { return b.x == 0 && b.y == 0 && b.width == 0 && b.height == 0; }
+bool box_is_zero(const MOUSEBOX& b) {
+    return b.x == 0 && b.y == 0 && b.width == 0 && b.height == 0;
+}
 
 // What is wrong with one record on its own, or "" if nothing.
 std::string record_problem(const MOUSERECT& r) {
@@ -46,8 +48,7 @@ std::string record_problem(const MOUSERECT& r) {
                 return std::string("a ") + record_name(r.rect_type) +
                        " must have box 0, cursor -1 and all other words 0";
             break;
-        default:
-            return "unknown record kind " + std::to_string(r.rect_type);
+        default: return "unknown record kind " + std::to_string(r.rect_type);
     }
     if (r.reserved != 0) return "the last word is not 0";
     return "";

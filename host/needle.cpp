@@ -17,11 +17,9 @@ double direction_degrees(double from_x, double from_y, double to_x, double to_y)
     return wrap(std::atan2(to_x - from_x, -(to_y - from_y)) * 180.0 / std::numbers::pi);
 }
 
-NeedleCalibration::NeedleCalibration(PIXPOINT pivot, const NONLINEARITY* table,
-                                     uint32_t count) {
+NeedleCalibration::NeedleCalibration(PIXPOINT pivot, const NONLINEARITY* table, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i)
-        entries_.push_back({direction_degrees(pivot.x, pivot.y, table[i].point.x,
-                                              table[i].point.y),
+        entries_.push_back({direction_degrees(pivot.x, pivot.y, table[i].point.x, table[i].point.y),
                             table[i].value, 0.0});
     double clockwise_total = 0;
     for (size_t i = 0; i + 1 < entries_.size(); ++i)
@@ -42,8 +40,8 @@ double NeedleCalibration::angle_for(double value) const {
     for (size_t i = 0; i + 1 < entries_.size(); ++i) {
         const Entry& a = entries_[i];
         const Entry& b = entries_[i + 1];
-        bool between = (value >= a.value && value <= b.value) ||
-                       (value <= a.value && value >= b.value);
+        bool between =
+            (value >= a.value && value <= b.value) || (value <= a.value && value >= b.value);
         if (!between) continue;
         double t = a.value == b.value ? 0.0 : (value - a.value) / (b.value - a.value);
         return wrap(a.angle + t * a.step);

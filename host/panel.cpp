@@ -117,8 +117,7 @@ void Panel::start(const std::vector<std::string>& folders) {
     if (state_ != model::State::none) {
         model_ = std::make_unique<model::SystemsModel>(state_);
         model_->start(*tokens_);
-        host_.set_event_listener(
-            [this](const KeyEvent& e) { model_->event(e.id, e.value); });
+        host_.set_event_listener([this](const KeyEvent& e) { model_->event(e.id, e.value); });
     }
     for (Placed& p : placed_) naming_crash(*p.gauge, [&] { p.gauge->install(); });
     for (Placed& p : placed_) naming_crash(*p.gauge, [&] { p.gauge->initialize(); });
@@ -130,8 +129,8 @@ void Panel::start(const std::vector<std::string>& folders) {
             pw = elements.front().image.size.x;
             ph = elements.front().image.size.y;
         }
-        p.size = cockpit::resolve_gauge_size(
-            *p.entry, static_cast<int>(p.gauge->header().size_x_mm), pw, ph);
+        p.size = cockpit::resolve_gauge_size(*p.entry,
+                                             static_cast<int>(p.gauge->header().size_x_mm), pw, ph);
     }
     // What the scenario sees starts here; the model has the events queued.
     host_.clear_events();
@@ -163,7 +162,8 @@ void Panel::load_gauges(const std::vector<std::string>& folders) {
                 module = load == 1 ? std::make_unique<LoadedModule>(*path)
                                    : LoadedModule::copy_of(*path);
             } catch (const ModuleCrash& e) {
-                throw ModuleCrash(error(std::string("cannot load ") + *path + ": " + e.what()).what());
+                throw ModuleCrash(
+                    error(std::string("cannot load ") + *path + ": " + e.what()).what());
             } catch (const std::exception& e) {
                 throw error(std::string("cannot load ") + *path + ": " + e.what());
             }
@@ -211,8 +211,7 @@ void Panel::warn(const std::string& warning) {
 
 Image Panel::background(const cockpit::Window& window, int width, int height) {
     if (window.file.empty()) return filled(width, height, kPanelGrey);
-    std::filesystem::path file =
-        std::filesystem::path(layout_file_).parent_path() / window.file;
+    std::filesystem::path file = std::filesystem::path(layout_file_).parent_path() / window.file;
     Image picture;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {

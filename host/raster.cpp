@@ -153,8 +153,7 @@ const TurnablePicture& turnable(const Picture& p) {
 // The picture's colour at a point within its reach (x and y strictly between
 // -0.5 and the size + 0.5), bilinearly, transparent outside the picture: the
 // four nearest pixels weighted, in a fixed order.
-[[gnu::always_inline]] inline Premultiplied sample(const TurnablePicture& pm, double x,
-                                                   double y) {
+[[gnu::always_inline]] inline Premultiplied sample(const TurnablePicture& pm, double x, double y) {
     double fx = x - 0.5, fy = y - 0.5;
     int x0 = floor_int(fx), y0 = floor_int(fy);  // -1 to the size - 1
     size_t at = static_cast<size_t>(y0 + 1) * pm.stride + x0 + 1;
@@ -231,15 +230,13 @@ uint8_t segments(char c) {
 }  // namespace
 
 Box intersection(const Box& a, const Box& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-            std::min(a.y1, b.y1)};
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
 Box union_of(const Box& a, const Box& b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1),
-            std::max(a.y1, b.y1)};
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 namespace {
@@ -260,7 +257,9 @@ Box box_at(int64_t x, int64_t y, int64_t w, int64_t h) {
 
 }  // namespace
 
-void blit(Image& dst, const Picture& picture, int x, int y) { blit(dst, picture, x, y, box_of(dst)); }
+void blit(Image& dst, const Picture& picture, int x, int y) {
+    blit(dst, picture, x, y, box_of(dst));
+}
 
 void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip) {
     Box c = intersection(clip, box_of(dst));
@@ -357,8 +356,8 @@ Box rotated_box(const TurnablePicture& picture, double pivot_x, double pivot_y, 
     return turned_box(picture, turn_of(pivot_x, pivot_y, at_x, at_y, degrees));
 }
 
-void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y,
-                  double at_x, double at_y, double degrees) {
+void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y, double at_x,
+                  double at_y, double degrees) {
     blit_rotated(dst, turnable(picture), pivot_x, pivot_y, at_x, at_y, degrees, box_of(dst));
 }
 
@@ -443,7 +442,9 @@ void draw_segment_text(Image& dst, int x, int y, int w, int h, const std::string
     int n = static_cast<int>(text.size());
     const TextLayout l = layout_text(x, y, w, h, n);
     const int ch = l.ch, t = l.t, cw = l.cw, top = l.top, mid = l.mid;
-    auto fill = [&](int fx, int fy, int fw, int fh) { fill_rect(dst, fx, fy, fw, fh, colour, clip); };
+    auto fill = [&](int fx, int fy, int fw, int fh) {
+        fill_rect(dst, fx, fy, fw, fh, colour, clip);
+    };
     for (int i = 0; i < n; ++i) {
         int cx = l.left + i * (cw + l.gap);
         char c = text[static_cast<size_t>(i)];
@@ -462,13 +463,13 @@ void draw_segment_text(Image& dst, int x, int y, int w, int h, const std::string
             continue;
         }
         uint8_t seg = segments(c);
-        if (seg & 0x01) fill(cx + t, top, cw - 2 * t, t);                    // a
-        if (seg & 0x02) fill(cx + cw - t, top + t, t, mid - top - t);        // b
+        if (seg & 0x01) fill(cx + t, top, cw - 2 * t, t);                       // a
+        if (seg & 0x02) fill(cx + cw - t, top + t, t, mid - top - t);           // b
         if (seg & 0x04) fill(cx + cw - t, mid + t, t, top + ch - t - mid - t);  // c
-        if (seg & 0x08) fill(cx + t, top + ch - t, cw - 2 * t, t);           // d
-        if (seg & 0x10) fill(cx, mid + t, t, top + ch - t - mid - t);        // e
-        if (seg & 0x20) fill(cx, top + t, t, mid - top - t);                 // f
-        if (seg & 0x40) fill(cx + t, mid, cw - 2 * t, t);                    // g
+        if (seg & 0x08) fill(cx + t, top + ch - t, cw - 2 * t, t);              // d
+        if (seg & 0x10) fill(cx, mid + t, t, top + ch - t - mid - t);           // e
+        if (seg & 0x20) fill(cx, top + t, t, mid - top - t);                    // f
+        if (seg & 0x40) fill(cx + t, mid, cw - 2 * t, t);                       // g
     }
 }
 
@@ -496,7 +497,8 @@ Image over_colour(const Image& image, uint32_t colour) {
     fill_rect(out, 0, 0, out.width, out.height, colour);
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            composite(out.pixels[static_cast<size_t>(y) * out.width + x], premultiply(image.at(x, y)));
+            composite(out.pixels[static_cast<size_t>(y) * out.width + x],
+                      premultiply(image.at(x, y)));
     return out;
 }
 

@@ -60,9 +60,9 @@ struct TurnablePicture {
     explicit TurnablePicture(const Picture& picture);
     TurnablePicture() = default;
     int width = 0, height = 0;
-    int stride = 0;                          // width + 2
+    int stride = 0;                           // width + 2
     std::vector<PremultipliedColour> pixels;  // (width + 2) x (height + 2)
-    std::vector<uint8_t> shows;              // by the block's top-left pixel, framed
+    std::vector<uint8_t> shows;               // by the block's top-left pixel, framed
     Box drawn;  // in the picture's pixels; empty if all are see-through
 };
 
@@ -76,8 +76,8 @@ void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip);
 Box blit_box(const Picture& picture, int x, int y);
 // Draws the picture turned clockwise by `degrees` about its point (pivot_x,
 // pivot_y), which lands on (at_x, at_y) of the image; resampled bilinearly.
-void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y,
-                  double at_x, double at_y, double degrees);
+void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y, double at_x,
+                  double at_y, double degrees);
 void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, double pivot_y,
                   double at_x, double at_y, double degrees, const Box& clip);
 // The pixels blit_rotated can change (no more than a pixel beyond them).

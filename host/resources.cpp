@@ -155,7 +155,8 @@ Picture decode_pixels(const std::vector<uint8_t>& dib, uint32_t id) {
     size_t at = le::read32(dib, 0);
     std::vector<uint32_t> palette;
     if (info.bits_per_pixel == 8) {
-        if (dib.size() < at + 4 * info.palette_colours) throw std::runtime_error("palette truncated");
+        if (dib.size() < at + 4 * info.palette_colours)
+            throw std::runtime_error("palette truncated");
         for (uint32_t i = 0; i < info.palette_colours; ++i, at += 4)
             palette.push_back(pixel(dib[at + 2], dib[at + 1], dib[at]));
     }
@@ -165,14 +166,16 @@ Picture decode_pixels(const std::vector<uint8_t>& dib, uint32_t id) {
     };
 
     if (info.compression == 0) {
-        size_t row_bytes = (static_cast<size_t>(p.width) * info.bits_per_pixel / 8 + 3) & ~size_t{3};
+        size_t row_bytes =
+            (static_cast<size_t>(p.width) * info.bits_per_pixel / 8 + 3) & ~size_t{3};
         if (dib.size() < at + row_bytes * p.height) throw std::runtime_error("pixels truncated");
         for (int row = 0; row < p.height; ++row) {
             const uint8_t* line = dib.data() + at + row_bytes * row;
             for (int x = 0; x < p.width; ++x)
-                put(x, row, info.bits_per_pixel == 8
-                                ? colour(line[x])
-                                : pixel(line[3 * x + 2], line[3 * x + 1], line[3 * x]));
+                put(x, row,
+                    info.bits_per_pixel == 8
+                        ? colour(line[x])
+                        : pixel(line[3 * x + 2], line[3 * x + 1], line[3 * x]));
         }
         return p;
     }

@@ -47,8 +47,7 @@ public:
     static std::unique_ptr<ResourceFile> parse(const std::vector<uint8_t>& bytes,
                                                const std::string& origin);
     static std::unique_ptr<ResourceFile> read(const std::string& path);
-    std::optional<std::vector<uint8_t>> find(const ResourceType& type,
-                                             uint32_t id) const override;
+    std::optional<std::vector<uint8_t>> find(const ResourceType& type, uint32_t id) const override;
     const std::vector<ResourceEntry>& entries() const { return entries_; }
     void add(ResourceEntry entry) { entries_.push_back(std::move(entry)); }
 
@@ -62,7 +61,7 @@ struct Picture {
     uint32_t id = 0;
     int width = 0, height = 0;
     int bits_per_pixel = 0;
-    uint32_t compression = 0;  // 0 none, 1 RLE8
+    uint32_t compression = 0;    // 0 none, 1 RLE8
     std::vector<uint32_t> rgba;  // row-major from the top, 0xAABBGGRR
     // The picture's drawn pixels as runs along its rows (the see-through ones
     // left out), row by row from the top, so that drawing it copies whole

@@ -27,6 +27,7 @@ constexpr double position_top = 16383;
 constexpr double outer_tank_capacity = 765;   // gallons
 constexpr double middle_tank_capacity = 785;  // gallons
 
+// clang-format off
 constexpr TokenMeaning tokens[] = {
     // ---- Engines
     {t::throttle_left, "throttle_left", "lever units", 0, lever_top, 0, 13107, "throttle_left_set"},
@@ -116,10 +117,12 @@ constexpr TokenMeaning tokens[] = {
     {t::outside_air_temperature, "outside_air_temperature", "degrees Celsius", -80, 60, 15, -54.3, "flight state (cruise 35000 ft, standard day)"},
     {t::total_air_temperature, "total_air_temperature", "degrees Celsius / 256", -0.35, 0.25, derived, derived, "air data: outside air temperature and Mach"},
 };
+// clang-format on
 
-constexpr double trim_step = 0.003;         // aileron and rudder, per event
-constexpr double stab_trim_step = 0.004;    // per event (a hold repeats it)
+constexpr double trim_step = 0.003;       // aileron and rudder, per event
+constexpr double stab_trim_step = 0.004;  // per event (a hold repeats it)
 
+// clang-format off
 constexpr EventMeaning events[] = {
     {e::throttle_left_set, "throttle_left_set", Effect::set_limited, t::throttle_left, 0, Engine::none, "", "throttle_left = value, limited to 0..16384"},
     {e::throttle_middle_set, "throttle_middle_set", Effect::set_limited, t::throttle_middle, 0, Engine::none, "", "throttle_middle = value, limited to 0..16384"},
@@ -180,15 +183,18 @@ constexpr EventMeaning events[] = {
     {e::starter_middle_engage, "starter_middle_engage", Effect::starter_engage, t::starter_middle, 0, Engine::middle, "", "starter_middle = 1 below 45 % N2"},
     {e::starter_right_engage, "starter_right_engage", Effect::starter_engage, t::starter_right, 0, Engine::right, "", "starter_right = 1 below 45 % N2"},
 };
+// clang-format on
 
 // Flaps travel 1368 units a second (12 s from up to 48 degrees), the nose
 // gear in 6 s and the main gear in 7 s, the air brakes in 2 s.
+// clang-format off
 constexpr TravelMeaning travels[] = {
     {t::flap_position, t::flap_lever, 1, 1368},
     {t::gear_middle, t::gear_lever, 1, position_top / 6},
     {t::gear_outer, t::gear_lever, 1, position_top / 7},
     {t::air_brake_position, t::air_brake_lever, position_top, position_top / 2},
 };
+// clang-format on
 
 constexpr EngineTokens engines[3] = {
     {Engine::left, t::throttle_left, t::n1_left, t::n2_left, t::itt_left, t::fuel_flow_left,

@@ -14,17 +14,17 @@ namespace model {
 
 // What a key event does to its token.
 enum class Effect {
-    set_limited,   // the token takes the event's value, limited to the token's range
-    detent_up,     // the token moves to the detent above the one it shows (lower values)
-    detent_down,   // the token moves to the detent below the one it shows (higher values)
-    reverse,       // the token goes to the other end of its range (0 goes to the top)
-    toggle,        // 0 becomes 1, anything else 0
-    set_constant,  // the token takes the row's amount
-    step,          // the token moves by the row's amount, limited to the token's range
-    starter_engage,       // the row's engine's starter engages (its token goes to 1)
-    fuel_supply_open,     // the row's engine's fuel supply opens
-    fuel_supply_shut,     // the row's engine's fuel supply shuts; a running engine stops
-    window_toggle,        // the row's window is shown or hidden
+    set_limited,       // the token takes the event's value, limited to the token's range
+    detent_up,         // the token moves to the detent above the one it shows (lower values)
+    detent_down,       // the token moves to the detent below the one it shows (higher values)
+    reverse,           // the token goes to the other end of its range (0 goes to the top)
+    toggle,            // 0 becomes 1, anything else 0
+    set_constant,      // the token takes the row's amount
+    step,              // the token moves by the row's amount, limited to the token's range
+    starter_engage,    // the row's engine's starter engages (its token goes to 1)
+    fuel_supply_open,  // the row's engine's fuel supply opens
+    fuel_supply_shut,  // the row's engine's fuel supply shuts; a running engine stops
+    window_toggle,     // the row's window is shown or hidden
 };
 
 enum class Engine { none = -1, left = 0, middle = 1, right = 2 };
@@ -36,9 +36,9 @@ struct EventMeaning {
     uint32_t id;
     std::string_view name;
     Effect effect;
-    uint32_t token;      // the token changed, 0 for none
-    double amount;       // set_constant, step
-    Engine engine;       // starter_engage, fuel_supply_*
+    uint32_t token;           // the token changed, 0 for none
+    double amount;            // set_constant, step
+    Engine engine;            // starter_engage, fuel_supply_*
     std::string_view window;  // window_toggle: the window's ident
     std::string_view what;    // in words, for people
 };

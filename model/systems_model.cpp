@@ -19,7 +19,7 @@ constexpr double step_seconds = 1.0 / steps_per_second;
 constexpr double throttle_full = 16384;
 constexpr double n1_idle = 25, n1_take_off = 98;
 constexpr double n2_idle = 59, n2_take_off = 99;
-constexpr double itt_idle = 440, itt_take_off = 840;          // degrees Celsius
+constexpr double itt_idle = 440, itt_take_off = 840;               // degrees Celsius
 constexpr double fuel_flow_idle = 350, fuel_flow_take_off = 1800;  // pounds per hour at sea level
 constexpr double oil_temperature_idle = 75, oil_temperature_take_off = 100;  // degrees Celsius
 constexpr double oil_psi_per_n2 = 0.5;  // 29.5 psi at idle, 49.5 at take-off
@@ -84,9 +84,9 @@ std::optional<State> parse_state(std::string_view name) {
 
 std::string_view state_name(State state) {
     switch (state) {
-    case State::none: return "none";
-    case State::cold: return "cold";
-    case State::cruise: return "cruise";
+        case State::none: return "none";
+        case State::cold: return "cold";
+        case State::cruise: return "cruise";
     }
     return "none";
 }
@@ -144,51 +144,42 @@ void SystemsModel::step(Tokens& tokens) {
 void SystemsModel::apply(const EventMeaning& m, int32_t value, Tokens& tokens) {
     const TokenMeaning* token = find_token(m.token);
     switch (m.effect) {
-    case Effect::set_limited:
-        tokens.set(m.token, limited(value, token));
-        break;
-    case Effect::detent_up: {
-        const size_t shown = shown_detent(tokens.get(m.token));
-        tokens.set(m.token, flap_detents()[shown == 0 ? 0 : shown - 1].position);
-        break;
-    }
-    case Effect::detent_down: {
-        const size_t shown = shown_detent(tokens.get(m.token));
-        tokens.set(m.token, flap_detents()[std::min(shown + 1, flap_detents().size() - 1)].position);
-        break;
-    }
-    case Effect::reverse:
-        if (token == nullptr) break;
-        tokens.set(m.token, tokens.get(m.token) == token->min ? token->max : token->min);
-        break;
-    case Effect::toggle:
-        tokens.set(m.token, on(tokens.get(m.token)) ? 0 : 1);
-        break;
-    case Effect::set_constant:
-        tokens.set(m.token, m.amount);
-        break;
-    case Effect::step:
-        tokens.set(m.token, limited(tokens.get(m.token) + m.amount, token));
-        break;
-    case Effect::starter_engage: {
-        const EngineTokens& e = engine_tokens()[index(m.engine)];
-        if (!on(tokens.get(e.starter)) && tokens.get(e.n2) < starter_cutout_n2) {
-            tokens.set(e.starter, 1);
-            tokens.set(e.ign_button, 1);
-            engines_[index(m.engine)].starter_steps = 0;
+        case Effect::set_limited: tokens.set(m.token, limited(value, token)); break;
+        case Effect::detent_up: {
+            const size_t shown = shown_detent(tokens.get(m.token));
+            tokens.set(m.token, flap_detents()[shown == 0 ? 0 : shown - 1].position);
+            break;
         }
-        break;
-    }
-    case Effect::fuel_supply_open:
-        engines_[index(m.engine)].fuel_supply_open = true;
-        break;
-    case Effect::fuel_supply_shut:
-        engines_[index(m.engine)].fuel_supply_open = false;
-        engines_[index(m.engine)].burning = false;
-        break;
-    case Effect::window_toggle:
-        window_toggles_.emplace_back(m.window);
-        break;
+        case Effect::detent_down: {
+            const size_t shown = shown_detent(tokens.get(m.token));
+            tokens.set(m.token,
+                       flap_detents()[std::min(shown + 1, flap_detents().size() - 1)].position);
+            break;
+        }
+        case Effect::reverse:
+            if (token == nullptr) break;
+            tokens.set(m.token, tokens.get(m.token) == token->min ? token->max : token->min);
+            break;
+        case Effect::toggle: tokens.set(m.token, on(tokens.get(m.token)) ? 0 : 1); break;
+        case Effect::set_constant: tokens.set(m.token, m.amount); break;
+        case Effect::step:
+            tokens.set(m.token, limited(tokens.get(m.token) + m.amount, token));
+            break;
+        case Effect::starter_engage: {
+            const EngineTokens& e = engine_tokens()[index(m.engine)];
+            if (!on(tokens.get(e.starter)) && tokens.get(e.n2) < starter_cutout_n2) {
+                tokens.set(e.starter, 1);
+                tokens.set(e.ign_button, 1);
+                engines_[index(m.engine)].starter_steps = 0;
+            }
+            break;
+        }
+        case Effect::fuel_supply_open: engines_[index(m.engine)].fuel_supply_open = true; break;
+        case Effect::fuel_supply_shut:
+            engines_[index(m.engine)].fuel_supply_open = false;
+            engines_[index(m.engine)].burning = false;
+            break;
+        case Effect::window_toggle: window_toggles_.emplace_back(m.window); break;
     }
 }
 
@@ -203,8 +194,9 @@ void SystemsModel::travel(Tokens& tokens) const {
         // summed so far) it lands on it exactly: now + (target - now) need not
         // give target back in floating point.
         const double slack = 1e-9 * std::max(std::abs(target), most);
-        const double next = std::abs(target - now) <= most + slack ? target
-                                                           : now + std::clamp(target - now, -most, most);
+        const double next = std::abs(target - now) <= most + slack
+                                ? target
+                                : now + std::clamp(target - now, -most, most);
         tokens.set(m.token, next);
     }
 }
@@ -230,8 +222,8 @@ void SystemsModel::engines(Tokens& tokens, bool settle) {
             n2 = n2_idle + (n2_take_off - n2_idle) * th;
             itt = rankine(itt_idle + (itt_take_off - itt_idle) * th);
             flow = (fuel_flow_idle + (fuel_flow_take_off - fuel_flow_idle) * th) * flow_scale;
-            oil_temperature =
-                rankine(oil_temperature_idle + (oil_temperature_take_off - oil_temperature_idle) * th);
+            oil_temperature = rankine(oil_temperature_idle +
+                                      (oil_temperature_take_off - oil_temperature_idle) * th);
         } else {
             n1 = std::max(starter ? starter_n1 : 0, on_ground_ ? 0 : windmill_n1);
             n2 = std::max(starter ? starter_n2 : 0, on_ground_ ? 0 : windmill_n2);
@@ -295,8 +287,8 @@ void SystemsModel::electrics(Tokens& tokens) const {
     tokens.set(t::auxiliary_volts, apu || ground_power ? auxiliary_volts : 0);
     // The left bus: the left and middle generators, the right one through the
     // tie, the APU, ground power through the tie.
-    const bool left_bus = on_line[0] || on_line[1] || (on_line[2] && tied) || apu ||
-                          (ground_power && tied);
+    const bool left_bus =
+        on_line[0] || on_line[1] || (on_line[2] && tied) || apu || (ground_power && tied);
     tokens.set(t::left_amps, left_bus ? left_bus_amps : 0);
 }
 

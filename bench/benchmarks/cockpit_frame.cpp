@@ -22,9 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kThrottleEvents[] = {sim::event::throttle_left_set,
-                                        sim::event::throttle_middle_set,
-                                        sim::event::throttle_right_set};
+constexpr uint32_t kThrottleEvents[] = {
+    sim::event::throttle_left_set, sim::event::throttle_middle_set, sim::event::throttle_right_set};
 
 struct Cockpit {
     host::Host host;

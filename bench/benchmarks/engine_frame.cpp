@@ -22,13 +22,13 @@ namespace {
 // N1 about 85 %, ITT about 650 °C, N2 about 90 %, fuel flow about 1100 PPH,
 // tanks about 500 gallons, oil 80 °C and 45 psi, in the tokens' own units.
 constexpr std::pair<uint32_t, double> cruise[] = {
-    {643, 85.2},    {624, 85.6},    {662, 84.9},       // N1 %
-    {650, 1661.67}, {631, 1670.67}, {669, 1654.47},    // ITT, Rankine
-    {644, 90.1},    {625, 90.4},    {663, 89.8},       // N2 %
-    {657, 1100},    {638, 1130},    {676, 1090},       // fuel flow, PPH
-    {304, 500},     {305, 520},     {303, 495},        // tanks, gallons
-    {571, 635.67},  {561, 637.47},  {581, 633.87},     // oil temperature, Rankine
-    {572, 6480},    {562, 6624},    {582, 6336},       // oil pressure, pounds per square foot
+    {643, 85.2},    {624, 85.6},    {662, 84.9},     // N1 %
+    {650, 1661.67}, {631, 1670.67}, {669, 1654.47},  // ITT, Rankine
+    {644, 90.1},    {625, 90.4},    {663, 89.8},     // N2 %
+    {657, 1100},    {638, 1130},    {676, 1090},     // fuel flow, PPH
+    {304, 500},     {305, 520},     {303, 495},      // tanks, gallons
+    {571, 635.67},  {561, 637.47},  {581, 633.87},   // oil temperature, Rankine
+    {572, 6480},    {562, 6624},    {582, 6336},     // oil pressure, pounds per square foot
 };
 
 // The engine panel, loaded, installed and initialised once for the run.
@@ -71,8 +71,7 @@ void engine_frame(benchmark::State& state) {
     }
     double seconds = yardstick::seconds_since(start);
     if (!panel.faults().empty()) state.SkipWithError(panel.faults().front().c_str());
-    yardstick::report_ratio(state, seconds,
-                            panel.framebuffer().pixels.size() * sizeof(uint32_t));
+    yardstick::report_ratio(state, seconds, panel.framebuffer().pixels.size() * sizeof(uint32_t));
 }
 
 void framebuffer_memcpy(benchmark::State& state) {

@@ -36,7 +36,6 @@ namespace paint {
 
 namespace {
 
-
 // ---------------------------------------------------------------- the gauges
 
 // One element of a gauge as installed: its first picture's box on the gauge.
@@ -73,7 +72,8 @@ PlacedGauge place(const cockpit::GaugeEntry& entry) {
         name = name.substr(slash + 1);
     }
     const std::optional<std::string> path = host::find_module({folder}, name, 1);
-    if (!path) throw std::runtime_error("window pictures: no module " + entry.module + " in " + folder);
+    if (!path)
+        throw std::runtime_error("window pictures: no module " + entry.module + " in " + folder);
     int width_mm = 0;
     {
         const host::LoadedModule module(*path);
@@ -86,34 +86,41 @@ PlacedGauge place(const cockpit::GaugeEntry& entry) {
     for (const host::ElementState& e : h.elements()) {
         if (e.element->element_type == ELEMENT_TYPE_STRING) {
             const auto* s = reinterpret_cast<const ELEMENT_STRING*>(e.element);
-            g.parts.push_back({ELEMENT_TYPE_STRING, 0, e.first_token,
-                               {static_cast<double>(e.element->position.x), static_cast<double>(e.element->position.y),
+            g.parts.push_back({ELEMENT_TYPE_STRING,
+                               0,
+                               e.first_token,
+                               {static_cast<double>(e.element->position.x),
+                                static_cast<double>(e.element->position.y),
                                 static_cast<double>(s->box.x), static_cast<double>(s->box.y)},
                                {}});
             continue;
         }
         if (e.pictures.empty() || e.pictures[0] == nullptr) continue;
         const host::Picture& p = *e.pictures[0];
-        Part part{e.element->element_type, e.element->resource_id, e.first_token,
-                  {static_cast<double>(e.element->position.x), static_cast<double>(e.element->position.y),
-                   static_cast<double>(p.width), static_cast<double>(p.height)},
-                  {}};
+        Part part{
+            e.element->element_type,
+            e.element->resource_id,
+            e.first_token,
+            {static_cast<double>(e.element->position.x), static_cast<double>(e.element->position.y),
+             static_cast<double>(p.width), static_cast<double>(p.height)},
+            {}};
         const bool icon = e.element->element_type == ELEMENT_TYPE_ICON;
-        const bool hidden_lamp = icon && e.pictures.size() == 1 && !g.parts.empty() &&
-                                 p.width < g.parts[0].box.w;
+        const bool hidden_lamp =
+            icon && e.pictures.size() == 1 && !g.parts.empty() && p.width < g.parts[0].box.w;
         if (hidden_lamp) part.lit = p.rgba;
         if (icon && e.pictures.size() == 2 && e.pictures[1] != nullptr && all_see_through(p))
             part.lit = e.pictures[1]->rgba;
         g.parts.push_back(std::move(part));
     }
-    if (g.parts.empty()) throw std::runtime_error("window pictures: " + entry.module + " has no background picture");
+    if (g.parts.empty())
+        throw std::runtime_error("window pictures: " + entry.module + " has no background picture");
     const host::Picture& background = *h.elements()[0].pictures[0];
     g.background_width = background.width;
     g.see_through = all_see_through(background);
     const cockpit::GaugeSize size =
         cockpit::resolve_gauge_size(entry, width_mm, background.width, background.height);
-    g.rect = {static_cast<double>(entry.x), static_cast<double>(entry.y), static_cast<double>(size.w),
-              static_cast<double>(size.h)};
+    g.rect = {static_cast<double>(entry.x), static_cast<double>(entry.y),
+              static_cast<double>(size.w), static_cast<double>(size.h)};
     return g;
 }
 
@@ -125,20 +132,23 @@ Rect on_window(const PlacedGauge& g, const Part& p) {
 
 // The parts of a gauge that show this picture (and, if given, read this
 // token), left to right.
-std::vector<Rect> find_parts(const PlacedGauge& g, uint32_t picture, std::optional<uint32_t> token = {}) {
+std::vector<Rect> find_parts(const PlacedGauge& g, uint32_t picture,
+                             std::optional<uint32_t> token = {}) {
     std::vector<Rect> out;
     for (const Part& p : g.parts)
         if (p.picture == picture && (!token || p.token == *token)) out.push_back(on_window(g, p));
-    std::stable_sort(out.begin(), out.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Rect& a, const Rect& b) { return a.x < b.x; });
     return out;
 }
 
 Rect only_part(const PlacedGauge& g, uint32_t picture, std::optional<uint32_t> token = {}) {
     const std::vector<Rect> found = find_parts(g, picture, token);
     if (found.size() != 1)
-        throw std::runtime_error("window pictures: " + g.module + " shows picture " + std::to_string(picture) +
-                                 (token ? " with token " + std::to_string(*token) : std::string()) + " " +
-                                 std::to_string(found.size()) + " times, not once");
+        throw std::runtime_error("window pictures: " + g.module + " shows picture " +
+                                 std::to_string(picture) +
+                                 (token ? " with token " + std::to_string(*token) : std::string()) +
+                                 " " + std::to_string(found.size()) + " times, not once");
     return found[0];
 }
 
@@ -232,12 +242,16 @@ void recess(Canvas& c, Rect r, double margin = 3) {
 }
 
 // A white legend, its centre at p.
-void text(Canvas& c, Point p, std::string_view s, double cap = legend_cap) { legend(c, p, s, cap, colour::legend); }
+void text(Canvas& c, Point p, std::string_view s, double cap = legend_cap) {
+    legend(c, p, s, cap, colour::legend);
+}
 
 void under(Canvas& c, const Rect& r, std::string_view s, double gap = 5) {
     text(c, {r.x + r.w / 2, bottom(r) + gap}, s);
 }
-void above(Canvas& c, const Rect& r, std::string_view s, double gap = 5) { text(c, {r.x + r.w / 2, r.y - gap}, s); }
+void above(Canvas& c, const Rect& r, std::string_view s, double gap = 5) {
+    text(c, {r.x + r.w / 2, r.y - gap}, s);
+}
 
 // A dark slot a lever runs in, from `top` to `bottom_y` at x.
 void slot(Canvas& c, double x, double top, double bottom_y, double width) {
@@ -281,7 +295,9 @@ void unlit_lamp(Canvas& c, const Rect& at, const Part& p) {
             // How much of the lit paint a pixel shows: 1 on the lamp's face, 0 in its legend.
             const double t = has_legend ? (luminance(px) - lo) / (hi - lo) : 1.0;
             const Rgb from = colour::legend_unlit, to = colour::lamp_cell;
-            auto mix = [t, a](int u, int v) { return static_cast<uint32_t>(std::lround((u + (v - u) * t) * a / 255.0)); };
+            auto mix = [t, a](int u, int v) {
+                return static_cast<uint32_t>(std::lround((u + (v - u) * t) * a / 255.0));
+            };
             row[x] = a << 24 | mix(from.r, to.r) << 16 | mix(from.g, to.g) << 8 | mix(from.b, to.b);
         }
     }
@@ -310,14 +326,16 @@ using Gauges = std::map<std::string, PlacedGauge>;  // by module, first copy
 
 const PlacedGauge& gauge(const Gauges& gauges, const std::string& module) {
     const auto it = gauges.find(module);
-    if (it == gauges.end()) throw std::runtime_error("window pictures: the main panel has no " + module);
+    if (it == gauges.end())
+        throw std::runtime_error("window pictures: the main panel has no " + module);
     return it->second;
 }
 
 // `alternatives`: gauges that other layouts of ours put in this window in
 // place of one of these (the lamps-only annunciator), whose lamps lie unlit
 // under the gauge that covers them here.
-void main_panel(Canvas& c, const std::vector<PlacedGauge>& placed, const std::vector<PlacedGauge>& alternatives) {
+void main_panel(Canvas& c, const std::vector<PlacedGauge>& placed,
+                const std::vector<PlacedGauge>& alternatives) {
     window_plate(c, colour::plate);
     Gauges gauges;
     for (const PlacedGauge& g : placed) gauges.emplace(g.module, g);
@@ -328,8 +346,10 @@ void main_panel(Canvas& c, const std::vector<PlacedGauge>& placed, const std::ve
     const Rect engine = gauge(gauges, "KSV80_Engine").rect;
     const Rect thrust = gauge(gauges, "KSV80_Thrust").rect;
     const double glareshield_seam = engine.y - 28;
-    const double pedestal_seam = std::min({gauge(gauges, "KSV80_Trim").rect.y, gauge(gauges, "KSV80_Trim_Controls").rect.y,
-                                           thrust.y, gauge(gauges, "KSV80_Flap_Control").rect.y}) - 22;
+    const double pedestal_seam =
+        std::min({gauge(gauges, "KSV80_Trim").rect.y, gauge(gauges, "KSV80_Trim_Controls").rect.y,
+                  thrust.y, gauge(gauges, "KSV80_Flap_Control").rect.y}) -
+        22;
     seam(c, {4, glareshield_seam}, {w - 4, glareshield_seam});
     seam(c, {4, pedestal_seam}, {w - 4, pedestal_seam});
     for (double y : {glareshield_seam, pedestal_seam})
@@ -347,7 +367,8 @@ void main_panel(Canvas& c, const std::vector<PlacedGauge>& placed, const std::ve
     std::vector<Rect> readouts;
     for (const Part& p : tat.parts)
         if (p.kind == ELEMENT_TYPE_STRING) readouts.push_back(on_window(tat, p));
-    std::stable_sort(readouts.begin(), readouts.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
+    std::stable_sort(readouts.begin(), readouts.end(),
+                     [](const Rect& a, const Rect& b) { return a.x < b.x; });
     if (readouts.size() == 2) {
         above(c, readouts[0], "TAT \u00b0C", 6);
         above(c, readouts[1], "TAS KT", 6);
@@ -408,13 +429,16 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     // The overhead's parts, by the pictures they show.
     namespace pic = KSV80_Overhead_pictures;
     const uint32_t short_toggle = pic::short_toggle_down, long_toggle = pic::long_toggle_down,
-                   toggle = pic::toggle_down, paddle = pic::paddle_down, guarded = pic::guarded_switch_guard_down,
-                   rocker = pic::ldg_rocker_tab_top, push_button = pic::push_button_out,
-                   dc_volts = pic::dc_volts_dial, amps = pic::amps_dial, ac_volts = pic::ac_volts_dial,
-                   ac_bus_1_lamp = pic::ac_bus_1_lamp, ac_bus_2_lamp = pic::ac_bus_2_lamp, ins_lamp = pic::ins_lamp,
-                   eng_lamps[] = {pic::eng_1_lamp, pic::eng_2_lamp, pic::eng_3_lamp}, wings_lamp = pic::wings_lamp,
-                   ldg_lamp = pic::ldg_lamp,
-                   cabin_lamps[] = {pic::fasten_belts_lamp, pic::cabin_sign_lamp, pic::no_smoking_lamp},
+                   toggle = pic::toggle_down, paddle = pic::paddle_down,
+                   guarded = pic::guarded_switch_guard_down, rocker = pic::ldg_rocker_tab_top,
+                   push_button = pic::push_button_out, dc_volts = pic::dc_volts_dial,
+                   amps = pic::amps_dial, ac_volts = pic::ac_volts_dial,
+                   ac_bus_1_lamp = pic::ac_bus_1_lamp, ac_bus_2_lamp = pic::ac_bus_2_lamp,
+                   ins_lamp = pic::ins_lamp,
+                   eng_lamps[] = {pic::eng_1_lamp, pic::eng_2_lamp, pic::eng_3_lamp},
+                   wings_lamp = pic::wings_lamp, ldg_lamp = pic::ldg_lamp,
+                   cabin_lamps[] = {pic::fasten_belts_lamp, pic::cabin_sign_lamp,
+                                    pic::no_smoking_lamp},
                    xfr_lamp = pic::xfr_lamp, bus_tie_knob = pic::bus_tie_knob_vertical,
                    upper_knob = pic::upper_knob_horizontal, blue_lamp = pic::guarded_switch_lamp,
                    middle_lamp = pic::middle_lamp, round_toggle = pic::round_toggle_down,
@@ -423,7 +447,8 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
 
     const std::vector<Rect> dc = find_parts(g, dc_volts), am = find_parts(g, amps);
     const Rect ac = only_part(g, ac_volts);
-    const std::vector<Rect> guarded_switches = find_parts(g, guarded), blue_lamps = find_parts(g, blue_lamp);
+    const std::vector<Rect> guarded_switches = find_parts(g, guarded),
+                            blue_lamps = find_parts(g, blue_lamp);
     const std::vector<Rect> upper_knobs = find_parts(g, upper_knob);
     const Rect bus_tie = only_part(g, bus_tie_knob);
     const std::vector<Rect> toggles = find_parts(g, toggle);
@@ -442,11 +467,13 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     const std::vector<Rect> bottom_toggles = toggles_in(y0 + 390, y0 + 410);
     const Rect ac_lamp_1 = only_part(g, ac_bus_1_lamp), ac_lamp_2 = only_part(g, ac_bus_2_lamp);
     const Rect ins = only_part(g, ins_lamp);
-    const std::vector<Rect> pumps = find_parts(g, round_toggle), lo_press = find_parts(g, middle_lamp);
+    const std::vector<Rect> pumps = find_parts(g, round_toggle),
+                            lo_press = find_parts(g, middle_lamp);
     std::vector<Rect> fuel_switches;
     for (uint32_t t : {433u, 394u, 472u}) fuel_switches.push_back(only_part(g, long_toggle, t));
     const std::vector<Rect> crossfeed = find_parts(g, middle_knob);
-    const std::vector<Rect> ign_lamps = find_parts(g, ign_lamp), ign_buttons = find_parts(g, ign_button);
+    const std::vector<Rect> ign_lamps = find_parts(g, ign_lamp),
+                            ign_buttons = find_parts(g, ign_button);
     std::vector<Rect> ign_switches;
     for (uint32_t t : {145u, 180u, 215u}) ign_switches.push_back(only_part(g, short_toggle, t));
     const Rect knob_right = only_part(g, right_knob);
@@ -460,7 +487,8 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     for (const Rect& r : find_parts(g, long_toggle, 0))
         if (r.y > y0 + 330 && r.y < y0 + 345) lower_inop.push_back(r);
     const Rect ldg = only_part(g, rocker), ldg_light = only_part(g, ldg_lamp);
-    const Rect panel_lighting = only_part(g, long_toggle, 10), bottom_4 = only_part(g, long_toggle, 369);
+    const Rect panel_lighting = only_part(g, long_toggle, 10),
+               bottom_4 = only_part(g, long_toggle, 369);
     std::vector<Rect> bottom_short;  // bottom switches 1 to 3, left to right
     for (const Rect& r : find_parts(g, short_toggle))
         if (r.y > y0 + 390) bottom_short.push_back(r);
@@ -472,30 +500,37 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     const double m = 4;
     group_plate(c, inflated(united({dc[0], am[0]}), 2));
     group_plate(c, inflated(united({dc[1], am[1]}), 2));
-    group_plate(c, inflated(united({ac, ins, ac_lamp_1, ac_lamp_2, ac_bus_switches[0], ac_bus_switches[1]}), m));
-    group_plate(c, inflated(united({upper_knobs[0], upper_knobs[1], bus_tie, blue_lamps.front(), blue_lamps.back(),
-                                    guarded_switches.front(), guarded_switches.back()}),
-                            m + 2));
-    Rect centre = united({pumps.front(), pumps.back(), lo_press.front(), lo_press.back(), fuel_switches.front(),
-                          fuel_switches.back(), crossfeed.front(), crossfeed.back()});
+    group_plate(
+        c, inflated(united({ac, ins, ac_lamp_1, ac_lamp_2, ac_bus_switches[0], ac_bus_switches[1]}),
+                    m));
+    group_plate(
+        c, inflated(united({upper_knobs[0], upper_knobs[1], bus_tie, blue_lamps.front(),
+                            blue_lamps.back(), guarded_switches.front(), guarded_switches.back()}),
+                    m + 2));
+    Rect centre =
+        united({pumps.front(), pumps.back(), lo_press.front(), lo_press.back(),
+                fuel_switches.front(), fuel_switches.back(), crossfeed.front(), crossfeed.back()});
     centre.w += 22;  // the legends right of the switches
     centre.h += 8;
     group_plate(c, inflated(centre, m));
-    Rect ign = united({ign_lamps.front(), ign_lamps.back(), ign_switches.front(), ign_buttons.back()});
+    Rect ign =
+        united({ign_lamps.front(), ign_lamps.back(), ign_switches.front(), ign_buttons.back()});
     ign.h += 10;
     group_plate(c, inflated(ign, m - 2));
     Rect right_group = united({right_switches.front(), right_switches.back(), knob_right});
     right_group.h += 10;
     group_plate(c, inflated(right_group, m));
-    Rect eng = united({eng_lamp_rects[0], eng_lamp_rects[2], eng_switches.front(), eng_switches.back(), wings,
-                       wings_switch});
+    Rect eng = united({eng_lamp_rects[0], eng_lamp_rects[2], eng_switches.front(),
+                       eng_switches.back(), wings, wings_switch});
     eng.y -= 10;
     eng.h += 10;
     group_plate(c, inflated(eng, 1));
-    Rect lower = united({battery, lower_inop.front(), lower_inop.back(), paddles.front(), paddles.back(), xfr});
+    Rect lower = united(
+        {battery, lower_inop.front(), lower_inop.back(), paddles.front(), paddles.back(), xfr});
     lower.h += 6;
     group_plate(c, inflated(lower, m - 3));
-    Rect bottom_left = united({bottom_short.front(), bottom_short.back(), ldg, ldg_light, panel_lighting, bottom_4});
+    Rect bottom_left = united(
+        {bottom_short.front(), bottom_short.back(), ldg, ldg_light, panel_lighting, bottom_4});
     bottom_left.h += 9;
     group_plate(c, inflated(bottom_left, m - 1));
     Rect bottom_right = united({cabin.front(), cabin.back(), fasten_button, bottom_toggles.front(),
@@ -509,7 +544,8 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     for (const Rect& r : dc) above(c, r, "DC VOLTS", r.y - y0 < 10 ? 10 : 5);
     for (const Rect& r : am) above(c, r, "AMPS", 6);
     above(c, ac, "AC VOLTS", 10);
-    for (std::size_t i = 0; i < ac_bus_switches.size(); ++i) under(c, ac_bus_switches[i], i ? "AC 2" : "AC 1", 6);
+    for (std::size_t i = 0; i < ac_bus_switches.size(); ++i)
+        under(c, ac_bus_switches[i], i ? "AC 2" : "AC 1", 6);
     for (const Rect& r : upper_knobs) under(c, r, "INOP", 5);
     text(c, {bus_tie.x - 19, bus_tie.y + bus_tie.h / 2}, "BUS\nTIE");
     const char* guarded_names[] = {"GEN 1", "GEN 2", "APU", "GND\nPWR", "GEN 3"};
@@ -522,7 +558,8 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     for (std::size_t i = 0; i < 3; ++i) {
         text(c, {right(pumps[i]) + 11, pumps[i].y + pumps[i].h / 2}, pump_names[i]);
         under(c, lo_press[i], "LO PRESS", 5);
-        text(c, {right(fuel_switches[i]) + 11, fuel_switches[i].y + fuel_switches[i].h / 2 + 2}, fuel_names[i]);
+        text(c, {right(fuel_switches[i]) + 11, fuel_switches[i].y + fuel_switches[i].h / 2 + 2},
+             fuel_names[i]);
         under(c, ign_switches[i], std::string("IGN ") + static_cast<char>('1' + i), 6);
         under(c, ign_buttons[i], std::string("START ") + static_cast<char>('1' + i), 5);
     }
@@ -563,9 +600,10 @@ void yoke(Canvas& c) {
     cairo_save(cr);
     const double span = w * 0.36, drop = h * 0.26;
     cairo_move_to(cr, hub.x - span, hub.y + drop);
-    cairo_curve_to(cr, hub.x - span, hub.y - drop * 0.5, hub.x - span * 0.55, hub.y - drop * 0.1, hub.x, hub.y - 4);
-    cairo_curve_to(cr, hub.x + span * 0.55, hub.y - drop * 0.1, hub.x + span, hub.y - drop * 0.5, hub.x + span,
-                   hub.y + drop);
+    cairo_curve_to(cr, hub.x - span, hub.y - drop * 0.5, hub.x - span * 0.55, hub.y - drop * 0.1,
+                   hub.x, hub.y - 4);
+    cairo_curve_to(cr, hub.x + span * 0.55, hub.y - drop * 0.1, hub.x + span, hub.y - drop * 0.5,
+                   hub.x + span, hub.y + drop);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_width(cr, 22);
     set_colour(cr, Rgb{20, 21, 23});
@@ -628,7 +666,8 @@ Layouts our_layouts() {
     Layouts out{cockpit::read_layout(main), {}};
     std::vector<std::filesystem::path> others;
     for (const auto& f : std::filesystem::directory_iterator(main.parent_path()))
-        if (f.path().extension() == ".cfg" && f.path().filename() != main.filename()) others.push_back(f.path());
+        if (f.path().extension() == ".cfg" && f.path().filename() != main.filename())
+            others.push_back(f.path());
     std::sort(others.begin(), others.end());
     for (const auto& f : others) out.others.push_back(cockpit::read_layout(f));
     return out;
@@ -636,16 +675,19 @@ Layouts our_layouts() {
 
 // The gauges that another layout puts in a window with this picture and that
 // this window does not hold.
-std::vector<PlacedGauge> alternatives_of(const cockpit::Window& w, const std::vector<cockpit::Layout>& others) {
+std::vector<PlacedGauge> alternatives_of(const cockpit::Window& w,
+                                         const std::vector<cockpit::Layout>& others) {
     std::vector<PlacedGauge> out;
     for (const cockpit::Layout& l : others)
         for (const cockpit::Window& o : l.windows) {
             if (o.file != w.file) continue;
             if (o.width != w.width || o.height != w.height)
-                throw std::runtime_error("window pictures: two layouts give " + w.file + " different sizes");
+                throw std::runtime_error("window pictures: two layouts give " + w.file +
+                                         " different sizes");
             for (const cockpit::GaugeEntry& e : o.gauges) {
-                const bool held = std::any_of(w.gauges.begin(), w.gauges.end(),
-                                              [&](const cockpit::GaugeEntry& g) { return g.module == e.module; });
+                const bool held =
+                    std::any_of(w.gauges.begin(), w.gauges.end(),
+                                [&](const cockpit::GaugeEntry& g) { return g.module == e.module; });
                 if (!held) out.push_back(place(e));
             }
         }
@@ -659,7 +701,8 @@ void paint_cockpit(PictureSet& pictures) {
     for (const cockpit::Window& w : layouts.main.windows) {
         if (w.file.empty()) continue;
         if (w.width <= 0 || w.height <= 0)
-            throw std::runtime_error("window pictures: Window" + std::to_string(w.number) + " has no size_mm");
+            throw std::runtime_error("window pictures: Window" + std::to_string(w.number) +
+                                     " has no size_mm");
         Canvas c(w.width, w.height);
         const std::vector<PlacedGauge> placed = gauges_of(w);
         if (w.gauges.empty()) {
@@ -670,10 +713,12 @@ void paint_cockpit(PictureSet& pictures) {
             main_panel(c, placed, alternatives_of(w, layouts.others));
         }
         // The window's picture as the build describes it from the layout.
-        const auto described = std::find_if(std::begin(cockpit_pictures::all), std::end(cockpit_pictures::all),
-                                             [&](const frame::Picture& p) { return w.file == p.file; });
+        const auto described =
+            std::find_if(std::begin(cockpit_pictures::all), std::end(cockpit_pictures::all),
+                         [&](const frame::Picture& p) { return w.file == p.file; });
         if (described == std::end(cockpit_pictures::all))
-            throw std::runtime_error("window pictures: " + w.file + " is not described (reconfigure the build)");
+            throw std::runtime_error("window pictures: " + w.file +
+                                     " is not described (reconfigure the build)");
         pictures.add(*described, c);
     }
 }

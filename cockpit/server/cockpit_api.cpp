@@ -94,8 +94,7 @@ json token_value(double v) {
 bool same_pixels(const host::Image& a, const host::Image& b) {
     return a.width == b.width && a.height == b.height &&
            (a.pixels.empty() ||
-            std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(uint32_t)) ==
-                0);
+            std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(uint32_t)) == 0);
 }
 
 constexpr std::size_t kChangesKept = 64;
@@ -143,12 +142,12 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
         bool get, post;
     };
     static const Route routes[] = {
-        {"/api/layout", true, false},   {"/api/names", true, false},
-        {"/api/frame", true, false},    {"/api/gauge.png", true, false},
+        {"/api/layout", true, false},     {"/api/names", true, false},
+        {"/api/frame", true, false},      {"/api/gauge.png", true, false},
         {"/api/window.png", true, false}, {"/api/pointer", true, false},
-        {"/api/mouse", false, true},    {"/api/tokens", true, true},
-        {"/api/events", true, true},    {"/api/windows", true, true},
-        {"/api/control", false, true},  {"/api/sound.wav", true, false},
+        {"/api/mouse", false, true},      {"/api/tokens", true, true},
+        {"/api/events", true, true},      {"/api/windows", true, true},
+        {"/api/control", false, true},    {"/api/sound.wav", true, false},
         {"/api/stats", true, false},
     };
     const Route* r = nullptr;
@@ -172,8 +171,8 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
         // restarted) is told everything.
         if (after > seq_) after = 0;
         if (after < seq_) return frame_changes(after);
-        polls_.push_back(Poll{after, std::chrono::steady_clock::now() + kPollTimeout,
-                              std::move(reply)});
+        polls_.push_back(
+            Poll{after, std::chrono::steady_clock::now() + kPollTimeout, std::move(reply)});
         deferred = true;
         return {};
     }
@@ -238,9 +237,10 @@ HttpResponse CockpitApi::frame_changes(uint64_t after) const {
     json sounds = json::array();
     for (const Sound& s : sounds_)
         if (s.seq > after)
-            sounds.push_back({{"gauge", panel_.gauges()[static_cast<std::size_t>(s.played.gauge)].name},
-                              {"id", s.played.resource},
-                              {"seq", s.seq}});
+            sounds.push_back(
+                {{"gauge", panel_.gauges()[static_cast<std::size_t>(s.played.gauge)].name},
+                 {"id", s.played.resource},
+                 {"seq", s.seq}});
     json windows = json::object();
     for (const LivePanel::WindowInfo& w : panel_.windows())
         windows[w.id] = panel_.window_visible(w.index);
@@ -482,14 +482,15 @@ HttpResponse CockpitApi::control(const std::string& body) {
         } else if (key == "step") {
             steps = json_integer(value, 1, kMaxStep);
             if (!steps)
-                return HttpResponse::error(
-                    400, "step: not a whole number of frames from 1 to " + std::to_string(kMaxStep));
+                return HttpResponse::error(400, "step: not a whole number of frames from 1 to " +
+                                                    std::to_string(kMaxStep));
         } else if (key == "state") {
             if (!value.is_string()) return HttpResponse::error(400, "state: not a string");
             state = value.get<std::string>();
             if (std::find(vocabulary_.states.begin(), vocabulary_.states.end(), *state) ==
                 vocabulary_.states.end())
-                return HttpResponse::error(400, "state: '" + *state + "' is not a state of the model");
+                return HttpResponse::error(400,
+                                           "state: '" + *state + "' is not a state of the model");
         } else {
             return HttpResponse::error(400, "unknown control '" + key + "'");
         }
@@ -523,19 +524,20 @@ HttpResponse CockpitApi::sound(const Query& q) {
 
 HttpResponse CockpitApi::stats() const {
     double ms = std::chrono::duration<double, std::milli>(traffic_.frame_time).count();
-    return json_response({{"frames", traffic_.frames},
-                          {"frame_ms", traffic_.frames ? ms / traffic_.frames : 0.0},
-                          {"requests", traffic_.requests},
-                          {"body_bytes", traffic_.bytes},
-                          {"pixel_bytes", traffic_.pixel_bytes},
-                          {"pictures", traffic_.pictures},
-                          {"picture_ms",
-                           traffic_.pictures
-                               ? std::chrono::duration<double, std::milli>(traffic_.picture_time)
-                                         .count() / traffic_.pictures
-                               : 0.0},
-                          {"bytes_sent", bytes_sent_ ? bytes_sent_() : traffic_.bytes},
-                          {"seq", seq_}});
+    return json_response(
+        {{"frames", traffic_.frames},
+         {"frame_ms", traffic_.frames ? ms / traffic_.frames : 0.0},
+         {"requests", traffic_.requests},
+         {"body_bytes", traffic_.bytes},
+         {"pixel_bytes", traffic_.pixel_bytes},
+         {"pictures", traffic_.pictures},
+         {"picture_ms",
+          traffic_.pictures
+              ? std::chrono::duration<double, std::milli>(traffic_.picture_time).count() /
+                    traffic_.pictures
+              : 0.0},
+         {"bytes_sent", bytes_sent_ ? bytes_sent_() : traffic_.bytes},
+         {"seq", seq_}});
 }
 
 // ---- Frames and changes.

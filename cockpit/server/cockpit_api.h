@@ -87,8 +87,8 @@ private:
         Reply reply;
     };
     struct GaugeTrack {
-        uint64_t version = 0;        // the change at which its pixels last changed
-        host::Image last;            // the pixels the page was told of
+        uint64_t version = 0;  // the change at which its pixels last changed
+        host::Image last;      // the pixels the page was told of
         // The tiles each of the latest changes touched, oldest first.
         struct Change {
             uint64_t version;
@@ -137,8 +137,8 @@ private:
     Vocabulary vocabulary_;
     std::filesystem::path web_root_;
     bool paused_ = false;
-    uint64_t frame_ = 0;   // frames run
-    uint64_t seq_ = 0;     // changes seen
+    uint64_t frame_ = 0;  // frames run
+    uint64_t seq_ = 0;    // changes seen
     std::vector<GaugeTrack> tracks_;
     std::vector<bool> shown_;  // window visibility the page was told of
     std::vector<Sound> sounds_;

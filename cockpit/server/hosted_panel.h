@@ -55,7 +55,9 @@ private:
     static constexpr std::size_t kRecentEvents = 200;
 
     void open(model::State state);
-    host::Gauge& gauge(int index) const { return *panel_->gauges()[static_cast<std::size_t>(index)].gauge; }
+    host::Gauge& gauge(int index) const {
+        return *panel_->gauges()[static_cast<std::size_t>(index)].gauge;
+    }
     bool clickable(int index) const;
     // Takes the host's new key events and sounds into this panel's records;
     // sounds played during a mouse action are the pressed gauge's.

@@ -36,10 +36,9 @@ private:
         parser_.emplace();
         parser_->body_limit(HttpServer::kBodyLimit);
         parser_->header_limit(kHeaderLimit);
-        http::async_read(socket_, buffer_, *parser_,
-                         [self = shared_from_this()](error_code ec, std::size_t) {
-                             self->on_read(ec);
-                         });
+        http::async_read(
+            socket_, buffer_, *parser_,
+            [self = shared_from_this()](error_code ec, std::size_t) { self->on_read(ec); });
     }
 
     void on_read(error_code ec) {
@@ -87,14 +86,14 @@ private:
         message->body() = std::move(response.body);
         message->keep_alive(!close_after);
         message->prepare_payload();
-        http::async_write(socket_, *message,
-                          [self = shared_from_this(), message, close_after](error_code ec,
-                                                                            std::size_t n) {
-                              self->bytes_sent_ += n;
-                              if (ec) return self->close();
-                              if (close_after) return self->drain();
-                              self->read();
-                          });
+        http::async_write(
+            socket_, *message,
+            [self = shared_from_this(), message, close_after](error_code ec, std::size_t n) {
+                self->bytes_sent_ += n;
+                if (ec) return self->close();
+                if (close_after) return self->drain();
+                self->read();
+            });
     }
 
     // Answers a request that cannot be read on, then closes.
@@ -199,8 +198,8 @@ HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handle
     if (!ec) a.bind(endpoint, ec);
     if (!ec) a.listen(net::socket_base::max_listen_connections, ec);
     if (ec)
-        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) +
-                                 ": " + ec.message());
+        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(port) + ": " +
+                                 ec.message());
     impl_->accept();
 }
 
@@ -210,11 +209,11 @@ uint16_t HttpServer::port() const { return impl_->acceptor.local_endpoint().port
 uint64_t HttpServer::bytes_sent() const { return impl_->bytes_sent; }
 
 void HttpServer::every(std::chrono::nanoseconds period, std::function<void()> tick) {
-    auto t = std::make_unique<Impl::Ticker>(Impl::Ticker{
-        net::steady_timer(impl_->context), period,
-        std::chrono::steady_clock::now() +
-            std::chrono::duration_cast<std::chrono::steady_clock::duration>(period),
-        std::move(tick)});
+    auto t = std::make_unique<Impl::Ticker>(
+        Impl::Ticker{net::steady_timer(impl_->context), period,
+                     std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(period),
+                     std::move(tick)});
     impl_->schedule(*t);
     impl_->tickers.push_back(std::move(t));
 }

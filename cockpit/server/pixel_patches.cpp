@@ -5,9 +5,7 @@
 
 namespace cockpit {
 
-bool TileMask::any() const {
-    return std::find(dirty.begin(), dirty.end(), 1) != dirty.end();
-}
+bool TileMask::any() const { return std::find(dirty.begin(), dirty.end(), 1) != dirty.end(); }
 
 void TileMask::add(const TileMask& other) {
     if (other.columns != columns || other.rows != rows) {

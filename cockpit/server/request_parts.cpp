@@ -61,7 +61,7 @@ std::optional<std::string> percent_decode(const std::string& text, bool plus_is_
 }
 
 std::optional<std::map<std::string, std::string>> parse_query(const std::string& query,
-                                                             std::string* why) {
+                                                              std::string* why) {
     std::map<std::string, std::string> out;
     for (const std::string& pair : split(query, '&')) {
         if (pair.empty()) continue;
@@ -82,10 +82,14 @@ std::optional<std::map<std::string, std::string>> parse_query(const std::string&
 
 std::string content_type_of(const std::filesystem::path& file) {
     static const std::map<std::string, std::string> types = {
-        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},   {".json", "application/json"},
-        {".png", "image/png"},                 {".svg", "image/svg+xml"},
-        {".wav", "audio/wav"},                 {".ico", "image/x-icon"},
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".png", "image/png"},
+        {".svg", "image/svg+xml"},
+        {".wav", "audio/wav"},
+        {".ico", "image/x-icon"},
         {".txt", "text/plain; charset=utf-8"}};
     auto it = types.find(file.extension().string());
     return it == types.end() ? "application/octet-stream" : it->second;
@@ -105,7 +109,8 @@ HttpResponse static_file(const std::filesystem::path& root, const std::string& u
         any = true;
     }
     if (!any) file /= "index.html";
-    if (!lies_below(file, root)) return HttpResponse::error(403, "the path leaves the page's folder");
+    if (!lies_below(file, root))
+        return HttpResponse::error(403, "the path leaves the page's folder");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         return HttpResponse::error(404, "no such file: " + *decoded);

@@ -19,7 +19,7 @@ std::optional<std::string> percent_decode(const std::string& text, bool plus_is_
 // "a=1&b=2" as {a: 1, b: 2}, decoded; nullopt for a broken escape or a name
 // given twice (the reason in *why).
 std::optional<std::map<std::string, std::string>> parse_query(const std::string& query,
-                                                             std::string* why);
+                                                              std::string* why);
 
 // The page's file for a URL path ("/" is index.html), read from below root.
 // A path that would leave root (a ".." segment, a backslash, a link that

@@ -58,9 +58,7 @@ protected:
 
 }  // namespace
 
-extern "C" KSV80_EXPORT const KSV80_SOUND_SERVICE* ksv80_sound_service() {
-    return &service;
-}
+extern "C" KSV80_EXPORT const KSV80_SOUND_SERVICE* ksv80_sound_service() { return &service; }
 
 TEST_F(FSSound, LoadsOnlyARiffWaveThatFitsItsResource) {
     struct Case {
@@ -75,7 +73,8 @@ TEST_F(FSSound, LoadsOnlyARiffWaveThatFitsItsResource) {
         {"a RIFF size that wraps past the end", riff("RIFF", 0xFFFFFFFF, "WAVE", 20), false},
         {"another RIFF form", riff("RIFF", 4 + 20, "AVI ", 20), false},
         {"no RIFF at all", riff("RIFX", 4 + 20, "WAVE", 20), false},
-        {"a resource shorter than a RIFF header", Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V'}, false},
+        {"a resource shorter than a RIFF header",
+         Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V'}, false},
     };
     for (const Case& c : cases) {
         resources[0x7000] = c.data;
@@ -132,9 +131,9 @@ TEST_F(FSSound, ReturnsForcedResultsAndLogsEveryCall) {
     fssound_release(&chime);  // released again: logged, nothing to free
 
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> want = {
-        {KSV80_SOUND_LOAD, 0x7000},    {KSV80_SOUND_LOAD, 0x7100},    {KSV80_SOUND_PLAY, 0x7000},
-        {KSV80_SOUND_PLAY, 0x7100},    {KSV80_SOUND_LOAD, 0x7000},    {KSV80_SOUND_LOAD, 0x7000},
-        {KSV80_SOUND_RELEASE, 0x7000}, {KSV80_SOUND_PLAY, 0},         {KSV80_SOUND_RELEASE, 0x7100},
+        {KSV80_SOUND_LOAD, 0x7000},    {KSV80_SOUND_LOAD, 0x7100}, {KSV80_SOUND_PLAY, 0x7000},
+        {KSV80_SOUND_PLAY, 0x7100},    {KSV80_SOUND_LOAD, 0x7000}, {KSV80_SOUND_LOAD, 0x7000},
+        {KSV80_SOUND_RELEASE, 0x7000}, {KSV80_SOUND_PLAY, 0},      {KSV80_SOUND_RELEASE, 0x7100},
         {KSV80_SOUND_RELEASE, 0x7100},
     };
     EXPECT_EQ(calls, want);

@@ -64,10 +64,15 @@ static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failu
 // clang-format on
 
 // Declares one lit lamp: a one-picture icon, lit by clearing its hidden bit.
-#define ANNUNCIATOR_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                   \
-    static constinit ELEMENT_ICON NAME = frame::icon_element(                             \
-        {.picture = PICTURE, .position = {X, Y}, .token = 0, .callback = nullptr,         \
-         .pictures = 1, .image_flags = image_flags::lamp, .children = CHILDREN, .failures = lamp_failures})
+#define ANNUNCIATOR_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                         \
+    static constinit ELEMENT_ICON NAME = frame::icon_element({.picture = PICTURE,               \
+                                                              .position = {X, Y},               \
+                                                              .token = 0,                       \
+                                                              .callback = nullptr,              \
+                                                              .pictures = 1,                    \
+                                                              .image_flags = image_flags::lamp, \
+                                                              .children = CHILDREN,             \
+                                                              .failures = lamp_failures})
 
 #if !KSV80_LAMPS_ONLY
 // Every cell lit, over the whole grid and under the lamps that follow T/O.
@@ -190,7 +195,6 @@ KSV80_GAUGE("KSV80_Annunciator", 85, annunciator_background, annunciator_mouse,
 // The lamps only: the element list is not updated.
 static void FSAPI annunciator_update() { set_driven_lamps(); }
 
-KSV80_GAUGE("KSV80_Annunciator", 85, annunciator_background, nullptr,
-            .update = annunciator_update)
+KSV80_GAUGE("KSV80_Annunciator", 85, annunciator_background, nullptr, .update = annunciator_update)
 
 #endif

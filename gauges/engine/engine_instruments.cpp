@@ -23,13 +23,9 @@ static double limited(double value, double upper) {
     return isnan(value) ? 0 : value;
 }
 
-static double FSAPI n1_needle_cb(MODULE_VAR* percent) {
-    return limited(percent->var_value, 110);
-}
+static double FSAPI n1_needle_cb(MODULE_VAR* percent) { return limited(percent->var_value, 110); }
 
-static double FSAPI n2_needle_cb(MODULE_VAR* percent) {
-    return limited(percent->var_value, 110);
-}
+static double FSAPI n2_needle_cb(MODULE_VAR* percent) { return limited(percent->var_value, 110); }
 
 static double FSAPI itt_needle_cb(MODULE_VAR* rankine) {
     return limited(celsius_from_rankine(rankine->var_value), 1000);

@@ -18,7 +18,7 @@ inline constexpr NONLINEARITY flap_needle_calibration[] = {
     {{144, 55}, 5460, {0, 0}},   // 95.9 degrees
     {{122, 87}, 8280, {0, 0}},   // 154.7 degrees, the 20 mark
     {{103, 89}, 16380, {0, 0}},  // 183.0 degrees, the 48 mark
-// clang-format on
+    // clang-format on
 };
 
 // The flap value at each painted dial mark.

@@ -20,14 +20,10 @@ static constinit MODULE_VAR aileron_trim_token = frame::token(sim::token::ailero
 static constinit MODULE_VAR rudder_trim_token = frame::token(sim::token::rudder_trim);  // 787
 // clang-format on
 
-static double FSAPI aileron_trim_needle_cb(MODULE_VAR* source) {
-    return source->var_value * 10000;
-}
+static double FSAPI aileron_trim_needle_cb(MODULE_VAR* source) { return source->var_value * 10000; }
 
 // The rudder arc spans ten times the trim range of the aileron arc.
-static double FSAPI rudder_trim_needle_cb(MODULE_VAR* source) {
-    return source->var_value * 1000;
-}
+static double FSAPI rudder_trim_needle_cb(MODULE_VAR* source) { return source->var_value * 1000; }
 
 static int32_t FSAPI aileron_trim_left_click(PIXPOINT*, FLAGS32) {
     if (frame::read_token(aileron_trim_token) * 1000 > -trim_click_limit)

@@ -15,7 +15,7 @@ inline constexpr NONLINEARITY aileron_trim_calibration[] = {
     {{8, 18}, -630, {0, 0}},  // 328.0 degrees, the L end
     {{43, 5}, 0, {0, 0}},     // straight up, TO
     {{78, 18}, 630, {0, 0}},  // 32.0 degrees, the R end
-// clang-format on
+    // clang-format on
 };
 
 // The rudder needle hangs down from its pivot; positive values point left,
@@ -26,7 +26,7 @@ inline constexpr NONLINEARITY rudder_trim_calibration[] = {
     {{8, 184}, 630, {0, 0}},    // 215.4 degrees, the L end
     {{43, 195}, 0, {0, 0}},     // 181.8 degrees, TO
     {{78, 184}, -630, {0, 0}},  // 147.6 degrees, the R end
-// clang-format on
+    // clang-format on
 };
 
 // The needle values at the ends of both arcs; the arcs are lettered 50 and

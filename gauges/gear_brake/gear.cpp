@@ -89,5 +89,5 @@ static void FSAPI gear_update() {
     frame::set_shown(gear_lever_lock.header, gear_lever_locked != 0);
 }
 
-KSV80_GAUGE("KSV80_Gear", 90, gear_panel_background, gear_mouse,
-            .initialize = gear_initialize, .update = gear_update)
+KSV80_GAUGE("KSV80_Gear", 90, gear_panel_background, gear_mouse, .initialize = gear_initialize,
+            .update = gear_update)

@@ -14,8 +14,8 @@ namespace overhead {
 // ---- The element tree, in walk order within each kind (overhead_layout.cpp).
 extern ELEMENT_STATIC overhead_background, ac_volts_dial, amps_dial_right, amps_dial_left,
     dc_volts_dial_right, dc_volts_dial_left;
-extern ELEMENT_NEEDLE ac_volts_needle, amps_needle_right, amps_needle_left,
-    dc_volts_needle_right, dc_volts_needle_left;
+extern ELEMENT_NEEDLE ac_volts_needle, amps_needle_right, amps_needle_left, dc_volts_needle_right,
+    dc_volts_needle_left;
 extern ELEMENT_ICON system_diagram, right_knob_icon, right_switch_1_icon, bottom_switch_1_icon,
     fasten_belts_button_icon, fasten_belts_lamp, bottom_switch_2_icon, lower_paddle_1_icon,
     lower_switch_1_icon, eng_1_lamp, eng_1_switch_icon, ign_button_1_icon, ign_switch_1_icon,
@@ -28,11 +28,11 @@ extern ELEMENT_ICON system_diagram, right_knob_icon, right_switch_1_icon, bottom
     middle_upper_switch_3_icon, middle_lamp_2, middle_lamp_3, middle_lower_switch_2_icon,
     middle_lower_switch_3_icon, middle_knob_right_icon, ign_lamp_2, ign_lamp_3, ign_switch_2_icon,
     ign_switch_3_icon, ign_button_2_icon, ign_button_3_icon, eng_2_switch_icon, eng_3_switch_icon,
-    wings_switch_icon, eng_2_lamp, eng_3_lamp, wings_lamp, lower_switch_2_icon,
-    lower_paddle_2_icon, lower_switch_3_icon, xfr_lamp, bottom_switch_3_icon, ldg_switch_icon,
-    bottom_switch_4_icon, diagram_switch_icon, ldg_lamp, cabin_sign_lamp, no_smoking_lamp,
-    cabin_sign_switch_icon, no_smoking_switch_icon, bottom_switch_5_icon, right_switch_2_icon,
-    right_switch_3_icon, right_switch_4_icon;
+    wings_switch_icon, eng_2_lamp, eng_3_lamp, wings_lamp, lower_switch_2_icon, lower_paddle_2_icon,
+    lower_switch_3_icon, xfr_lamp, bottom_switch_3_icon, ldg_switch_icon, bottom_switch_4_icon,
+    diagram_switch_icon, ldg_lamp, cabin_sign_lamp, no_smoking_lamp, cabin_sign_switch_icon,
+    no_smoking_switch_icon, bottom_switch_5_icon, right_switch_2_icon, right_switch_3_icon,
+    right_switch_4_icon;
 
 // ---- The logic (overhead_logic.cpp).
 void FSAPI overhead_install(void* resource_handle);
@@ -44,9 +44,8 @@ double FSAPI ac_output_cb(MODULE_VAR* source);
 
 // ---- The switches (overhead_switches.cpp). The local switch variables that
 // the update reads; the other thirteen only move on the panel.
-extern uint8_t ac_bus_1_switch, ac_bus_2_switch, middle_knob_left, middle_knob_right,
-    eng_1_switch, eng_2_switch, eng_3_switch, fasten_belts_button, cabin_sign_switch,
-    no_smoking_switch;
+extern uint8_t ac_bus_1_switch, ac_bus_2_switch, middle_knob_left, middle_knob_right, eng_1_switch,
+    eng_2_switch, eng_3_switch, fasten_belts_button, cabin_sign_switch, no_smoking_switch;
 
 double FSAPI ac_bus_1_switch_cb(MODULE_VAR*);
 double FSAPI ac_bus_2_switch_cb(MODULE_VAR*);

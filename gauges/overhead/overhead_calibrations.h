@@ -25,7 +25,7 @@ inline constexpr NONLINEARITY ac_volts_scale[] = {
     {{343, 27}, 0.0, {0, 0}},
     {{374, 14}, 100.0, {0, 0}},
     {{372, 27}, 125.0, {0, 0}},
-// clang-format on
+    // clang-format on
 };
 
 // Not a mirror copy of the left table: its 0.0 point is one pixel higher.
@@ -35,7 +35,7 @@ inline constexpr NONLINEARITY amps_right_scale[] = {
     {{254, 60}, 0.0, {0, 0}},
     {{267, 50}, 50.0, {0, 0}},
     {{287, 67}, 300.0, {0, 0}},
-// clang-format on
+    // clang-format on
 };
 
 // clang-format off
@@ -44,7 +44,7 @@ inline constexpr NONLINEARITY amps_left_scale[] = {
     {{6, 61}, 0.0, {0, 0}},
     {{19, 50}, 50.0, {0, 0}},
     {{40, 67}, 300.0, {0, 0}},
-// clang-format on
+    // clang-format on
 };
 
 // clang-format off
@@ -53,7 +53,7 @@ inline constexpr NONLINEARITY dc_volts_right_scale[] = {
     {{251, 14}, 20.0, {0, 0}},
     {{271, 4}, 24.0, {0, 0}},
     {{284, 27}, 30.0, {0, 0}},
-// clang-format on
+    // clang-format on
 };
 
 // clang-format off
@@ -62,7 +62,7 @@ inline constexpr NONLINEARITY dc_volts_left_scale[] = {
     {{5, 14}, 20.0, {0, 0}},
     {{25, 4}, 24.0, {0, 0}},
     {{38, 27}, 30.0, {0, 0}},
-// clang-format on
+    // clang-format on
 };
 
 }  // namespace overhead

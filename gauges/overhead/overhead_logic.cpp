@@ -47,8 +47,8 @@ static constinit MODULE_VAR bottom_switch_2_token = frame::token(sim::token::bot
 // clang-format on
 
 // ---- Module variables.
-static constinit uint8_t dc_volts_left = 0;   // whole volts
-static constinit uint8_t dc_volts_right = 0;  // whole volts
+static constinit uint8_t dc_volts_left = 0;     // whole volts
+static constinit uint8_t dc_volts_right = 0;    // whole volts
 static constinit uint8_t middle_lamps_lit = 0;  // within one update, 0 to 3
 
 // ---- The tests the conditions use.
@@ -98,7 +98,8 @@ void FSAPI overhead_install(void* resource_handle) {
     // The panel lighting follows bottom switch 2 from the start.
     look_up(bottom_switch_2_token);
     look_up(panel_lighting_token);
-    if (bottom_switch_2_token.var_value != panel_lighting_token.var_value) send(sim::event::panel_lighting_toggle);
+    if (bottom_switch_2_token.var_value != panel_lighting_token.var_value)
+        send(sim::event::panel_lighting_toggle);
 }
 
 static uint8_t dc_volts_left_reading() {
@@ -169,8 +170,8 @@ void FSAPI overhead_update() {
     look_up(panel_lighting_token);
 
     frame::set_shown(system_diagram.header, !equals_0(panel_lighting_token));  // 4
-    dc_volts_left = dc_volts_left_reading();                                    // 5
-    dc_volts_right = dc_volts_right_reading();                                  // 6
+    dc_volts_left = dc_volts_left_reading();                                   // 5
+    dc_volts_right = dc_volts_right_reading();                                 // 6
 
     // 7: positions 1, 2, 5, 3 need exactly 1.0; position 4 only token 250 above 0
     guarded_switch_lamp(guarded_switch_1_lamp, guarded_switch_1_token);
@@ -196,12 +197,9 @@ void FSAPI overhead_update() {
                               sim::event::fuel_supply_left_shut);
     middle_lower_switch_event(fuel_switch_right_token, sim::event::fuel_supply_right_open,
                               sim::event::fuel_supply_right_shut);
-    if (middle_knob_left == middle_knob_right)
-        send(sim::event::crossfeed_closed);
-    else if (middle_knob_left == 1)
-        send(sim::event::crossfeed_left);
-    else
-        send(sim::event::crossfeed_right);
+    if (middle_knob_left == middle_knob_right) send(sim::event::crossfeed_closed);
+    else if (middle_knob_left == 1) send(sim::event::crossfeed_left);
+    else send(sim::event::crossfeed_right);
 
     // 11
     ign_lamp(ign_lamp_1, starter_left_token, n2_left_token, ign_switch_left_token);

@@ -6,10 +6,10 @@
 
 namespace overhead {
 
-constinit SoundSlot click_sound = {.loaded = 0, .handle = 0, .resource_id = 0x7000,
-                                   .module_handle = nullptr};
-constinit SoundSlot chime_sound = {.loaded = 0, .handle = 0, .resource_id = 0x7100,
-                                   .module_handle = nullptr};
+constinit SoundSlot click_sound = {
+    .loaded = 0, .handle = 0, .resource_id = 0x7000, .module_handle = nullptr};
+constinit SoundSlot chime_sound = {
+    .loaded = 0, .handle = 0, .resource_id = 0x7100, .module_handle = nullptr};
 
 void load_sound_slot(SoundSlot& slot, void* resource_handle) {
     slot.module_handle = resource_handle;

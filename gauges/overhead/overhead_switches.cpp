@@ -151,7 +151,9 @@ CLICK(upper_knob_center_click) { return set_by_value(bus_tie_token, sim::event::
 CLICK(guarded_switch_1_click) { return fixed_event(sim::event::guarded_switch_1_toggle); }
 CLICK(guarded_switch_2_click) { return fixed_event(sim::event::guarded_switch_2_toggle); }
 CLICK(guarded_switch_3_click) { return fixed_event(sim::event::guarded_switch_3_toggle); }
-CLICK(guarded_switch_4_click) { return set_by_value(guarded_switch_4_token, sim::event::guarded_switch_4_set); }
+CLICK(guarded_switch_4_click) {
+    return set_by_value(guarded_switch_4_token, sim::event::guarded_switch_4_set);
+}
 CLICK(guarded_switch_5_click) { return fixed_event(sim::event::guarded_switch_5_toggle); }
 CLICK(middle_upper_switch_1_click) {
     return set_by_value(middle_upper_switch_1_token, sim::event::middle_upper_switch_1_set);
@@ -177,17 +179,26 @@ CLICK(middle_lower_switch_3_click) {
 CLICK(middle_knob_left_click) { return toggle(middle_knob_left); }
 CLICK(middle_knob_right_click) { return toggle(middle_knob_right); }
 CLICK(ign_switch_1_click) {
-    return ign_switch(ign_switch_left_token, sim::event::ign_switch_left_set, sim::event::fuel_supply_left_shut);
+    return ign_switch(ign_switch_left_token, sim::event::ign_switch_left_set,
+                      sim::event::fuel_supply_left_shut);
 }
 CLICK(ign_switch_2_click) {
-    return ign_switch(ign_switch_middle_token, sim::event::ign_switch_middle_set, sim::event::fuel_supply_middle_shut);
+    return ign_switch(ign_switch_middle_token, sim::event::ign_switch_middle_set,
+                      sim::event::fuel_supply_middle_shut);
 }
 CLICK(ign_switch_3_click) {
-    return ign_switch(ign_switch_right_token, sim::event::ign_switch_right_set, sim::event::fuel_supply_right_shut);
+    return ign_switch(ign_switch_right_token, sim::event::ign_switch_right_set,
+                      sim::event::fuel_supply_right_shut);
 }
-CLICK(ign_button_1_click) { return ign_button(ign_switch_left_token, sim::event::starter_left_engage); }
-CLICK(ign_button_2_click) { return ign_button(ign_switch_middle_token, sim::event::starter_middle_engage); }
-CLICK(ign_button_3_click) { return ign_button(ign_switch_right_token, sim::event::starter_right_engage); }
+CLICK(ign_button_1_click) {
+    return ign_button(ign_switch_left_token, sim::event::starter_left_engage);
+}
+CLICK(ign_button_2_click) {
+    return ign_button(ign_switch_middle_token, sim::event::starter_middle_engage);
+}
+CLICK(ign_button_3_click) {
+    return ign_button(ign_switch_right_token, sim::event::starter_right_engage);
+}
 CLICK(eng_1_switch_click) { return toggle(eng_1_switch); }
 CLICK(eng_2_switch_click) { return toggle(eng_2_switch); }
 CLICK(eng_3_switch_click) { return toggle(eng_3_switch); }
@@ -219,7 +230,7 @@ CLICK(upper_knob_right_click) { return toggle(upper_knob_right); }
 
 // ---- The mouse area list, record by record. Every child area has the hand
 // cursor and a handler.
-static constexpr FLAGS32 CLICKED = MOUSE_LEFTSINGLE;           // 0x20000000
+static constexpr FLAGS32 CLICKED = MOUSE_LEFTSINGLE;              // 0x20000000
 static constexpr FLAGS32 HELD = MOUSE_LEFTSINGLE | MOUSE_REPEAT;  // 0x20200000
 
 // clang-format off

@@ -24,8 +24,8 @@ extern ELEMENT_STRING gross_weight_readout, payload_readout;  // with the record
 
 static void FSAPI gross_weight_update() {
     frame::standard_update();
-    gross_weight = (base_weight + payload) +
-                   frame::read_token(fuel_total_token) * fuel_weight_factor;
+    gross_weight =
+        (base_weight + payload) + frame::read_token(fuel_total_token) * fuel_weight_factor;
 }
 
 static double FSAPI gross_weight_readout_cb(double) {

@@ -10,7 +10,8 @@
 
 namespace pic = KSV80_TAT_pictures;
 
-static constinit MODULE_VAR outside_air_temperature_token = frame::token(sim::token::outside_air_temperature);  // 341
+static constinit MODULE_VAR outside_air_temperature_token =
+    frame::token(sim::token::outside_air_temperature);  // 341
 static double mach_number = 0;
 
 // Knots from a temperature in degrees Celsius and a Mach number. At or below

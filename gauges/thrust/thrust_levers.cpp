@@ -23,7 +23,8 @@ static int32_t FSAPI thrust_lever_left_click(PIXPOINT* point, FLAGS32) {
 }
 
 static int32_t FSAPI thrust_lever_middle_click(PIXPOINT* point, FLAGS32) {
-    frame::panels()->trigger_key_event(sim::event::throttle_middle_set, throttle_for_drag(point->y));
+    frame::panels()->trigger_key_event(sim::event::throttle_middle_set,
+                                       throttle_for_drag(point->y));
     return 0;
 }
 

@@ -77,7 +77,8 @@ TEST(Allocations, TheCounterSeesAnAllocation) {
 }
 
 TEST(Allocations, AFrameOfAnyGaugeAllocatesNothing) {
-    std::vector<module_files::ModuleFile> files = module_files::all(KSV80_GAUGE_LIST, KSV80_GAUGE_DIR);
+    std::vector<module_files::ModuleFile> files =
+        module_files::all(KSV80_GAUGE_LIST, KSV80_GAUGE_DIR);
     ASSERT_EQ(files.size(), 16u);
     std::mt19937 random(323);
     for (const module_files::ModuleFile& file : files) {
@@ -95,8 +96,9 @@ TEST(Allocations, AFrameOfAnyGaugeAllocatesNothing) {
         for (int frame = 0; frame < 200; ++frame) {
             int changes = frame % 20 == 0 ? static_cast<int>(tokens.size()) : 2;
             for (int i = 0; i < changes && !tokens.empty(); ++i)
-                h.set_token(tokens[std::uniform_int_distribution<size_t>(0, tokens.size() - 1)(random)],
-                            module_files::random_value(random));
+                h.set_token(
+                    tokens[std::uniform_int_distribution<size_t>(0, tokens.size() - 1)(random)],
+                    module_files::random_value(random));
             h.update();
             h.draw();
         }
@@ -116,8 +118,7 @@ TEST(Allocations, AFrameOfTheCockpitAllocatesNothing) {
     // In cruise with the thrust levers moving, for longer than the logs
     // hold, nobody reading them.
     for (int frame = 0; frame < 1500; ++frame) {
-        for (uint32_t lever : levers)
-            h.send_event(host::KeyEvent{lever, (frame * 331) % 16384});
+        for (uint32_t lever : levers) h.send_event(host::KeyEvent{lever, (frame * 331) % 16384});
         panel->frame();
     }
     EXPECT_EQ(during.made(), 0);

@@ -65,7 +65,8 @@ TEST(CommandLine, UsageErrorsExitWith2) {
         {{"render", "KSV80_PBrake", "--background", "78,82", "-o", "x.png"},
          "--background wants R,G,B (three integers from 0 to 255), got '78,82'"},
         {{"render", "KSV80_PBrake", "--background", "78,82,256", "-o", "x.png"}, "got '78,82,256'"},
-        {{"render", "KSV80_PBrake", "--background", "78,82,88,0", "-o", "x.png"}, "got '78,82,88,0'"},
+        {{"render", "KSV80_PBrake", "--background", "78,82,88,0", "-o", "x.png"},
+         "got '78,82,88,0'"},
         {{"render", "KSV80_PBrake", "--background", "-1,0,0", "-o", "x.png"}, "got '-1,0,0'"},
         {{"render", "KSV80_PBrake", "--click", "1000000,1000000", "-o", "x.png"},
          "--click wants X,Y (two integers from -100000 to 100000), got '1000000,1000000'"},
@@ -73,8 +74,10 @@ TEST(CommandLine, UsageErrorsExitWith2) {
         {{"render", "KSV80_PBrake", "-o", "-"}, "-o wants a file name"},
         {{"render", "KSV80_PBrake", "--modules", "/nonexistent", "-o", "x.png"},
          "--modules /nonexistent: No such file or directory"},
-        {{"run", "--modules", "/etc/passwd", "a.scn"}, "--modules /etc/passwd: is a file, not a folder"},
-        {{"run", "--" + std::string(1000, 'x')}, "unknown option '--" + std::string(78, 'x') + "... (922"},
+        {{"run", "--modules", "/etc/passwd", "a.scn"},
+         "--modules /etc/passwd: is a file, not a folder"},
+        {{"run", "--" + std::string(1000, 'x')},
+         "unknown option '--" + std::string(78, 'x') + "... (922"},
     };
     for (const Case& c : cases) {
         Result r = bench_main(c.args);
@@ -87,11 +90,12 @@ TEST(CommandLine, RunPrintsTheSummaryLast) {
     const std::string dir = testing::TempDir();
     std::ofstream(dir + "bench-pass.scn") << "load KSV80_PBrake\ninstall\nset 323 1\nframe\n"
                                              "expect picture kind=icon 0x2003\n";
-    Result r = bench_main({"run", "--modules", KSV80_GAUGE_DIR, dir + "bench-pass.scn",
-                           dir + "bench-missing.scn"});
+    Result r = bench_main(
+        {"run", "--modules", KSV80_GAUGE_DIR, dir + "bench-pass.scn", dir + "bench-missing.scn"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, dir + "bench-missing.scn:0: the file cannot be read: No such file or directory\n"
-                     "1 passed, 0 failed\n");
+    EXPECT_EQ(r.out, dir +
+                         "bench-missing.scn:0: the file cannot be read: No such file or directory\n"
+                         "1 passed, 0 failed\n");
 }
 
 TEST(CommandLine, ModulesAreFoundInTheFoldersInOrderThenInTheBuildsOwn) {
@@ -106,11 +110,12 @@ TEST(CommandLine, ModulesAreFoundInTheFoldersInOrderThenInTheBuildsOwn) {
         fs::copy_file(fs::path(KSV80_GAUGE_DIR) / (std::string("KSV80_PLD") + ext),
                       dir / "A" / (std::string("KSV80_PBrake") + ext));
     const std::string scn = (dir / "folders.scn").string();
-    std::ofstream(scn) << "load KSV80_PBrake\ninstall\nexpect order element_list_install\n"
-                          "load KSV80_Trim\ninstall\n"
-                          "expect order element_list_install mouse_list_install mouse_list_register\n";
-    Result r = bench_main({"run", "--modules", (dir / "B").string(), "--modules",
-                           (dir / "A").string(), scn});
+    std::ofstream(scn)
+        << "load KSV80_PBrake\ninstall\nexpect order element_list_install\n"
+           "load KSV80_Trim\ninstall\n"
+           "expect order element_list_install mouse_list_install mouse_list_register\n";
+    Result r = bench_main(
+        {"run", "--modules", (dir / "B").string(), "--modules", (dir / "A").string(), scn});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "2 passed, 0 failed\n");
 }
@@ -158,7 +163,8 @@ uint32_t png_pixel(const std::string& path, int x, int y) {
     uint32_t pixel = 0;
     if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
         cairo_surface_flush(s);
-        const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+        const unsigned char* row =
+            cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
         pixel = reinterpret_cast<const uint32_t*>(row)[x];
     }
     cairo_surface_destroy(s);
@@ -171,7 +177,8 @@ TEST(CommandLine, RenderLaysTheGaugeOverABackgroundColour) {
     const std::string plain = testing::TempDir() + "bench-thrust.png";
     const std::string grey = testing::TempDir() + "bench-thrust-grey.png";
     ASSERT_EQ(bench_main({"render", "KSV80_Thrust", "--scale", "2", "-o", plain}).status, 0);
-    Result r = bench_main({"render", "KSV80_Thrust", "--scale", "2", "--background", "78,82,88", "-o", grey});
+    Result r = bench_main(
+        {"render", "KSV80_Thrust", "--scale", "2", "--background", "78,82,88", "-o", grey});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(png_pixel(plain, 1, 1), 0u);
     EXPECT_EQ(png_pixel(grey, 1, 1), 0xFF4E5258u);

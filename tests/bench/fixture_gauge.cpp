@@ -13,31 +13,47 @@ double FSAPI readout_cb(double value);
 int32_t FSAPI drag_click(PIXPOINT* point, FLAGS32 flags);
 void FSAPI fixture_update();
 
-constinit ELEMENT_ICON left_lamp = frame::icon_element(
-    {.picture = 0x2000, .position = {2, 2}, .token = 323, .callback = nullptr, .pictures = 2,
-     .image_flags = image_flags::moving});
-constinit ELEMENT_ICON right_lamp = frame::icon_element(
-    {.picture = 0x2000, .position = {12, 2}, .token = 0, .callback = nullptr, .pictures = 2,
-     .image_flags = image_flags::moving});
+constinit ELEMENT_ICON left_lamp = frame::icon_element({.picture = 0x2000,
+                                                        .position = {2, 2},
+                                                        .token = 323,
+                                                        .callback = nullptr,
+                                                        .pictures = 2,
+                                                        .image_flags = image_flags::moving});
+constinit ELEMENT_ICON right_lamp = frame::icon_element({.picture = 0x2000,
+                                                         .position = {12, 2},
+                                                         .token = 0,
+                                                         .callback = nullptr,
+                                                         .pictures = 2,
+                                                         .image_flags = image_flags::moving});
 
 const NONLINEARITY needle_calibration[] = {
     {{10, 0}, 0.0, {0, 0}},
     {{15, 5}, 90.0, {0, 0}},
 };
-constinit ELEMENT_NEEDLE needle = frame::needle_element(
-    {.picture = 0x3000, .position = {10, 5}, .pivot = {0, 4}, .tip = {0, 0}, .token = 785,
-     .callback = nullptr, .calibration = needle_calibration,
-     .calibration_entries = frame::count(needle_calibration), .image_flags = image_flags::needle});
+constinit ELEMENT_NEEDLE needle =
+    frame::needle_element({.picture = 0x3000,
+                           .position = {10, 5},
+                           .pivot = {0, 4},
+                           .tip = {0, 0},
+                           .token = 785,
+                           .callback = nullptr,
+                           .calibration = needle_calibration,
+                           .calibration_entries = frame::count(needle_calibration),
+                           .image_flags = image_flags::needle});
 
-constinit ELEMENT_STRING readout = frame::string_element(
-    {.position = {0, 0}, .box = {20, 10}, .token = 100, .callback = readout_cb, .max_chars = 5,
-     .image_flags = image_flags::text});
+constinit ELEMENT_STRING readout = frame::string_element({.position = {0, 0},
+                                                          .box = {20, 10},
+                                                          .token = 100,
+                                                          .callback = readout_cb,
+                                                          .max_chars = 5,
+                                                          .image_flags = image_flags::text});
 
 ELEMENT_HEADER* const background_children[] = {&left_lamp.header, &right_lamp.header,
                                                &needle.header, &readout.header, nullptr};
-constinit ELEMENT_STATIC background = frame::static_element(
-    {.picture = 0x1000, .position = {0, 0}, .image_flags = image_flags::still,
-     .children = background_children});
+constinit ELEMENT_STATIC background = frame::static_element({.picture = 0x1000,
+                                                             .position = {0, 0},
+                                                             .image_flags = image_flags::still,
+                                                             .children = background_children});
 
 constinit MOUSERECT fixture_mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 7),
@@ -53,10 +69,8 @@ constinit MOUSERECT fixture_mouse[] = {
 MODULE_VAR lamp_switch = frame::token(500);
 
 double FSAPI readout_cb(double value) {
-    if (value == 999.0)
-        std::memset(readout.text, '8', readout.text_size + 2);  // a faulty module
-    else
-        frame::write_text(readout, "%5.1f", value);
+    if (value == 999.0) std::memset(readout.text, '8', readout.text_size + 2);  // a faulty module
+    else frame::write_text(readout, "%5.1f", value);
     return value;
 }
 
@@ -84,7 +98,8 @@ bench::Runner::ModuleLoader loader() {
         if (name != "fixture") throw bench::LineError("unknown module " + name);
         auto resources = std::make_unique<host::ResourceFile>();
         auto add = [&](uint32_t id, std::vector<uint8_t> dib) {
-            resources->add(host::ResourceEntry{host::ResourceType::bitmap(), id, 1033, std::move(dib)});
+            resources->add(
+                host::ResourceEntry{host::ResourceType::bitmap(), id, 1033, std::move(dib)});
         };
         add(0x1000, testdib::solid(20, 10, 0x808080));
         add(0x2000, testdib::solid(2, 2, 0x20C040));

@@ -78,8 +78,8 @@ TEST(Numbers, ValuesAreReadCorrectlyRounded) {
 }
 
 TEST(Numbers, WhatIsNotAValue) {
-    for (const char* text : {"", "abc", "1.5x", "0x", "0x1p3", "0x1.8", "+1", "--1", "1,5",
-                             " 1", "1 ", "1e400", "0xG"})
+    for (const char* text : {"", "abc", "1.5x", "0x", "0x1p3", "0x1.8", "+1", "--1", "1,5", " 1",
+                             "1 ", "1e400", "0xG"})
         EXPECT_FALSE(bench::parse_value(text).has_value()) << "'" << text << "'";
 }
 
@@ -105,7 +105,8 @@ TEST(Words, SplitAtSpacesWithQuotesAndComments) {
         {"frame#comment", {"frame"}},
         {"expect text index=4 \" 12.5\"", {"expect", "text", "index=4", " 12.5"}},
         {"expect text index=4 \"a # b\" # c", {"expect", "text", "index=4", "a # b"}},
-        {"expect text index=4 \"say \\\"hi\\\" \\\\o/\"", {"expect", "text", "index=4", "say \"hi\" \\o/"}},
+        {"expect text index=4 \"say \\\"hi\\\" \\\\o/\"",
+         {"expect", "text", "index=4", "say \"hi\" \\o/"}},
         {"expect text index=4 \"\"", {"expect", "text", "index=4", ""}},
     };
     for (const Case& c : cases) {
@@ -124,8 +125,8 @@ TEST(Words, BadQuotes) {
 }
 
 TEST(Selectors, Parts) {
-    bench::Selector s = bench::parse_selector({"kind=needle", "token=785", "pic=0x3000",
-                                               "at=-4,12", "index=3"});
+    bench::Selector s =
+        bench::parse_selector({"kind=needle", "token=785", "pic=0x3000", "at=-4,12", "index=3"});
     EXPECT_EQ(s.kind, ELEMENT_TYPE_NEEDLE);
     EXPECT_EQ(s.token, 785u);
     EXPECT_EQ(s.pic, 0x3000u);
@@ -139,18 +140,10 @@ TEST(Selectors, Parts) {
 
 TEST(Selectors, BadParts) {
     const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"kind=lamp"},
-        {"kind="},
-        {"at=3"},
-        {"at=3,"},
-        {"at=3,4,5"},
-        {"at=x,4"},
-        {"pic=abc"},
-        {"token=0x1p2"},
-        {"index=-1"},
-        {"colour=red"},
-        {"pic=1", "pic=2"},
+        {},           {"kind=lamp"},  {"kind="},
+        {"at=3"},     {"at=3,"},      {"at=3,4,5"},
+        {"at=x,4"},   {"pic=abc"},    {"token=0x1p2"},
+        {"index=-1"}, {"colour=red"}, {"pic=1", "pic=2"},
     };
     for (const auto& parts : cases) {
         std::string text;

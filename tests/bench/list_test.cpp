@@ -10,9 +10,9 @@ namespace {
 
 TEST(ListVerb, TableOfFileGaugeNameWidthAndPictureSize) {
     std::ostringstream out, err;
-    int status = bench::bench_main({"list", "KSV80_yoke_Toggle", "lamps-only/KSV80_Annunciator",
-                                    "KSV80_Engine"},
-                                   KSV80_GAUGE_DIR, out, err);
+    int status = bench::bench_main(
+        {"list", "KSV80_yoke_Toggle", "lamps-only/KSV80_Annunciator", "KSV80_Engine"},
+        KSV80_GAUGE_DIR, out, err);
     EXPECT_EQ(status, 0) << err.str();
     EXPECT_EQ(out.str(),
               "File                              Gauge name          Width (mm)  Pixels\n"

@@ -45,10 +45,10 @@ TEST(PanelCommandLine, ABadLayoutNamesItsLineExitsWith2AndDrawsNothing) {
          "5: y \"up\" is not a number"},
         {"an unknown module", layout(good_titles, "gauge00=KSV80_Nothing!KSV80_Nothing, 0, 0"),
          "5: unknown module KSV80_Nothing (no KSV80_Nothing"},
-        {"a gauge its module does not hold", layout(good_titles, "gauge00=KSV80_PLD!KSV80_PLD, 0, 0"),
-         "5: module KSV80_PLD ("},
-        {"a window gap", layout("Window00=Main\nWindow02=Overhead",
-                                "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0"),
+        {"a gauge its module does not hold",
+         layout(good_titles, "gauge00=KSV80_PLD!KSV80_PLD, 0, 0"), "5: module KSV80_PLD ("},
+        {"a window gap",
+         layout("Window00=Main\nWindow02=Overhead", "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0"),
          "3: Window02 without Window01"},
     };
     const fs::path dir = fs::path(testing::TempDir()) / "bench-bad-layouts";
@@ -96,7 +96,8 @@ TEST(PanelCommandLine, RenderPanelOptions) {
     // A window the layout does not have.
     const fs::path dir = fs::path(testing::TempDir()) / "bench-panel-window";
     fs::create_directories(dir);
-    std::ofstream(dir / "one.cfg") << layout("Window00=Main", "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0");
+    std::ofstream(dir / "one.cfg")
+        << layout("Window00=Main", "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0");
     Result r = bench_main({"render", "--panel", (dir / "one.cfg").string(), "--window", "3", "-o",
                            (dir / "one.png").string()});
     EXPECT_EQ(r.status, 2);
@@ -115,8 +116,8 @@ Result run_scenario(const std::string& text) {
                          (std::string("bench-panel-") +
                           testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir);
-    std::ofstream(dir / "one.cfg") << layout("Window00=Main",
-                                             "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0");
+    std::ofstream(dir / "one.cfg")
+        << layout("Window00=Main", "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0");
     std::ofstream(dir / "s.scn") << text;
     return bench_main({"run", (dir / "s.scn").string()});
 }
@@ -127,12 +128,12 @@ TEST(PanelScenario, TokenComparisons) {
         bool held;
     };
     const Case cases[] = {
-        {"expect token 5 = 2", true},          {"expect token 5 = 2.0000000001", true},
-        {"expect token 5 = 2.001", false},     {"expect token 5 != 2", false},
-        {"expect token 5 != 3", true},         {"expect token 5 < 2", false},
-        {"expect token 5 <= 2", true},         {"expect token 5 > 1.5", true},
-        {"expect token 5 >= 2.5", false},      {"expect token 6 = 0", true},
-        {"expect token 7 = nan", true},        {"expect token 7 != nan", false},
+        {"expect token 5 = 2", true},      {"expect token 5 = 2.0000000001", true},
+        {"expect token 5 = 2.001", false}, {"expect token 5 != 2", false},
+        {"expect token 5 != 3", true},     {"expect token 5 < 2", false},
+        {"expect token 5 <= 2", true},     {"expect token 5 > 1.5", true},
+        {"expect token 5 >= 2.5", false},  {"expect token 6 = 0", true},
+        {"expect token 7 = nan", true},    {"expect token 7 != nan", false},
     };
     for (const Case& c : cases) {
         Result r = run_scenario(std::string("set 5 2 7 nan\n") + c.line + "\n");
@@ -153,7 +154,8 @@ TEST(PanelScenario, LinesThatCannotBeCarriedOut) {
         {"panel missing.cfg\n", "missing.cfg: "},
         {"panel one.cfg\ngauge KSV80_Gear\n",
          "s.scn:2: the panel has no gauge KSV80_Gear (it has KSV80_PBrake)"},
-        {"panel one.cfg\nexpect window 1 hidden\n", "s.scn:2: the layout has no window 1 (it has 1)"},
+        {"panel one.cfg\nexpect window 1 hidden\n",
+         "s.scn:2: the layout has no window 1 (it has 1)"},
         {"panel one.cfg\nexpect window 0 open\n", "s.scn:2: expect window N wants shown or hidden"},
         {"panel one.cfg\ninstall\n", "s.scn:2: no gauge is chosen (gauge NAME)"},
         {"panel one.cfg\nframe\nexpect calls element_list_plot 1\n",

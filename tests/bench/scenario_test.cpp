@@ -87,22 +87,16 @@ TEST(Scenario, ValuesMatchWithinTheirTolerance) {
         bool held;
     };
     const Case cases[] = {
-        {"0.1", "0.1", true},
-        {"0.1", "0.1000000001", true},   // within the default 1e-9
-        {"0.1", "0.100000002", false},
-        {"630", "629.5 0.5", true},
-        {"630", "629.4 0.5", false},
-        {"nan", "nan", true},
-        {"nan", "0", false},
-        {"0", "nan 1000", false},  // NaN matches only NaN
-        {"inf", "inf", true},
-        {"-inf", "inf 1e300", false},
-        {"-0.0", "0", true},
-        {"0x10", "16", true},
+        {"0.1", "0.1", true},          {"0.1", "0.1000000001", true},  // within the default 1e-9
+        {"0.1", "0.100000002", false}, {"630", "629.5 0.5", true},
+        {"630", "629.4 0.5", false},   {"nan", "nan", true},
+        {"nan", "0", false},           {"0", "nan 1000", false},  // NaN matches only NaN
+        {"inf", "inf", true},          {"-inf", "inf 1e300", false},
+        {"-0.0", "0", true},           {"0x10", "16", true},
     };
     for (const Case& c : cases) {
-        Result r = run(std::string(kStart) + "set 785 " + c.set + "\nupdate\nexpect value kind=needle " +
-                       c.expect + "\n");
+        Result r = run(std::string(kStart) + "set 785 " + c.set +
+                       "\nupdate\nexpect value kind=needle " + c.expect + "\n");
         EXPECT_EQ(r.status, c.held ? bench::kPassed : bench::kFailed) << c.set << " / " << c.expect;
         EXPECT_EQ(r.passed + r.failed, 1);
     }
@@ -119,24 +113,31 @@ TEST(Scenario, FailedExpectationsSayWhatWasExpectedAndGoOn) {
     const Case cases[] = {
         {"expect value token=323 2", "t.scn:6: expected token=323 value 2, got 1\n"},
         {"expect value token=323 2 0.5", "t.scn:6: expected token=323 value 2 within 0.5, got 1\n"},
-        {"expect picture token=323 0x2000", "t.scn:6: expected token=323 picture 0x2000, got 0x2003\n"},
+        {"expect picture token=323 0x2000",
+         "t.scn:6: expected token=323 picture 0x2000, got 0x2003\n"},
         {"expect hidden token=323", "t.scn:6: expected token=323 hidden, got shown\n"},
-        {"expect flags token=323 0x4003", "t.scn:6: expected token=323 flags 0x00004003, got 0x00000003\n"},
+        {"expect flags token=323 0x4003",
+         "t.scn:6: expected token=323 flags 0x00004003, got 0x00000003\n"},
         {"expect angle kind=needle 50", "t.scn:6: expected kind=needle angle 50, got 45\n"},
         {"expect position token=323 3 2", "t.scn:6: expected token=323 position 3 2, got 2 2\n"},
-        {"expect text kind=string \"3.0\"", "t.scn:6: expected kind=string text \"3.0\", got \"  3.0\"\n"},
+        {"expect text kind=string \"3.0\"",
+         "t.scn:6: expected kind=string text \"3.0\", got \"  3.0\"\n"},
         {"expect text kind=icon token=323 \"1\"",
          "t.scn:6: expected kind=icon token=323 a string element, got an icon element\n"},
-        {"expect angle index=0 0", "t.scn:6: expected index=0 a needle element, got a static element\n"},
+        {"expect angle index=0 0",
+         "t.scn:6: expected index=0 a needle element, got a static element\n"},
         {"expect shown pic=0x2000", "t.scn:6: expected one element matching pic=0x2000, got 2\n"},
         {"expect shown kind=slider", "t.scn:6: expected one element matching kind=slider, got 0\n"},
-        {"expect shown index=2 token=323", "t.scn:6: expected one element matching index=2 token=323, got 0\n"},
+        {"expect shown index=2 token=323",
+         "t.scn:6: expected one element matching index=2 token=323, got 0\n"},
         {"expect events 1:2", "t.scn:6: expected events 1:2, got none\n"},
         {"expect calls lookup_var 0 element_list_plot 1",
-         "t.scn:6: expected calls lookup_var 0 element_list_plot 1, got lookup_var 1 element_list_plot 1\n"},
-        {"expect order element_list_plot", "t.scn:6: expected order element_list_plot, got "
-                                           "element_list_install mouse_list_install mouse_list_register "
-                                           "element_list_initialize element_list_update element_list_plot\n"},
+         "t.scn:6: expected calls lookup_var 0 element_list_plot 1, got lookup_var 1 "
+         "element_list_plot 1\n"},
+        {"expect order element_list_plot",
+         "t.scn:6: expected order element_list_plot, got "
+         "element_list_install mouse_list_install mouse_list_register "
+         "element_list_initialize element_list_update element_list_plot\n"},
         {"expect tooltip 1 6 7", "t.scn:6: expected tooltip 7, got 9\n"},
         {"expect cursor 1 1 -1", "t.scn:6: expected cursor -1, got 5\n"},
         // A long text wanted is cut in the message.
@@ -247,8 +248,8 @@ TEST(Scenario, ListsPastWhatTheLogsKeepAreRefused) {
 }
 
 TEST(Scenario, RoutinesWantAModule) {
-    for (const char* line : {"install", "initialize", "update", "frame", "draw", "kill", "unload",
-                             "generate 1"}) {
+    for (const char* line :
+         {"install", "initialize", "update", "frame", "draw", "kill", "unload", "generate 1"}) {
         Result r = run(std::string(line) + "\n");
         EXPECT_EQ(r.output, "t.scn:1: no module is loaded\n") << line;
         EXPECT_EQ(r.status, bench::kError);
@@ -273,7 +274,8 @@ TEST(Scenario, EachFileStartsOnAFreshHostAndTheCountsAddUp) {
     std::ostringstream out;
     bench::Runner runner({}, out);
     runner.set_loader(fixture::loader());
-    std::string first = std::string(kStart) + "set 785 30\nframe\nexpect value kind=needle 30\n"
+    std::string first = std::string(kStart) +
+                        "set 785 30\nframe\nexpect value kind=needle 30\n"
                         "expect value kind=needle 31\n";
     EXPECT_EQ(runner.run_text("a.scn", first), bench::kFailed);
     // No module is loaded in the second file until it loads one, and then
@@ -289,8 +291,9 @@ TEST(Scenario, EachFileStartsOnAFreshHostAndTheCountsAddUp) {
 }
 
 TEST(Scenario, WindowsLineEndsAndLoadingAgain) {
-    Result r = run("load fixture\r\ninstall\r\nset 785 10\r\nload fixture\r\ninstall\r\n"
-                   "update\r\nexpect value kind=needle 0\r\nexpect text kind=string \"  0.0\"\r\n");
+    Result r =
+        run("load fixture\r\ninstall\r\nset 785 10\r\nload fixture\r\ninstall\r\n"
+            "update\r\nexpect value kind=needle 0\r\nexpect text kind=string \"  0.0\"\r\n");
     EXPECT_EQ(r.output, "");
     EXPECT_EQ(r.passed, 2);
 }
@@ -312,7 +315,8 @@ TEST(Scenario, AFileThatCannotBeRead) {
     std::ostringstream out;
     bench::Runner runner({}, out);
     EXPECT_EQ(runner.run_file("/nonexistent/x.scn"), bench::kError);
-    EXPECT_EQ(out.str(), "/nonexistent/x.scn:0: the file cannot be read: No such file or directory\n");
+    EXPECT_EQ(out.str(),
+              "/nonexistent/x.scn:0: the file cannot be read: No such file or directory\n");
     // A folder opens natively, but it is no scenario file either.
     const std::string folder = testing::TempDir();
     out.str("");

@@ -67,8 +67,8 @@ TEST(Layout, AWholeFileReadsBackFieldByField) {
         {"KSV80_Engine", "KSV80_Engine", 10, 20, 163, std::nullopt, 13, "gauge00"},
         {"KSV80_PLD", "KSV80_PLG", 0, 0, std::nullopt, std::nullopt, 14, "gauge01"},
         {"KSV80_Flaps", "KSV80_Flaps", -4, 5, 158, 170, 15, "gauge02"},
-        {"lamps-only/KSV80_Annunciator", "KSV80_Annunciator", 1, 2, std::nullopt, std::nullopt,
-         16, "gauge03"},
+        {"lamps-only/KSV80_Annunciator", "KSV80_Annunciator", 1, 2, std::nullopt, std::nullopt, 16,
+         "gauge03"},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         const GaugeEntry& g = main.gauges[i];
@@ -114,7 +114,7 @@ TEST(Layout, SectionAndKeyNamesAreCaseInsensitive) {
 }
 
 TEST(Layout, EveryErrorNamesTheFileAndTheLineAtFault) {
-    const std::string titles = "[Window Titles]\nWindow00=Main\n";  // lines 1, 2
+    const std::string titles = "[Window Titles]\nWindow00=Main\n";      // lines 1, 2
     const std::string main = titles + "[Window00]\nsize_mm=100,100\n";  // lines 3, 4
     struct Case {
         std::string text;
@@ -157,7 +157,8 @@ TEST(Layout, EveryErrorNamesTheFileAndTheLineAtFault) {
         {"", 1, "no window"},
         {"// nothing but a comment\n", 1, "no window"},
         {main + "[Window02]\nsize_mm=5,5\n", 5, "Window02 without Window01"},
-        {"[Window Titles]\nWindow00=A\nWindow02=C\n[Window00]\nsize_mm=1,1\n[Window02]\nsize_mm=1,1\n",
+        {"[Window "
+         "Titles]\nWindow00=A\nWindow02=C\n[Window00]\nsize_mm=1,1\n[Window02]\nsize_mm=1,1\n",
          3, "Window02 without Window01"},
         {titles + "Window01=Overhead\n" + "[Window00]\nsize_mm=1,1\n", 3,
          "Window01 has a title but no [Window01] section"},
@@ -181,15 +182,15 @@ TEST(Layout, EveryErrorNamesTheFileAndTheLineAtFault) {
 
 TEST(Layout, UnknownKeysAndSectionsAreKeptWithAWarning) {
     Layout layout = parse_layout_text(
-        "[Views]\n"                      // 1
-        "VIEW_FORWARD_WINDOWS=MAIN\n"    // 2
-        "[Window Titles]\n"              // 3
-        "Window00=Main\n"                // 4
-        "Colour=blue\n"                  // 5
-        "[Window00]\n"                   // 6
-        "size_mm=10,10\n"                // 7
-        "zoom_factor = 0.5 // later\n"   // 8
-        "gauge=A!B,0,0\n",               // 9: no number, so not a gauge entry
+        "[Views]\n"                     // 1
+        "VIEW_FORWARD_WINDOWS=MAIN\n"   // 2
+        "[Window Titles]\n"             // 3
+        "Window00=Main\n"               // 4
+        "Colour=blue\n"                 // 5
+        "[Window00]\n"                  // 6
+        "size_mm=10,10\n"               // 7
+        "zoom_factor = 0.5 // later\n"  // 8
+        "gauge=A!B,0,0\n",              // 9: no number, so not a gauge entry
         "p.cfg");
     ASSERT_EQ(layout.windows.size(), 1u);
     EXPECT_TRUE(layout.windows[0].gauges.empty());
@@ -241,20 +242,20 @@ TEST(GaugeSize, WidthFromTheEntryOrTheHeaderAndHeightFromThePicture) {
         int header_mm, picture_w, picture_h;
         GaugeSize size;
     } cases[] = {
-        {entry(326, {}), 163, 326, 640, {326, 640}},      // our layouts: w = picture width
-        {entry({}, {}), 163, 326, 640, {163, 320}},       // the header's millimetres
-        {entry({}, {}), 90, 94, 50, {90, 48}},            // 47.87 rounds up
+        {entry(326, {}), 163, 326, 640, {326, 640}},  // our layouts: w = picture width
+        {entry({}, {}), 163, 326, 640, {163, 320}},   // the header's millimetres
+        {entry({}, {}), 90, 94, 50, {90, 48}},        // 47.87 rounds up
         {entry({}, {}), 19, 19, 19, {19, 19}},
-        {entry(3, {}), 0, 2, 1, {3, 2}},                  // 1.5: halves round up
-        {entry(100, 7), 90, 94, 50, {100, 7}},            // h given: the aspect is not kept
+        {entry(3, {}), 0, 2, 1, {3, 2}},        // 1.5: halves round up
+        {entry(100, 7), 90, 94, 50, {100, 7}},  // h given: the aspect is not kept
         {entry({}, 30), 80, 140, 88, {80, 30}},
-        {entry({}, {}), 0, 84, 161, {84, 161}},           // no width in the header
+        {entry({}, {}), 0, 84, 161, {84, 161}},  // no width in the header
         {entry(2000000000, {}), 0, 1, 2000000000, {2000000000, 2147483647}},
-        {entry(50, {}), 90, 0, 0, {50, 0}},               // no picture: no height
+        {entry(50, {}), 90, 0, 0, {50, 0}},  // no picture: no height
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.header_mm << " mm, " << c.picture_w << " x "
-                                        << c.picture_h);
+        SCOPED_TRACE(testing::Message()
+                     << c.header_mm << " mm, " << c.picture_w << " x " << c.picture_h);
         EXPECT_EQ(cockpit::resolve_gauge_size(c.entry, c.header_mm, c.picture_w, c.picture_h),
                   c.size);
     }

@@ -84,8 +84,8 @@ TEST(OurLayouts, EveryModuleFileIsPlaced) {
             EXPECT_EQ(n, module == "KSV80_PLD" ? 2 : 1) << module;
         }
         EXPECT_EQ(modules.size(), 15u);
-        EXPECT_NE(modules.count("KSV80_Annunciator") + modules.count("lamps-only/KSV80_Annunciator"),
-                  2u);
+        EXPECT_NE(
+            modules.count("KSV80_Annunciator") + modules.count("lamps-only/KSV80_Annunciator"), 2u);
     }
     EXPECT_EQ(placed_by_either, built_module_files());
 }
@@ -106,8 +106,7 @@ TEST(OurLayouts, EachGaugeAtItsPicturesSizeInsideItsWindowClearOfTheOthers) {
             std::vector<Box> boxes;
             for (const GaugeEntry& g : window.gauges) {
                 SCOPED_TRACE(std::string(name) + ":" + std::to_string(g.line));
-                std::optional<std::string> path =
-                    host::find_module({KSV80_GAUGE_DIR}, g.module, 1);
+                std::optional<std::string> path = host::find_module({KSV80_GAUGE_DIR}, g.module, 1);
                 ASSERT_TRUE(path) << g.module;
                 bench::GaugeFacts facts = bench::gauge_facts(*path, g.module);
                 EXPECT_EQ(g.gauge, facts.gauge_name);
@@ -136,7 +135,8 @@ TEST(OurLayouts, TheLampsOnlyLayoutDiffersOnlyInItsAnnunciator) {
     for (size_t i = 0; i < with_test.windows.size(); ++i) {
         ASSERT_EQ(with_test.windows[i].gauges.size(), lamps_only.windows[i].gauges.size());
         for (size_t j = 0; j < with_test.windows[i].gauges.size(); ++j) {
-            const GaugeEntry &a = with_test.windows[i].gauges[j], &b = lamps_only.windows[i].gauges[j];
+            const GaugeEntry &a = with_test.windows[i].gauges[j],
+                             &b = lamps_only.windows[i].gauges[j];
             if (a.gauge == "KSV80_Annunciator") {
                 ++annunciators;
                 EXPECT_EQ(a.module, "KSV80_Annunciator");

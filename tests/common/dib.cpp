@@ -6,8 +6,8 @@
 
 namespace testdib {
 
-std::vector<uint8_t> header(int width, int height, int bits, uint32_t compression, uint32_t colours_used,
-                            uint32_t image_size) {
+std::vector<uint8_t> header(int width, int height, int bits, uint32_t compression,
+                            uint32_t colours_used, uint32_t image_size) {
     std::vector<uint8_t> d;
     le::append32(d, 40);
     le::append32(d, static_cast<uint32_t>(width));
@@ -25,7 +25,8 @@ std::vector<uint8_t> header(int width, int height, int bits, uint32_t compressio
 
 void append_colour(std::vector<uint8_t>& dib, uint32_t rgb) { le::append32(dib, rgb & 0xFFFFFF); }
 
-std::vector<uint8_t> indexed8(int width, int height, const std::function<uint32_t(int, int)>& colour) {
+std::vector<uint8_t> indexed8(int width, int height,
+                              const std::function<uint32_t(int, int)>& colour) {
     std::map<uint32_t, uint8_t> palette;
     std::vector<uint32_t> colours;
     std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height));

@@ -4,13 +4,13 @@
 
 static int32_t FSAPI brake_click(PIXPOINT*, FLAGS32) { return 0; }
 
-static constinit ELEMENT_STATIC background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1});
-
+static constinit ELEMENT_STATIC background =
+    frame::static_element({.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1});
 
 static constinit MOUSERECT mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0xAB51),
-    MOUSERECT{MOUSE_RECT_CHILD, {0, 0, 100, 40}, CURSOR_HAND, 0, MOUSE_LEFTSINGLE, 65752, brake_click, 0},
+    MOUSERECT{
+        MOUSE_RECT_CHILD, {0, 0, 100, 40}, CURSOR_HAND, 0, MOUSE_LEFTSINGLE, 65752, brake_click, 0},
     frame::parent_end(),
     frame::list_end(),
 };

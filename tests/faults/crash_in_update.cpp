@@ -2,8 +2,8 @@
 // report the crash and go on, with its own exit status.
 #include "frame/gauge_frame.h"
 
-static constinit ELEMENT_STATIC background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1});
+static constinit ELEMENT_STATIC background =
+    frame::static_element({.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1});
 
 static int* volatile nowhere = reinterpret_cast<int*>(0x10);
 

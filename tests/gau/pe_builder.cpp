@@ -55,8 +55,8 @@ void add_exports(Blob& b, const FixtureDll& dll, uint32_t linkage, uint32_t impo
     uint32_t function_table = b.words(functions);
     uint32_t name_table = b.words({import_name, linkage_name});
     uint32_t ordinal_table = b.words({0x00010000});  // slots 0 and 1
-    dir = b.words({0, dll.export_timestamp, 0, name, 1, count, 2, function_table, name_table,
-                   ordinal_table});
+    dir = b.words(
+        {0, dll.export_timestamp, 0, name, 1, count, 2, function_table, name_table, ordinal_table});
 }
 
 void add_imports(Blob& b, const FixtureDll& dll, uint32_t& dir, uint32_t& size) {
@@ -200,8 +200,9 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
     le::write32(file, o + 92, 16);
     le::write32(file, o + 96, exports), le::write32(file, o + 100, 40);
     le::write32(file, o + 104, imports), le::write32(file, o + 108, imports_size);
-    if (!rsrc.empty()) le::write32(file, o + 112, rsrc_rva), le::write32(file, o + 116,
-                                                                         static_cast<uint32_t>(rsrc.size()));
+    if (!rsrc.empty())
+        le::write32(file, o + 112, rsrc_rva),
+            le::write32(file, o + 116, static_cast<uint32_t>(rsrc.size()));
     size_t table = o + 224;
     uint32_t raw = 0x400, end_rva = 0;
     for (size_t i = 0; i < sections.size(); ++i) {
@@ -227,7 +228,8 @@ std::vector<uint8_t> build_dll(const FixtureDll& dll) {
 std::vector<uint8_t> make_dib(int width, int height, int bits, uint32_t compression) {
     std::vector<uint8_t> d = testdib::header(width, height, bits, compression, bits == 8 ? 256 : 0);
     if (bits == 8)
-        for (int i = 0; i < 256; ++i) testdib::append_colour(d, static_cast<uint32_t>(i * 0x010101));
+        for (int i = 0; i < 256; ++i)
+            testdib::append_colour(d, static_cast<uint32_t>(i * 0x010101));
     size_t pixels = d.size();
     if (compression == gaucheck::compression_rle8) {
         for (int y = 0; y < height; ++y) {
@@ -286,8 +288,8 @@ std::vector<uint8_t> make_version(uint16_t major, uint16_t minor, uint16_t patch
         return version_node(key, 1, v, static_cast<uint16_t>(v.size() / 2), {});
     };
     std::vector<uint8_t> table = version_node(
-        "040904B0", 1, {}, 0, {string("CompanyName", "KSV80 gauge set"),
-                               string("FileDescription", description)});
+        "040904B0", 1, {}, 0,
+        {string("CompanyName", "KSV80 gauge set"), string("FileDescription", description)});
     std::vector<uint8_t> strings = version_node("StringFileInfo", 1, {}, 0, {table});
     std::vector<uint8_t> translation(4, 0);
     le::write16(translation, 0, 0x409), le::write16(translation, 2, 1200);

@@ -24,7 +24,7 @@ struct FixtureDll {
     std::string gauge_name = "KSV80_Test";
     uint32_t timestamp = 0;
     uint32_t export_timestamp = 0;
-    bool exports_in_code = false;   // put Linkage and ImportTable in .text
+    bool exports_in_code = false;  // put Linkage and ImportTable in .text
     bool extra_ordinal_export = false;
     std::vector<std::pair<std::string, std::vector<std::string>>> imports_by_name = {
         {"msvcrt.dll", {"memset", "snprintf"}}, {"KERNEL32.dll", {"Sleep"}}};
@@ -40,7 +40,6 @@ std::vector<uint8_t> make_dib(int width, int height, int bits, uint32_t compress
 // A VS_VERSIONINFO with both versions and one string table.
 std::vector<uint8_t> make_version(uint16_t major, uint16_t minor, uint16_t patch,
                                   const std::string& description);
-
 
 }  // namespace gaufixture
 

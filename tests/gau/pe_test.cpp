@@ -19,8 +19,9 @@ namespace {
 ResourceKey number(uint32_t n) { return {n, std::nullopt}; }
 ResourceKey named(const std::string& s) { return {0, s}; }
 
-const ModuleEntry kEntry = {"KSV80_Test", "KSV80_Test", "", "KSV80_Test", "2.0.0",
-                            "Flight Simulator 2002 Gauge", "KSV80_Test"};
+const ModuleEntry kEntry = {"KSV80_Test", "KSV80_Test", "",
+                            "KSV80_Test", "2.0.0",      "Flight Simulator 2002 Gauge",
+                            "KSV80_Test"};
 
 const char* kExpect =
     "# the fixture: a background, a two-state icon and one sound\n"
@@ -95,44 +96,62 @@ TEST(GauCheck, EachFaultIsReported) {
         {"gauge name", [](FixtureDll& d, ModuleEntry&) { d.gauge_name = "KSV80_Tset"; },
          "gauge name \"KSV80_Tset\", the module list says \"KSV80_Test\""},
         {"foreign import",
-         [](FixtureDll& d, ModuleEntry&) { d.imports_by_name.push_back({"USER32.dll", {"MessageBoxA"}}); },
+         [](FixtureDll& d, ModuleEntry&) {
+             d.imports_by_name.push_back({"USER32.dll", {"MessageBoxA"}});
+         },
          "imports USER32.dll"},
         {"import by name",
-         [](FixtureDll& d, ModuleEntry&) { d.imports_by_name.push_back({"FSSound.dll", {"Play"}}); },
+         [](FixtureDll& d, ModuleEntry&) {
+             d.imports_by_name.push_back({"FSSound.dll", {"Play"}});
+         },
          "imports Play from FSSound.dll by name, not by ordinal"},
         {"extra ordinal",
-         [](FixtureDll& d, ModuleEntry&) { d.imports_by_ordinal = {{"FSSound.dll", {7, 9, 14, 3}}}; },
+         [](FixtureDll& d, ModuleEntry&) {
+             d.imports_by_ordinal = {{"FSSound.dll", {7, 9, 14, 3}}};
+         },
          "imports ordinal 3 of FSSound.dll"},
         {"missing ordinal",
-         [](FixtureDll& d, ModuleEntry&) { d.imports_by_ordinal = {{"FSSound.dll", {7, 9}}}; },
+         [](FixtureDll& d, ModuleEntry&) {
+             d.imports_by_ordinal = {{"FSSound.dll", {7, 9}}};
+         },
          "does not import ordinal 14 of FSSound.dll"},
         {"version", [](FixtureDll&, ModuleEntry& e) { e.version = "2.1.0"; },
          "file version 2,0,0,0, the module list says 2,1,0,0"},
-        {"description", [](FixtureDll&, ModuleEntry& e) { e.description = "Flight Simulator 2000 Gauge"; },
+        {"description",
+         [](FixtureDll&, ModuleEntry& e) { e.description = "Flight Simulator 2000 Gauge"; },
          "FileDescription \"Flight Simulator 2002 Gauge\", the module list says"},
         {"no version",
-         [](FixtureDll& d, ModuleEntry&) { std::erase_if(d.resources, [](auto& r) { return r.id == 1; }); },
+         [](FixtureDll& d, ModuleEntry&) {
+             std::erase_if(d.resources, [](auto& r) { return r.id == 1; });
+         },
          "0 version resources, not 1"},
         {"missing bitmap",
-         [](FixtureDll& d, ModuleEntry&) { std::erase_if(d.resources, [](auto& r) { return r.id == 0x2003; }); },
+         [](FixtureDll& d, ModuleEntry&) {
+             std::erase_if(d.resources, [](auto& r) { return r.id == 0x2003; });
+         },
          "bitmap 0x2003 is missing"},
         {"extra bitmap",
          [](FixtureDll& d, ModuleEntry&) {
              d.resources.push_back({number(resource_bitmap), 0x2006, 1033, make_dib(20, 10, 8, 0)});
          },
          "bitmap 0x2006 is not expected"},
-        {"size", [](FixtureDll& d, ModuleEntry&) { find(d, 0x2000)->data = make_dib(20, 11, 8, 0); },
+        {"size",
+         [](FixtureDll& d, ModuleEntry&) { find(d, 0x2000)->data = make_dib(20, 11, 8, 0); },
          "bitmap 0x2000: 20 x 11, expected 20 x 10"},
-        {"depth", [](FixtureDll& d, ModuleEntry&) { find(d, 0x2000)->data = make_dib(20, 10, 24, 0); },
+        {"depth",
+         [](FixtureDll& d, ModuleEntry&) { find(d, 0x2000)->data = make_dib(20, 10, 24, 0); },
          "bitmap 0x2000: 24 bits per pixel, expected 8"},
-        {"compression", [](FixtureDll& d, ModuleEntry&) { find(d, 0x100)->data = make_dib(30, 12, 8, 0); },
+        {"compression",
+         [](FixtureDll& d, ModuleEntry&) { find(d, 0x100)->data = make_dib(30, 12, 8, 0); },
          "bitmap 0x100: compression none, expected rle8"},
         {"sound size", [](FixtureDll& d, ModuleEntry&) { find(d, 0x7000)->data.resize(11); },
          "resource SOUND 0x7000 language 1033: 11 bytes, expected 12"},
         {"sound language", [](FixtureDll& d, ModuleEntry&) { find(d, 0x7000)->language = 1031; },
          "resource SOUND 0x7000 language 1033 is missing"},
         {"other resource",
-         [](FixtureDll& d, ModuleEntry&) { d.resources.push_back({named("WAVE"), 5, 1033, {1, 2}}); },
+         [](FixtureDll& d, ModuleEntry&) {
+             d.resources.push_back({named("WAVE"), 5, 1033, {1, 2}});
+         },
          "resource WAVE 0x5 language 1033 is not expected"},
     };
     for (const Case& c : cases) {
@@ -141,12 +160,14 @@ TEST(GauCheck, EachFaultIsReported) {
         c.damage(dll, entry);
         std::string problems = joined(check(dll, entry));
         EXPECT_NE(problems.find(c.problem), std::string::npos)
-            << c.fault << ": expected \"" << c.problem << "\" in:\n" << problems;
+            << c.fault << ": expected \"" << c.problem << "\" in:\n"
+            << problems;
     }
 }
 
 TEST(GauCheck, NotAPeFile) {
-    std::string text = "# KSV80_PBrake: the handle and its background\nbitmap 0x1000 103 42 8 none\n";
+    std::string text =
+        "# KSV80_PBrake: the handle and its background\nbitmap 0x1000 103 42 8 none\n";
     std::vector<uint8_t> mz_only(200, 0);
     le::write16(mz_only, 0, 0x5A4D);
     le::write32(mz_only, 0x3C, 0x40);
@@ -159,10 +180,8 @@ TEST(GauCheck, NotAPeFile) {
         const char* message;
     };
     for (const Case& c : {Case{{text.begin(), text.end()}, "no MZ header"},
-                          Case{{}, "no MZ header"},
-                          Case{mz_only, "no PE signature"},
-                          Case{far_header, "truncated"},
-                          Case{pe32plus, "not PE32"}}) {
+                          Case{{}, "no MZ header"}, Case{mz_only, "no PE signature"},
+                          Case{far_header, "truncated"}, Case{pe32plus, "not PE32"}}) {
         try {
             read_pe(c.bytes);
             ADD_FAILURE() << "accepted: " << c.message;
@@ -232,8 +251,10 @@ TEST(GauCheck, BitmapHeaderThatLies) {
     };
     const std::vector<Case> cases = {
         {"taller than its rows", [](auto& d) { le::write32(d, 8, 4200); }, "needs"},
-        {"palette past the end", [](auto& d) { d.resize(40 + 100); }, "palette of 256 colours runs past"},
-        {"palette too big for 8 bits", [](auto& d) { le::write32(d, 32, 1000); }, "palette of 1000 colours"},
+        {"palette past the end", [](auto& d) { d.resize(40 + 100); },
+         "palette of 256 colours runs past"},
+        {"palette too big for 8 bits", [](auto& d) { le::write32(d, 32, 1000); },
+         "palette of 1000 colours"},
         {"header size", [](auto& d) { le::write32(d, 0, 0x7FFFFFFF); }, "bitmap header of"},
         {"negative width", [](auto& d) { le::write32(d, 4, 0xFFFFFF00); }, "cannot be right"},
         {"cut in the header", [](auto& d) { d.resize(20); }, "bitmap header of 40 bytes"},
@@ -246,16 +267,27 @@ TEST(GauCheck, BitmapHeaderThatLies) {
             read_dib(dib);
             ADD_FAILURE() << c.lie << ": accepted";
         } catch (const PeError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.lie << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.lie << ": " << e.what();
         }
     }
     const size_t stream = 40 + 1024;
     const std::vector<Case> rle = {
         {"run past the edge", [](auto& d) { d[stream] = 31; }, "a run past the edge"},
         {"no end mark", [](auto& d) { d.resize(d.size() - 2); }, "without an end-of-bitmap mark"},
-        {"literal cut short", [](auto& d) { d.resize(stream + 2); d[stream] = 0; d[stream + 1] = 9; },
+        {"literal cut short",
+         [](auto& d) {
+             d.resize(stream + 2);
+             d[stream] = 0;
+             d[stream + 1] = 9;
+         },
          "literal pixels cut short"},
-        {"jump out", [](auto& d) { d[stream] = 0; d[stream + 1] = 2; d.insert(d.begin() + stream + 2, {5, 40}); },
+        {"jump out",
+         [](auto& d) {
+             d[stream] = 0;
+             d[stream + 1] = 2;
+             d.insert(d.begin() + stream + 2, {5, 40});
+         },
          "a jump out of the picture"},
     };
     for (const Case& c : rle) {
@@ -266,7 +298,8 @@ TEST(GauCheck, BitmapHeaderThatLies) {
             read_dib(dib);
             ADD_FAILURE() << c.lie << ": accepted";
         } catch (const PeError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.lie << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.lie << ": " << e.what();
         }
     }
     // In a module file the lie is one problem line of that bitmap.
@@ -287,7 +320,8 @@ TEST(GauCheck, VersionResourceThatLies) {
 
 TEST(GauCheck, ExpectFileErrorsNameTheLine) {
     for (auto [text, message] : std::vector<std::pair<const char*, const char*>>{
-             {"bitmap 0x1000 103 42 8 none\nbitmap 0x1000 103 42 8 none\n", "t.expect:2: bitmap 0x1000 listed twice"},
+             {"bitmap 0x1000 103 42 8 none\nbitmap 0x1000 103 42 8 none\n",
+              "t.expect:2: bitmap 0x1000 listed twice"},
              {"bitmap 0x1000 103 42 8 rle4\n", "t.expect:1: compression \"rle4\""},
              {"\n# c\nbitmap 0x1000 10x 42 8 none\n", "t.expect:3: \"10x\" is not a number"},
              {"sound 0x7000\n", "t.expect:1: unknown line \"sound\""},

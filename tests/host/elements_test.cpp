@@ -66,7 +66,8 @@ TEST(NeedleCalibration, AnglesFromTablesRunningEitherWay) {
         {"rudder", {0, 0}, rudder, -INFINITY, 147.58},
     };
     for (const NeedleCase& c : cases) {
-        host::NeedleCalibration cal(c.pivot, c.entries.data(), static_cast<uint32_t>(c.entries.size()));
+        host::NeedleCalibration cal(c.pivot, c.entries.data(),
+                                    static_cast<uint32_t>(c.entries.size()));
         EXPECT_NEAR(cal.angle_for(c.value), c.angle, 0.01) << c.table << " at " << c.value;
     }
     EXPECT_FALSE(host::NeedleCalibration({0, 0}, rudder.data(), 3).clockwise());
@@ -81,20 +82,27 @@ TEST(NeedleCalibration, NotANumberStandsAtTheFirstEntry) {
     // infinite stands straight up rather than at a NaN angle.
     host::NeedleCalibration bare({0, 0}, nullptr, 0);
     EXPECT_DOUBLE_EQ(bare.angle_for(-90), 270.0);
-    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_DOUBLE_EQ(bare.angle_for(v), 0.0) << v;
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_DOUBLE_EQ(bare.angle_for(v), 0.0) << v;
 }
 
 // ---- The tree --------------------------------------------------------------
 
 // background (red 6x6) > [ lamp (green 2x2 at 1,1) > [ mark (white 1x1 at 4,4) ], dot (white at 5,0) ]
-ELEMENT_STATIC mark = frame::static_element({.picture = 0x300, .position = {4, 4}, .image_flags = image_flags::still});
+ELEMENT_STATIC mark = frame::static_element(
+    {.picture = 0x300, .position = {4, 4}, .image_flags = image_flags::still});
 ELEMENT_HEADER* const lamp_children[] = {&mark.header, nullptr};
-ELEMENT_STATIC lamp = frame::static_element(
-    {.picture = 0x200, .position = {1, 1}, .image_flags = image_flags::still, .children = lamp_children});
-ELEMENT_STATIC dot = frame::static_element({.picture = 0x300, .position = {5, 0}, .image_flags = image_flags::still});
+ELEMENT_STATIC lamp = frame::static_element({.picture = 0x200,
+                                             .position = {1, 1},
+                                             .image_flags = image_flags::still,
+                                             .children = lamp_children});
+ELEMENT_STATIC dot = frame::static_element(
+    {.picture = 0x300, .position = {5, 0}, .image_flags = image_flags::still});
 ELEMENT_HEADER* const tree_children[] = {&lamp.header, &dot.header, nullptr};
-ELEMENT_STATIC tree = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = tree_children});
+ELEMENT_STATIC tree = frame::static_element({.picture = 0x100,
+                                             .position = {0, 0},
+                                             .image_flags = image_flags::still,
+                                             .children = tree_children});
 
 fixture::Gauge tree_gauge() {
     fixture::Gauge g(&tree.header);
@@ -128,7 +136,7 @@ TEST(ElementEngine, TheHiddenBitHidesTheElementButNotItsChildren) {
     EXPECT_EQ(rgb_at(h, 4, 4), white);  // its child is
     frame::hide(tree.header);
     h.element_list_plot(&tree.header);
-    EXPECT_EQ(rgb_at(h, 0, 0), 0u);      // nothing under the background
+    EXPECT_EQ(rgb_at(h, 0, 0), 0u);  // nothing under the background
     EXPECT_EQ(rgb_at(h, 5, 0), white);
     frame::show(tree.header);
     frame::show(lamp.header);
@@ -142,7 +150,8 @@ TEST(ElementEngine, AMissingBitmapFailsInstallLoudlyWithoutACrash) {
     g.bitmap(0x100, testdib::solid(6, 6, red)).bitmap(0x300, testdib::solid(1, 1, white));
     g.install(h);
     ASSERT_EQ(h.faults().size(), 1u);
-    EXPECT_NE(h.faults()[0].find("bitmap 0x200 is not in the module's resources"), std::string::npos)
+    EXPECT_NE(h.faults()[0].find("bitmap 0x200 is not in the module's resources"),
+              std::string::npos)
         << h.faults()[0];
     EXPECT_NE(h.faults()[0].find("element 1 (static at 1,1)"), std::string::npos) << h.faults()[0];
     h.element_list_update(&tree.header);
@@ -152,15 +161,26 @@ TEST(ElementEngine, AMissingBitmapFailsInstallLoudlyWithoutACrash) {
 
 // ---- Icons and sliders ---------------------------------------------------------
 
-ELEMENT_ICON switch_icon = frame::icon_element(
-    {.picture = 0x400, .position = {0, 0}, .token = 7, .callback = nullptr, .pictures = 3,
-    .image_flags = image_flags::moving});
-ELEMENT_SLIDER lever = frame::slider_element({.picture = 0x500, .position = {1, 43}, .token_x = 0,
-    .callback_x = nullptr, .scale_x = 0, .token_y = 163, .callback_y = nullptr,
-    .scale_y = -0.00255, .image_flags = image_flags::moving});
+ELEMENT_ICON switch_icon = frame::icon_element({.picture = 0x400,
+                                                .position = {0, 0},
+                                                .token = 7,
+                                                .callback = nullptr,
+                                                .pictures = 3,
+                                                .image_flags = image_flags::moving});
+ELEMENT_SLIDER lever = frame::slider_element({.picture = 0x500,
+                                              .position = {1, 43},
+                                              .token_x = 0,
+                                              .callback_x = nullptr,
+                                              .scale_x = 0,
+                                              .token_y = 163,
+                                              .callback_y = nullptr,
+                                              .scale_y = -0.00255,
+                                              .image_flags = image_flags::moving});
 ELEMENT_HEADER* const controls_children[] = {&switch_icon.header, &lever.header, nullptr};
-ELEMENT_STATIC controls = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = controls_children});
+ELEMENT_STATIC controls = frame::static_element({.picture = 0x100,
+                                                 .position = {0, 0},
+                                                 .image_flags = image_flags::still,
+                                                 .children = controls_children});
 
 TEST(ElementEngine, IconsShowTheValueTruncatedAndLimitedToTheirPictures) {
     Host h;
@@ -168,9 +188,11 @@ TEST(ElementEngine, IconsShowTheValueTruncatedAndLimitedToTheirPictures) {
     g.bitmap(0x100, testdib::solid(84, 60, red)).bitmap(0x500, testdib::solid(2, 2, white));
     for (uint32_t id : {0x400u, 0x403u, 0x406u}) g.bitmap(id, testdib::solid(2, 2, green));
     g.install(h);
-    const struct { double value; uint32_t picture; } cases[] = {
-        {0, 0x400}, {0.99, 0x400}, {1, 0x403}, {1.7, 0x403}, {2, 0x406},
-        {9, 0x406}, {-1, 0x400}, {NAN, 0x400}, {INFINITY, 0x406}, {-INFINITY, 0x400}};
+    const struct {
+        double value;
+        uint32_t picture;
+    } cases[] = {{0, 0x400}, {0.99, 0x400}, {1, 0x403},   {1.7, 0x403},      {2, 0x406},
+                 {9, 0x406}, {-1, 0x400},   {NAN, 0x400}, {INFINITY, 0x406}, {-INFINITY, 0x400}};
     for (const auto& c : cases) {
         h.set_token(7, c.value);
         h.element_list_update(&controls.header);
@@ -208,10 +230,18 @@ TEST(ElementEngine, SlidersMoveByValueTimesScale) {
 
 double FSAPI readout_cb(double v);
 double FSAPI overrun_cb(double v);
-ELEMENT_STRING readout = frame::string_element({.position = {2, 2}, .box = {30, 12}, .token = 9,
-    .callback = readout_cb, .max_chars = 3, .image_flags = image_flags::text});
-ELEMENT_STRING overrun = frame::string_element({.position = {2, 2}, .box = {30, 12}, .token = 9,
-    .callback = overrun_cb, .max_chars = 3, .image_flags = image_flags::text});
+ELEMENT_STRING readout = frame::string_element({.position = {2, 2},
+                                                .box = {30, 12},
+                                                .token = 9,
+                                                .callback = readout_cb,
+                                                .max_chars = 3,
+                                                .image_flags = image_flags::text});
+ELEMENT_STRING overrun = frame::string_element({.position = {2, 2},
+                                                .box = {30, 12},
+                                                .token = 9,
+                                                .callback = overrun_cb,
+                                                .max_chars = 3,
+                                                .image_flags = image_flags::text});
 double FSAPI readout_cb(double v) {
     frame::write_text(readout, "%03.0f", v);
     return v;
@@ -221,11 +251,15 @@ double FSAPI overrun_cb(double v) {
     return v;
 }
 ELEMENT_HEADER* const readout_children[] = {&readout.header, nullptr};
-ELEMENT_STATIC readout_panel = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = readout_children});
+ELEMENT_STATIC readout_panel = frame::static_element({.picture = 0x100,
+                                                      .position = {0, 0},
+                                                      .image_flags = image_flags::still,
+                                                      .children = readout_children});
 ELEMENT_HEADER* const overrun_children[] = {&overrun.header, nullptr};
-ELEMENT_STATIC overrun_panel = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = overrun_children});
+ELEMENT_STATIC overrun_panel = frame::static_element({.picture = 0x100,
+                                                      .position = {0, 0},
+                                                      .image_flags = image_flags::still,
+                                                      .children = overrun_children});
 
 TEST(ElementEngine, StringsGetTheirBufferAndShowTheTextDrawn) {
     Host h;
@@ -258,20 +292,32 @@ TEST(ElementEngine, AWritePastATextBufferIsCaught) {
 
 // A 20 x 3 needle pointing right, pivot (1, 1), tip (19, 1), on a 60 x 60 gauge
 // with its pivot at (30, 30); values in degrees through four entries.
-const NONLINEARITY compass[] = {entry(30, 0, 0), entry(60, 30, 90), entry(30, 60, 180), entry(0, 30, 270)};
-ELEMENT_NEEDLE pointer = frame::needle_element({.picture = 0x600, .position = {30, 30}, .pivot = {1, 1},
-    .tip = {19, 1}, .token = 5, .callback = nullptr, .calibration = compass,
-    .calibration_entries = 4, .image_flags = image_flags::needle});
+const NONLINEARITY compass[] = {entry(30, 0, 0), entry(60, 30, 90), entry(30, 60, 180),
+                                entry(0, 30, 270)};
+ELEMENT_NEEDLE pointer = frame::needle_element({.picture = 0x600,
+                                                .position = {30, 30},
+                                                .pivot = {1, 1},
+                                                .tip = {19, 1},
+                                                .token = 5,
+                                                .callback = nullptr,
+                                                .calibration = compass,
+                                                .calibration_entries = 4,
+                                                .image_flags = image_flags::needle});
 ELEMENT_HEADER* const dial_children[] = {&pointer.header, nullptr};
-ELEMENT_STATIC dial = frame::static_element(
-    {.picture = 0x100, .position = {0, 0}, .image_flags = image_flags::still, .children = dial_children});
+ELEMENT_STATIC dial = frame::static_element({.picture = 0x100,
+                                             .position = {0, 0},
+                                             .image_flags = image_flags::still,
+                                             .children = dial_children});
 
 TEST(ElementEngine, NeedlesTurnAboutTheirPivot) {
     Host h;
     fixture::Gauge g(&dial.header);
     g.bitmap(0x100, testdib::solid(60, 60, 0x202020)).bitmap(0x600, testdib::solid(20, 3, white));
     g.install(h);
-    const struct { double value; int tip_x, tip_y, off_x, off_y; } cases[] = {
+    const struct {
+        double value;
+        int tip_x, tip_y, off_x, off_y;
+    } cases[] = {
         {90, 46, 30, 14, 30},   // pointing right
         {180, 30, 46, 30, 14},  // down
         {0, 30, 14, 30, 46},    // up

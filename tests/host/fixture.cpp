@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-
 // The frame's builders point every element at the module's gauge header.
 extern "C" {
 GAUGEHDR gauge_header{};
@@ -12,7 +11,8 @@ namespace {
 void FSAPI nothing() {}
 }  // namespace
 
-Gauge::Gauge(ELEMENT_HEADER* background, MOUSERECT* mouse) : elements_{background, nullptr}, mouse_(mouse) {
+Gauge::Gauge(ELEMENT_HEADER* background, MOUSERECT* mouse)
+    : elements_{background, nullptr}, mouse_(mouse) {
     header_.gauge_header_version = 610;
     header_.gauge_name = "fixture";
     header_.elements_list = elements_;
@@ -34,9 +34,9 @@ void Gauge::install(host::Host& host) {
 
 host::Gauge& Gauge::add(host::Host& host, const std::string& name) {
     auto resources = std::make_unique<host::ResourceFile>(*resources_);
-    host::Gauge& g = host.add(std::make_unique<host::LoadedModule>(
-                                  name, &linkage_, &import_table_, std::move(resources)),
-                              name);
+    host::Gauge& g = host.add(
+        std::make_unique<host::LoadedModule>(name, &linkage_, &import_table_, std::move(resources)),
+        name);
     // As the gauge's install routine would: the host knows who is calling.
     host::Host::Calling calling(host, &g);
     install_records(g.module().resource_handle());

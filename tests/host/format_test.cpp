@@ -37,18 +37,67 @@ Result libc(const char* format, double value, size_t size = 512) {
 // The gauges' formats, the bench fixture's, and the other flags the
 // formatter takes.
 const char* const kGaugeFormats[] = {"%03.0f", "%3.0f", "%5.0f", " %5.0f ", "*%5.0f*", "%5.1f"};
-const char* const kOtherFormats[] = {"%-7.2f", "%+08.3f", "% .0f", "%#.0f", "%#5.0f",
-                                     "%.20f",  "%f",      "[%lf]", "100%% %-+9.4F", "%099.0f",
-                                     "no number"};
+const char* const kOtherFormats[] = {"%-7.2f",        "%+08.3f", "% .0f",    "%#.0f",
+                                     "%#5.0f",        "%.20f",   "%f",       "[%lf]",
+                                     "100%% %-+9.4F", "%099.0f", "no number"};
 
-const double kEdges[] = {
-    0.0, -0.0, 0.5, -0.5, 1.5, 2.5, -2.5, 3.5, 0.49999999999999994, 0.5000000000000001,
-    2.5000000000000004, 2.4999999999999996, 99.5, 999.5, -999.5, 9999.5, 99999.5, 0.05, 0.15,
-    0.25, 0.35, 0.45, 1.45, 1.55, 0.125, 0.375, 123456789.125, 4503599627370495.5,
-    4503599627370496.0, 9007199254740993.0, 1e15 + 0.5, 1e22, 1e23, -1e23, 1e300, DBL_MAX,
-    -DBL_MAX, DBL_MIN, -DBL_MIN, 4.9406564584124654e-324, -4.9406564584124654e-324,
-    2.2250738585072009e-308, 1e-5, 5e-21, 5.000000000000001e-21, 1.2345678901234567e-7,
-    0.1, 0.7, 1.0 / 3, -2.0 / 3, 1660.5, 1661.67 - 459.67, 84.9, 85.5, 86.5, 1099.5, 2700.5};
+const double kEdges[] = {0.0,
+                         -0.0,
+                         0.5,
+                         -0.5,
+                         1.5,
+                         2.5,
+                         -2.5,
+                         3.5,
+                         0.49999999999999994,
+                         0.5000000000000001,
+                         2.5000000000000004,
+                         2.4999999999999996,
+                         99.5,
+                         999.5,
+                         -999.5,
+                         9999.5,
+                         99999.5,
+                         0.05,
+                         0.15,
+                         0.25,
+                         0.35,
+                         0.45,
+                         1.45,
+                         1.55,
+                         0.125,
+                         0.375,
+                         123456789.125,
+                         4503599627370495.5,
+                         4503599627370496.0,
+                         9007199254740993.0,
+                         1e15 + 0.5,
+                         1e22,
+                         1e23,
+                         -1e23,
+                         1e300,
+                         DBL_MAX,
+                         -DBL_MAX,
+                         DBL_MIN,
+                         -DBL_MIN,
+                         4.9406564584124654e-324,
+                         -4.9406564584124654e-324,
+                         2.2250738585072009e-308,
+                         1e-5,
+                         5e-21,
+                         5.000000000000001e-21,
+                         1.2345678901234567e-7,
+                         0.1,
+                         0.7,
+                         1.0 / 3,
+                         -2.0 / 3,
+                         1660.5,
+                         1661.67 - 459.67,
+                         84.9,
+                         85.5,
+                         86.5,
+                         1099.5,
+                         2700.5};
 
 TEST(ReadoutFormat, EdgeCasesMatchSnprintf) {
     for (const char* format : kGaugeFormats)
@@ -147,10 +196,12 @@ TEST(ReadoutFormat, ATextLongerThanTheBufferIsCutAndCountedInFull) {
 }
 
 TEST(ReadoutFormat, WhatItCannotFormatIsRefused) {
-    const struct { const char* format; double value; } cases[] = {
-        {"%3.0f", INFINITY}, {"%3.0f", -INFINITY}, {"%3.0f", NAN}, {"%d", 1.0},
-        {"%e", 1.0},         {"%*f", 1.0},         {"%3.0f %3.0f", 1.0}, {"%100f", 1.0},
-        {"%.21f", 1.0},      {"%", 1.0},           {"%5", 1.0}};
+    const struct {
+        const char* format;
+        double value;
+    } cases[] = {{"%3.0f", INFINITY}, {"%3.0f", -INFINITY}, {"%3.0f", NAN},       {"%d", 1.0},
+                 {"%e", 1.0},         {"%*f", 1.0},         {"%3.0f %3.0f", 1.0}, {"%100f", 1.0},
+                 {"%.21f", 1.0},      {"%", 1.0},           {"%5", 1.0}};
     for (const auto& c : cases) {
         char buffer[16] = "untouched";
         EXPECT_EQ(frame::format_readout(buffer, sizeof buffer, c.format, c.value), -1) << c.format;

@@ -11,10 +11,20 @@
 namespace {
 
 TEST(Frame, ToInt32HasADefinedResultForEveryDouble) {
-    const struct { double in; int32_t out; } cases[] = {
-        {0.0, 0}, {2.9, 2}, {-2.9, -2}, {2147483647.0, INT32_MAX}, {2147483647.9, INT32_MAX},
-        {3e9, INT32_MAX}, {-2147483648.0, INT32_MIN}, {-3e9, INT32_MIN},
-        {INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}, {NAN, 0}};
+    const struct {
+        double in;
+        int32_t out;
+    } cases[] = {{0.0, 0},
+                 {2.9, 2},
+                 {-2.9, -2},
+                 {2147483647.0, INT32_MAX},
+                 {2147483647.9, INT32_MAX},
+                 {3e9, INT32_MAX},
+                 {-2147483648.0, INT32_MIN},
+                 {-3e9, INT32_MIN},
+                 {INFINITY, INT32_MAX},
+                 {-INFINITY, INT32_MIN},
+                 {NAN, 0}};
     for (const auto& c : cases) EXPECT_EQ(frame::to_int32(c.in), c.out) << c.in;
 }
 
@@ -24,9 +34,12 @@ TEST(Frame, ReadoutsThatDoNotFitShowDashes) {
     e.max_chars = 3;
     e.text = buffer;
     e.text_size = 4;
-    const struct { double value; const char* text; } cases[] = {
-        {95.4, "095"}, {99.6, "100"}, {0.0, "000"}, {-0.4, "-00"}, {999.4, "999"},
-        {999.5, "---"}, {1000.0, "---"}, {-100.0, "---"}, {INFINITY, "---"}, {NAN, "---"}};
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{95.4, "095"},     {99.6, "100"},  {0.0, "000"},    {-0.4, "-00"},
+                 {999.4, "999"},    {999.5, "---"}, {1000.0, "---"}, {-100.0, "---"},
+                 {INFINITY, "---"}, {NAN, "---"}};
     for (const auto& c : cases) {
         std::memset(buffer, 'x', sizeof buffer);
         frame::write_text(e, "%03.0f", c.value);

@@ -32,10 +32,13 @@ std::vector<uint32_t> tokens_read(const host::Gauge& g) {
     for (const host::ElementState& s : g.elements()) {
         const ELEMENT_HEADER* e = s.element;
         switch (e->element_type) {
-            case ELEMENT_TYPE_NEEDLE: add(reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source); break;
+            case ELEMENT_TYPE_NEEDLE:
+                add(reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source);
+                break;
             case ELEMENT_TYPE_ICON: add(reinterpret_cast<const ELEMENT_ICON*>(e)->source); break;
             case ELEMENT_TYPE_STRING:
-                for (const MODULE_VAR& v : reinterpret_cast<const ELEMENT_STRING*>(e)->source) add(v);
+                for (const MODULE_VAR& v : reinterpret_cast<const ELEMENT_STRING*>(e)->source)
+                    add(v);
                 break;
             case ELEMENT_TYPE_SLIDER: {
                 auto* sl = reinterpret_cast<const ELEMENT_SLIDER*>(e);

@@ -17,7 +17,8 @@ int32_t FSAPI record_click(PIXPOINT* p, FLAGS32 flags) {
     return 0;
 }
 
-ELEMENT_STATIC panel = frame::static_element({.picture = 0x100, .position = {0, 0}, .image_flags = 0x1});
+ELEMENT_STATIC panel =
+    frame::static_element({.picture = 0x100, .position = {0, 0}, .image_flags = 0x1});
 
 // The outer area sits at (24, -14), so its children reach into negative
 // coordinates, as a lever's plate may.
@@ -29,7 +30,8 @@ MOUSERECT areas[] = {
     frame::child_event({5, 5, 20, 20}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE | MOUSE_REPEAT, 1002),
     frame::parent_end(),
     frame::parent_area({0, 40, 20, 20}, 0),
-    frame::child_handler({0, 0, 20, 20}, CURSOR_RIGHTARROW, MOUSE_LEFTDRAG, record_click),  // (0, 40)
+    frame::child_handler({0, 0, 20, 20}, CURSOR_RIGHTARROW, MOUSE_LEFTDRAG,
+                         record_click),  // (0, 40)
     frame::parent_end(),
     frame::parent_end(),
     frame::list_end(),
@@ -157,11 +159,13 @@ TEST(MouseFlags, AnAreaActsOnTheActionsItsFlagsName) {
     EXPECT_TRUE(h.events().empty());
     h.hold(1, 1, 3);
     h.hold(6, 1, 3);
-    EXPECT_EQ(h.events(), (std::vector<host::KeyEvent>{{2001, 0}, {2001, 0}, {2001, 0}, {2002, 0}}));
+    EXPECT_EQ(h.events(),
+              (std::vector<host::KeyEvent>{{2001, 0}, {2001, 0}, {2001, 0}, {2002, 0}}));
 }
 
 TEST(MouseGrammar, MalformedListsAreReportedAtInstall) {
-    using frame::child_event, frame::child_handler, frame::parent_area, frame::parent_end, frame::list_end;
+    using frame::child_event, frame::child_handler, frame::parent_area, frame::parent_end,
+        frame::list_end;
     MOUSERECT both = child_event({0, 0, 5, 5}, CURSOR_HAND, MOUSE_LEFTSINGLE, 7);
     both.handler = record_click;
     MOUSERECT neither = child_event({0, 0, 5, 5}, CURSOR_HAND, MOUSE_LEFTSINGLE, 0);
@@ -180,15 +184,21 @@ TEST(MouseGrammar, MalformedListsAreReportedAtInstall) {
         std::vector<MOUSERECT> list;
         const char* problem;
     } cases[] = {
-        {{ok, parent_end(), list_end()}, "record 0 (child area): the list must start with the outer parent area"},
-        {{outer, both, parent_end(), list_end()}, "record 1 (child area): a child area needs exactly one"},
-        {{outer, neither, parent_end(), list_end()}, "record 1 (child area): a child area needs exactly one"},
-        {{parent_cursor, parent_end(), list_end()}, "record 0 (parent area): a parent area has a cursor"},
-        {{outer, child_help, parent_end(), list_end()}, "record 1 (child area): a child area has a help id"},
+        {{ok, parent_end(), list_end()},
+         "record 0 (child area): the list must start with the outer parent area"},
+        {{outer, both, parent_end(), list_end()},
+         "record 1 (child area): a child area needs exactly one"},
+        {{outer, neither, parent_end(), list_end()},
+         "record 1 (child area): a child area needs exactly one"},
+        {{parent_cursor, parent_end(), list_end()},
+         "record 0 (parent area): a parent area has a cursor"},
+        {{outer, child_help, parent_end(), list_end()},
+         "record 1 (child area): a child area has a help id"},
         {{outer, inner, inner, ok, parent_end(), parent_end(), parent_end(), list_end()},
          "record 2 (parent area): parent areas nest deeper than outer and inner"},
         {{outer, ok, list_end()}, "record 2 (list end): the list ends inside an open parent area"},
-        {{outer, parent_end(), ok, list_end()}, "record 2 (child area): only a list end may follow"},
+        {{outer, parent_end(), ok, list_end()},
+         "record 2 (child area): only a list end may follow"},
         {{outer, ok, dirty_end, list_end()}, "record 2 (parent end): a parent end must have box 0"},
         {{outer, strange, parent_end(), list_end()}, "record 1 (record): unknown record kind 9"},
     };
@@ -207,8 +217,9 @@ TEST(MouseGrammar, MalformedListsAreReportedAtInstall) {
 }
 
 TEST(MouseGrammar, ATooltipOnlyListIsBoundAndRegistered) {
-    MOUSERECT tips[] = {frame::parent_area({0, 0, 0, 0}, 0), frame::parent_area({5, 5, 40, 40}, 0xAB39),
-                        frame::parent_end(), frame::parent_end(), frame::list_end()};
+    MOUSERECT tips[] = {frame::parent_area({0, 0, 0, 0}, 0),
+                        frame::parent_area({5, 5, 40, 40}, 0xAB39), frame::parent_end(),
+                        frame::parent_end(), frame::list_end()};
     Host h;
     fixture::Gauge g(&panel.header, tips);
     g.bitmap(0x100, testdib::solid(94, 50, 0x505050));

@@ -26,8 +26,9 @@ void write_bmp(const fs::path& path, int w, int h, uint32_t rgb) {
     put32(file, 0);
     put32(file, 14 + 40 + 4);  // the pixels follow the header and one colour
     file.insert(file.end(), dib.begin(), dib.end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
 }
 
 class PanelPicture : public ::testing::Test {
@@ -38,13 +39,14 @@ protected:
         write_bmp(dir / "main.bmp", 40, 25, 0x0AC81E);
         // The parking brake (103 x 42) at its own size and at twice it; the
         // glow twice; the overhead window hidden and without its picture.
-        std::ofstream(dir / "panel.cfg") << "[Window Titles]\nWindow00=Main\nWindow01=Overhead\n"
-                                            "[Window00]\nfile=main.bmp\nsize_mm=400,250\n"
-                                            "gauge00=KSV80_PBrake!KSV80_PBrake, 10, 20, 103\n"
-                                            "gauge01=KSV80_PBrake!KSV80_PBrake, 150, 20, 206\n"
-                                            "[Window01]\nfile=missing.bmp\nsize_mm=120,50\nvisible=0\n"
-                                            "gauge00=KSV80_PLD!KSV80_PLG, 2, 4\n"
-                                            "gauge01=KSV80_PLD!KSV80_PLG, 2, 4\n";
+        std::ofstream(dir / "panel.cfg")
+            << "[Window Titles]\nWindow00=Main\nWindow01=Overhead\n"
+               "[Window00]\nfile=main.bmp\nsize_mm=400,250\n"
+               "gauge00=KSV80_PBrake!KSV80_PBrake, 10, 20, 103\n"
+               "gauge01=KSV80_PBrake!KSV80_PBrake, 150, 20, 206\n"
+               "[Window01]\nfile=missing.bmp\nsize_mm=120,50\nvisible=0\n"
+               "gauge00=KSV80_PLD!KSV80_PLG, 2, 4\n"
+               "gauge01=KSV80_PLD!KSV80_PLG, 2, 4\n";
         panel = host::open_panel(h, (dir / "panel.cfg").string(), {KSV80_GAUGE_DIR},
                                  model::State::cold);
         ASSERT_TRUE(h.faults().empty()) << h.faults()[0];

@@ -16,9 +16,12 @@ using host::KeyEvent;
 // Gauge A: a 10 x 10 face with a needle on token 785; its whole face sends
 // 65752 when clicked.
 NONLINEARITY a_scale[] = {{{5, 0}, 0.0, {0, 0}}, {{10, 5}, 90.0, {0, 0}}};
-ELEMENT_NEEDLE a_needle = frame::needle_element({.picture = 0x200, .position = {5, 5},
-                                                 .pivot = {0, 0}, .tip = {0, 3},
-                                                 .token = 785, .callback = nullptr,
+ELEMENT_NEEDLE a_needle = frame::needle_element({.picture = 0x200,
+                                                 .position = {5, 5},
+                                                 .pivot = {0, 0},
+                                                 .tip = {0, 3},
+                                                 .token = 785,
+                                                 .callback = nullptr,
                                                  .calibration = a_scale,
                                                  .calibration_entries = 2,
                                                  .image_flags = 0x1});
@@ -34,8 +37,11 @@ MOUSERECT a_areas[] = {
 
 // Gauge B: a 30 x 4 strip with an icon on token 323; its left half sends
 // 65600.
-ELEMENT_ICON b_lamp = frame::icon_element({.picture = 0x300, .position = {1, 1}, .token = 323,
-                                           .callback = nullptr, .pictures = 2,
+ELEMENT_ICON b_lamp = frame::icon_element({.picture = 0x300,
+                                           .position = {1, 1},
+                                           .token = 323,
+                                           .callback = nullptr,
+                                           .pictures = 2,
                                            .image_flags = 0x1});
 ELEMENT_HEADER* const b_children[] = {&b_lamp.header, nullptr};
 ELEMENT_STATIC b_strip = frame::static_element(
@@ -116,8 +122,8 @@ TEST(Panel, ASecondCopyOfAModuleHasItsOwnVariables) {
     std::string folder;
     {
         Host h;
-        host::Gauge& first = h.add(std::make_unique<host::LoadedModule>(
-            module_path("KSV80_Gross_Weight")));
+        host::Gauge& first =
+            h.add(std::make_unique<host::LoadedModule>(module_path("KSV80_Gross_Weight")));
         EXPECT_THROW(host::LoadedModule again(module_path("KSV80_Gross_Weight")),
                      std::runtime_error);
         host::Gauge& second = h.add(host::LoadedModule::copy_of(module_path("KSV80_Gross_Weight")),
@@ -160,7 +166,8 @@ TEST(EventLog, KeepsTheLatestEventsOldestFirst) {
     EXPECT_EQ(log.recent().size(), 10u);
     log.clear();
     EXPECT_TRUE(log.recent().empty());
-    for (uint32_t i = 0; i < kCapacity + 5; ++i) log.push(KeyEvent{1000 + i, static_cast<int32_t>(i)});
+    for (uint32_t i = 0; i < kCapacity + 5; ++i)
+        log.push(KeyEvent{1000 + i, static_cast<int32_t>(i)});
     std::vector<KeyEvent> kept = log.recent();
     ASSERT_EQ(kept.size(), kCapacity);
     EXPECT_EQ(kept.front(), (KeyEvent{1005, 5}));

@@ -28,13 +28,15 @@ host::Image decode(const std::vector<uint8_t>& file) {
     bool ended = false;
     for (size_t at = 8; at + 12 <= file.size() && !ended;) {
         uint32_t n = get32(file, at);
-        std::string type(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8);
+        std::string type(file.begin() + static_cast<long>(at) + 4,
+                         file.begin() + static_cast<long>(at) + 8);
         const uint8_t* body = file.data() + at + 8;
         EXPECT_EQ(crc32(0, file.data() + at + 4, n + 4), get32(file, at + 8 + n)) << type;
         if (type == "IHDR") {
             im.width = static_cast<int>(get32(file, at + 8));
             im.height = static_cast<int>(get32(file, at + 12));
-            EXPECT_EQ(std::vector<uint8_t>(body + 8, body + 13), (std::vector<uint8_t>{8, 6, 0, 0, 0}));
+            EXPECT_EQ(std::vector<uint8_t>(body + 8, body + 13),
+                      (std::vector<uint8_t>{8, 6, 0, 0, 0}));
         } else if (type == "IDAT") {
             idat.insert(idat.end(), body, body + n);
         } else if (type == "IEND") {
@@ -84,14 +86,17 @@ TEST(Png, WhatIsWrittenDecodesToTheSamePixels) {
                 switch ((x / 16 + y / 8) % 4) {
                     case 0: break;
                     case 1: p = host::rgba(x & 255, y & 255, (x + y) & 255); break;
-                    case 2: p = host::rgba(byte(random), byte(random), byte(random), byte(random)); break;
+                    case 2:
+                        p = host::rgba(byte(random), byte(random), byte(random), byte(random));
+                        break;
                     case 3: p = host::rgba(200, 40, 10, 128); break;
                 }
                 im.pixels[static_cast<size_t>(y) * w + x] = p;
             }
         host::write_png(im, path);
         std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
         host::Image back = decode(file);
         EXPECT_EQ(back.width, w);
         EXPECT_EQ(back.height, h);
@@ -99,7 +104,8 @@ TEST(Png, WhatIsWrittenDecodesToTheSamePixels) {
         // The same bytes in memory; the fast effort decodes to the same pixels.
         EXPECT_TRUE(host::encode_png(im) == file);
         host::Image fast = decode(host::encode_png(im, host::PngEffort::fast));
-        EXPECT_TRUE(fast.width == w && fast.height == h && fast.pixels == im.pixels) << w << "x" << h;
+        EXPECT_TRUE(fast.width == w && fast.height == h && fast.pixels == im.pixels)
+            << w << "x" << h;
     }
     std::remove(path.c_str());
 }
@@ -107,7 +113,8 @@ TEST(Png, WhatIsWrittenDecodesToTheSamePixels) {
 TEST(Png, AnUnwritablePathIsAnError) {
     host::Image im;
     im.resize(2, 2);
-    EXPECT_THROW(host::write_png(im, ::testing::TempDir() + "no-such-folder/x.png"), std::runtime_error);
+    EXPECT_THROW(host::write_png(im, ::testing::TempDir() + "no-such-folder/x.png"),
+                 std::runtime_error);
 }
 
 }  // namespace

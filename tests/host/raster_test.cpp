@@ -127,12 +127,10 @@ TEST(Raster, TurnedPicturesMatchThePlainDrawingExactly) {
         bool any_alpha;
         double pivot_x, pivot_y, at_x, at_y;  // pivots off the picture and off the image too
     } cases[] = {
-        {9, 41, false, 4, 36, 30, 30},
-        {9, 41, true, 4, 36, 30, 30},
-        {6, 70, false, 3, 60, 5, 58},       // reaches past the image's edges
-        {12, 25, true, 5.5, 20.25, 44.5, 2.75},
-        {1, 1, true, 0, 0, 20, 20},         // a single pixel
-        {15, 15, false, -10, 7, 30, 30},    // turns about a point off the picture
+        {9, 41, false, 4, 36, 30, 30},          {9, 41, true, 4, 36, 30, 30},
+        {6, 70, false, 3, 60, 5, 58},  // reaches past the image's edges
+        {12, 25, true, 5.5, 20.25, 44.5, 2.75}, {1, 1, true, 0, 0, 20, 20},  // a single pixel
+        {15, 15, false, -10, 7, 30, 30},  // turns about a point off the picture
     };
     int worst = 0;
     for (const Case& c : cases)
@@ -185,7 +183,8 @@ TEST(Raster, APictureReshapedInPlaceIsDrawnInItsNewShape) {
 TEST(Raster, OverColourMatchesThePlainComposite) {
     std::mt19937 random(3);
     Image image = background(50, 40, Under::Mixed, random);
-    for (uint32_t colour : {host::rgba(0, 0, 0), host::rgba(255, 0, 255), host::rgba(12, 200, 99)}) {
+    for (uint32_t colour :
+         {host::rgba(0, 0, 0), host::rgba(255, 0, 255), host::rgba(12, 200, 99)}) {
         Image expected;
         expected.resize(image.width, image.height);
         host::fill_rect(expected, 0, 0, image.width, image.height, colour);
@@ -239,7 +238,10 @@ TEST(Raster, ClippedDrawingIsTheWholeDrawingCutToTheClipAndStaysInItsBox) {
             host::Box box;
             auto draw = [&](Image& image, const host::Box& c) {
                 switch (op) {
-                    case kBlit: host::blit(image, ring, x, y, c); box = host::blit_box(ring, x, y); break;
+                    case kBlit:
+                        host::blit(image, ring, x, y, c);
+                        box = host::blit_box(ring, x, y);
+                        break;
                     case kTurned:
                         host::blit_rotated(image, turnable, 3, 28, x, y, degrees, c);
                         box = host::rotated_box(turnable, 3, 28, x, y, degrees);

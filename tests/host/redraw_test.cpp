@@ -62,8 +62,9 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
             int changes = frame % 25 == 0 ? static_cast<int>(tokens.size())
                                           : std::uniform_int_distribution<int>(0, 2)(random);
             for (int i = 0; i < changes && !tokens.empty(); ++i)
-                h.set_token(tokens[std::uniform_int_distribution<size_t>(0, tokens.size() - 1)(random)],
-                            random_value(random));
+                h.set_token(
+                    tokens[std::uniform_int_distribution<size_t>(0, tokens.size() - 1)(random)],
+                    random_value(random));
             // A click in one of the gauge's areas, now and then.
             if (!areas.empty() && frame % 7 == 3) {
                 const host::MouseArea& a =
@@ -78,13 +79,15 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
             h.draw();
             ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
             Difference full = compare(g.framebuffer(), g.redrawn());
-            ASSERT_EQ(full.count, 0) << "frame " << frame << ": first at " << full.x << "," << full.y;
+            ASSERT_EQ(full.count, 0)
+                << "frame " << frame << ": first at " << full.x << "," << full.y;
             // Nothing outside the reported box changed; nothing at all if
             // nothing was redrawn.
             host::Box box = g.pixels_changed() ? g.dirty_box() : host::Box{};
             Difference outside = compare(before, g.framebuffer(), box);
-            ASSERT_EQ(outside.count, 0) << "frame " << frame << ": changed outside the dirty box at "
-                                        << outside.x << "," << outside.y;
+            ASSERT_EQ(outside.count, 0)
+                << "frame " << frame << ": changed outside the dirty box at " << outside.x << ","
+                << outside.y;
             EXPECT_EQ(g.pixels_version(), version + (g.pixels_changed() ? 1 : 0));
             frames_changed += g.pixels_changed();
             frames_partly += g.pixels_changed() && g.dirty_box() != host::box_of(g.framebuffer());

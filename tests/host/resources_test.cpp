@@ -56,7 +56,8 @@ TEST(Resources, TheCompiledResourceFileHoldsTheModulesBitmaps) {
 }
 
 TEST(Resources, ATruncatedResourceFileIsRefused) {
-    std::vector<uint8_t> bytes = host::read_file(std::string(KSV80_GAUGE_DIR) + "/KSV80_PBrake.res");
+    std::vector<uint8_t> bytes =
+        host::read_file(std::string(KSV80_GAUGE_DIR) + "/KSV80_PBrake.res");
     bytes.resize(bytes.size() - 7);
     EXPECT_THROW(host::ResourceFile::parse(bytes, "cut.res"), std::runtime_error);
 }
@@ -70,7 +71,7 @@ TEST(Resources, BitmapsDecodeInEveryFormatWithBlackSeeThrough) {
     EXPECT_EQ(p.compression, 1u);
     EXPECT_EQ(p.at(0, 1), 0xFF204060u);  // the bottom row: the run
     EXPECT_EQ(p.at(3, 1), 0xFF204060u);
-    EXPECT_EQ(p.at(0, 0), 0u);           // top row: literal, black is see-through
+    EXPECT_EQ(p.at(0, 0), 0u);  // top row: literal, black is see-through
     EXPECT_EQ(p.at(1, 0), 0xFF204060u);
 
     // 24 bits, 2 x 1, rows padded to four bytes.

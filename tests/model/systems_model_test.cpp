@@ -128,11 +128,10 @@ TEST(SystemsModel, FlapLeverOffADetentStepsFromTheDetentItsPictureShows) {
         double lever;
         uint32_t event;
         double expected;
-    } cases[] = {{7000, e::flaps_up, 5460},     {7000, e::flaps_down, 16380},
-                 {16383, e::flaps_up, 8280},    {16383, e::flaps_down, 16380},
-                 {100, e::flaps_down, 5460},    {101, e::flaps_down, 8280},
-                 {11000, e::flaps_down, 16380}, {11001, e::flaps_up, 8280},
-                 {-50, e::flaps_up, 0}};
+    } cases[] = {
+        {7000, e::flaps_up, 5460},     {7000, e::flaps_down, 16380}, {16383, e::flaps_up, 8280},
+        {16383, e::flaps_down, 16380}, {100, e::flaps_down, 5460},   {101, e::flaps_down, 8280},
+        {11000, e::flaps_down, 16380}, {11001, e::flaps_up, 8280},   {-50, e::flaps_up, 0}};
     for (const Case& k : cases) {
         Cockpit c(State::cold);
         c.tokens.set(t::flap_lever, k.lever);
@@ -289,9 +288,10 @@ TEST(SystemsModel, TrimsStepWithinTheGaugesLimits) {
     struct Case {
         uint32_t minus, plus, token;
         double limit;
-    } cases[] = {{e::aileron_trim_left, e::aileron_trim_right, t::aileron_trim, 0.063},
-                 {e::rudder_trim_left, e::rudder_trim_right, t::rudder_trim, 0.063},
-                 {e::stabilizer_trim_nose_down, e::stabilizer_trim_nose_up, t::stabilizer_trim, 0.35}};
+    } cases[] = {
+        {e::aileron_trim_left, e::aileron_trim_right, t::aileron_trim, 0.063},
+        {e::rudder_trim_left, e::rudder_trim_right, t::rudder_trim, 0.063},
+        {e::stabilizer_trim_nose_down, e::stabilizer_trim_nose_up, t::stabilizer_trim, 0.35}};
     for (const Case& k : cases) {
         Cockpit c(State::cold);
         c.send(k.plus);
@@ -350,8 +350,8 @@ TEST(SystemsModel, EnginesSpoolUpTowardsTheThrottleWithLagAndSettle) {
 TEST(SystemsModel, EngineStartsWithStarterIgnitionAndFuelAndItsGeneratorComesOnLine) {
     Cockpit c(State::cold);
     EXPECT_EQ(c[t::n2_left], 0);
-    c.send(e::lower_switch_1_toggle);      // battery
-    c.send(e::guarded_switch_3_toggle);    // APU
+    c.send(e::lower_switch_1_toggle);    // battery
+    c.send(e::guarded_switch_3_toggle);  // APU
     c.send(e::fuel_switch_left_on);
     c.send(e::ign_switch_left_set, 8000);
     c.frame();
@@ -448,11 +448,11 @@ TEST(SystemsModel, AnEngineWhoseTankRunsDryStops) {
 
 TEST(SystemsModel, ColdIsOnTheGroundWithEverythingOff) {
     Cockpit c(State::cold);
-    for (uint32_t id : {t::n1_left, t::n1_middle, t::n1_right, t::n2_left, t::fuel_flow_right,
-                        t::oil_pressure_middle, t::generator_volts_left, t::generator_volts_middle,
-                        t::generator_volts_right, t::battery_volts, t::auxiliary_volts,
-                        t::panel_lighting, t::landing_lights, t::flap_lever, t::flap_position,
-                        t::mach, t::throttle_left})
+    for (uint32_t id :
+         {t::n1_left, t::n1_middle, t::n1_right, t::n2_left, t::fuel_flow_right,
+          t::oil_pressure_middle, t::generator_volts_left, t::generator_volts_middle,
+          t::generator_volts_right, t::battery_volts, t::auxiliary_volts, t::panel_lighting,
+          t::landing_lights, t::flap_lever, t::flap_position, t::mach, t::throttle_left})
         EXPECT_EQ(c[id], 0) << id;
     EXPECT_NEAR(c[t::itt_left], rankine(15), 1e-9) << "at the outside air temperature";
     EXPECT_EQ(c[t::gear_outer], 16383);
@@ -511,8 +511,8 @@ std::vector<std::string> lit_warnings(const Cockpit& c) {
     // The flap indicator's gear lamps: red while the gear is not locked, or
     // with it up and a thrust lever at idle.
     const double g = c[t::gear_outer];
-    const bool idle_lever = c[t::throttle_left] < 50 || c[t::throttle_middle] < 50 ||
-                            c[t::throttle_right] < 50;
+    const bool idle_lever =
+        c[t::throttle_left] < 50 || c[t::throttle_middle] < 50 || c[t::throttle_right] < 50;
     check(g != 16383 && ((g > 0 && g < 16383) || idle_lever), "gear unsafe");
     return lit;
 }

@@ -12,7 +12,8 @@ using cockpit::kTileSize;
 host::Image picture(int w, int h) {
     host::Image im;
     im.resize(w, h);
-    for (std::size_t i = 0; i < im.pixels.size(); ++i) im.pixels[i] = host::rgba(i % 251, i % 13, 7);
+    for (std::size_t i = 0; i < im.pixels.size(); ++i)
+        im.pixels[i] = host::rgba(i % 251, i % 13, 7);
     return im;
 }
 
@@ -52,7 +53,8 @@ TEST(PixelPatches, OnlyChangedTilesTravelAndTheyRebuildThePicture) {
         EXPECT_EQ(tiles.any(), !c.changed.empty()) << c.what;
         std::vector<Box> boxes = cockpit::boxes_of(tiles, 100, 70);
         EXPECT_EQ(boxes, c.boxes) << c.what << ": " << cockpit::boxes_text(boxes);
-        EXPECT_TRUE(apply(before, cockpit::stack(now, boxes), boxes).pixels == now.pixels) << c.what;
+        EXPECT_TRUE(apply(before, cockpit::stack(now, boxes), boxes).pixels == now.pixels)
+            << c.what;
     }
 }
 

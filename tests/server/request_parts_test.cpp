@@ -32,8 +32,9 @@ TEST(Query, NamesValuesAndRepeats) {
 class StaticFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = std::filesystem::temp_directory_path() /
-               ("ksv80-static-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        base =
+            std::filesystem::temp_directory_path() /
+            ("ksv80-static-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         std::filesystem::remove_all(base);
         std::filesystem::create_directories(base / "web" / "js");
         std::ofstream(base / "web" / "index.html") << "<p>page</p>";

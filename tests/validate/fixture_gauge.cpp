@@ -18,7 +18,7 @@ extern "C" ELEMENT_STRING readout_element;
 
 namespace {
 
-volatile int never = 0;  // the compiler cannot know that it stays 0
+volatile int never = 0;                                // the compiler cannot know that it stays 0
 int* volatile nowhere = reinterpret_cast<int*>(0x10);  // nothing is mapped there
 
 [[maybe_unused]] int crash() {
@@ -44,9 +44,12 @@ int32_t FSAPI handle_click(PIXPOINT*, FLAGS32) {
 }  // namespace
 
 extern "C" {
-ELEMENT_STRING readout_element = frame::string_element({
-    .position = {60, 10}, .box = {40, 20}, .token = 10, .callback = readout, .max_chars = 4,
-    .image_flags = 0x1});
+ELEMENT_STRING readout_element = frame::string_element({.position = {60, 10},
+                                                        .box = {40, 20},
+                                                        .token = 10,
+                                                        .callback = readout,
+                                                        .max_chars = 4,
+                                                        .image_flags = 0x1});
 }
 
 static constinit ELEMENT_ICON handle = frame::icon_element({
@@ -55,18 +58,20 @@ static constinit ELEMENT_ICON handle = frame::icon_element({
 #else
     .picture = 0x2000, .position = {0, 0}, .token = 323, .callback = nullptr, .pictures = 2,
 #endif
-    .image_flags = 0x3});
+    .image_flags = 0x3
+});
 
 static ELEMENT_HEADER* const children[] = {&handle.header, &readout_element.header, nullptr};
 
-static constinit ELEMENT_STATIC background = frame::static_element({
-    .picture = 0x1000, .position = {0, 0}, .image_flags = 0x1, .children = children});
+static constinit ELEMENT_STATIC background = frame::static_element(
+    {.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1, .children = children});
 
 static constinit MOUSERECT mouse[] = {
     frame::parent_area({0, 0, 0, 0}, 0xAB51),
 #if defined(BREAK_MOUSE_GRAMMAR)
     // A child area with both a key event and a handler.
-    MOUSERECT{MOUSE_RECT_CHILD, {0, 0, 50, 40}, CURSOR_HAND, 0, MOUSE_LEFTSINGLE, 65752, handle_click, 0},
+    MOUSERECT{
+        MOUSE_RECT_CHILD, {0, 0, 50, 40}, CURSOR_HAND, 0, MOUSE_LEFTSINGLE, 65752, handle_click, 0},
 #else
     frame::child_handler({0, 0, 50, 40}, CURSOR_HAND, MOUSE_LEFTSINGLE, handle_click),
 #endif
@@ -163,9 +168,10 @@ static int old_header = (gauge_header.gauge_header_version = KSV80_FIXTURE_VERSI
 #if defined(BREAK_EXPORTS)
 extern "C"
 #if defined(_WIN32)
-__declspec(dllexport)
+    __declspec(dllexport)
 #else
 __attribute__((visibility("default")))
 #endif
-void validate_fixture_extra() {}
+        void validate_fixture_extra() {
+}
 #endif

@@ -21,11 +21,31 @@ namespace {
 PANELS* panels() { return ImportTable.panels; }
 
 ELEMENT_STATIC backgrounds[2] = {
-    {ELEMENT_HEADER{ELEMENT_TYPE_STATIC, 0x1000, {0, 0}, {0, 0}, {0, 0}, &gauge_header, nullptr,
-                    nullptr, nullptr, 0x1, 0, 0},
+    {ELEMENT_HEADER{ELEMENT_TYPE_STATIC,
+                    0x1000,
+                    {0, 0},
+                    {0, 0},
+                    {0, 0},
+                    &gauge_header,
+                    nullptr,
+                    nullptr,
+                    nullptr,
+                    0x1,
+                    0,
+                    0},
      nullptr},
-    {ELEMENT_HEADER{ELEMENT_TYPE_STATIC, 0x1000, {0, 0}, {0, 0}, {0, 0}, &second_gauge, nullptr,
-                    nullptr, nullptr, 0x1, 0, 0},
+    {ELEMENT_HEADER{ELEMENT_TYPE_STATIC,
+                    0x1000,
+                    {0, 0},
+                    {0, 0},
+                    {0, 0},
+                    &second_gauge,
+                    nullptr,
+                    nullptr,
+                    nullptr,
+                    0x1,
+                    0,
+                    0},
      nullptr},
 };
 ELEMENT_HEADER* const first_list[] = {&backgrounds[0].header, nullptr};
@@ -38,7 +58,9 @@ template <int G>
 struct Routines {
     static ELEMENT_HEADER* root() { return &backgrounds[G].header; }
     static void FSAPI query() { panels()->element_list_query(root()); }
-    static void FSAPI install(void* resources) { panels()->element_list_install(root(), resources); }
+    static void FSAPI install(void* resources) {
+        panels()->element_list_install(root(), resources);
+    }
     static void FSAPI initialize() { panels()->element_list_initialize(root()); }
     static void FSAPI update() {
         panels()->element_list_update(root());
@@ -48,8 +70,19 @@ struct Routines {
     static void FSAPI draw() { panels()->element_list_plot(root()); }
     static void FSAPI kill() { panels()->element_list_kill(root()); }
     static GAUGEHDR header(const char* name, ELEMENT_HEADER* const* list) {
-        return GAUGEHDR{610, name, list, query, install, initialize, update, generate, draw, kill,
-                        0, 90, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+        return GAUGEHDR{610,
+                        name,
+                        list,
+                        query,
+                        install,
+                        initialize,
+                        update,
+                        generate,
+                        draw,
+                        kill,
+                        0,
+                        90,
+                        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
     }
 };
 

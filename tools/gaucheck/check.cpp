@@ -59,7 +59,8 @@ std::string resource_name(const Resource& r) {
 }
 
 void check_headers(const PeFile& pe, std::vector<std::string>& problems) {
-    if (pe.machine != machine_i386) problems.push_back("machine " + hex_id(pe.machine) + ", not i386");
+    if (pe.machine != machine_i386)
+        problems.push_back("machine " + hex_id(pe.machine) + ", not i386");
     if (!(pe.characteristics & characteristic_dll)) problems.push_back("not a DLL");
     if (pe.timestamp != 0)
         problems.push_back("file header has a time stamp (" + hex_id(pe.timestamp) + ")");
@@ -72,10 +73,11 @@ void check_exports(const PeFile& pe, const std::string& file_name,
         return;
     }
     if (pe.export_timestamp != 0)
-        problems.push_back("export directory has a time stamp (" + hex_id(pe.export_timestamp) + ")");
+        problems.push_back("export directory has a time stamp (" + hex_id(pe.export_timestamp) +
+                           ")");
     if (pe.export_dll_name != file_name)
-        problems.push_back("export directory names the DLL \"" + pe.export_dll_name +
-                           "\", not \"" + file_name + "\"");
+        problems.push_back("export directory names the DLL \"" + pe.export_dll_name + "\", not \"" +
+                           file_name + "\"");
     std::vector<std::string> names;
     for (const Export& e : pe.exports) {
         if (e.name.empty()) {
@@ -84,8 +86,7 @@ void check_exports(const PeFile& pe, const std::string& file_name,
         }
         names.push_back(e.name);
         const Section* s = pe.section_of(e.rva);
-        if (!s)
-            problems.push_back("export " + e.name + " points outside every section");
+        if (!s) problems.push_back("export " + e.name + " points outside every section");
         else if (s->executable())
             problems.push_back("export " + e.name + " is in the executable section " + s->name +
                                " (a function, not data)");
@@ -114,7 +115,8 @@ void check_records(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
     try {
         if (const Export* linkage = find_export(pe, "Linkage")) {
             uint32_t module_id = pe.read_u32(linkage->rva);
-            if (module_id != 0x13) problems.push_back("Linkage module id " + hex_id(module_id) + ", not 0x13");
+            if (module_id != 0x13)
+                problems.push_back("Linkage module id " + hex_id(module_id) + ", not 0x13");
             uint32_t gauge = pe.read_u32(linkage->rva + 24);
             if (pe.read_u32(linkage->rva + 28) != 0)
                 problems.push_back("Linkage gauge list has more than one gauge");
@@ -124,7 +126,8 @@ void check_records(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
                 uint32_t header = rva_of(gauge);
                 uint32_t version = pe.read_u32(header);
                 if (version != 610)
-                    problems.push_back("gauge header version " + std::to_string(version) + ", not 610");
+                    problems.push_back("gauge header version " + std::to_string(version) +
+                                       ", not 610");
                 std::string name = pe.read_string(rva_of(pe.read_u32(header + 4)));
                 if (name != entry.gauge_name)
                     problems.push_back("gauge name \"" + name + "\", the module list says \"" +
@@ -143,14 +146,16 @@ void check_records(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
     }
 }
 
-void check_imports(const PeFile& pe, const Expectation& expect, std::vector<std::string>& problems) {
+void check_imports(const PeFile& pe, const Expectation& expect,
+                   std::vector<std::string>& problems) {
     std::set<std::string> seen;
     for (const ImportedLibrary& lib : pe.imports) {
         std::string key = lower(lib.dll);
         if (!seen.insert(key).second) continue;
         if (key == "msvcrt.dll" || key == "kernel32.dll") continue;
-        auto allowed = std::find_if(expect.imports_by_ordinal.begin(), expect.imports_by_ordinal.end(),
-                                    [&](const auto& a) { return lower(a.first) == key; });
+        auto allowed =
+            std::find_if(expect.imports_by_ordinal.begin(), expect.imports_by_ordinal.end(),
+                         [&](const auto& a) { return lower(a.first) == key; });
         if (allowed == expect.imports_by_ordinal.end()) {
             problems.push_back("imports " + lib.dll);
             continue;
@@ -165,7 +170,8 @@ void check_imports(const PeFile& pe, const Expectation& expect, std::vector<std:
                 problems.push_back("imports ordinal " + std::to_string(o) + " of " + lib.dll);
         for (uint32_t o : allowed->second)
             if (!ordinals.count(o))
-                problems.push_back("does not import ordinal " + std::to_string(o) + " of " + lib.dll);
+                problems.push_back("does not import ordinal " + std::to_string(o) + " of " +
+                                   lib.dll);
     }
     for (const auto& [library, ordinals] : expect.imports_by_ordinal)
         if (!seen.count(lower(library))) problems.push_back("does not import " + library);
@@ -191,8 +197,8 @@ void check_version(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
     for (size_t i = 0; i < parts.size() && i < 4; ++i)
         want[i] = static_cast<uint16_t>(parse_number(parts[i]).value_or(0xFFFF));
     if (!std::equal(want, want + 4, info.file_version))
-        problems.push_back("file version " + version_text(info.file_version) + ", the module list says " +
-                           version_text(want));
+        problems.push_back("file version " + version_text(info.file_version) +
+                           ", the module list says " + version_text(want));
     if (!std::equal(want, want + 4, info.product_version))
         problems.push_back("product version " + version_text(info.product_version) +
                            ", the module list says " + version_text(want));
@@ -200,11 +206,12 @@ void check_version(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
     if (description == info.strings.end())
         problems.push_back("version resource has no FileDescription");
     else if (description->second != entry.description)
-        problems.push_back("FileDescription \"" + description->second + "\", the module list says \"" +
-                           entry.description + "\"");
+        problems.push_back("FileDescription \"" + description->second +
+                           "\", the module list says \"" + entry.description + "\"");
 }
 
-void check_bitmaps(const PeFile& pe, const Expectation& expect, std::vector<std::string>& problems) {
+void check_bitmaps(const PeFile& pe, const Expectation& expect,
+                   std::vector<std::string>& problems) {
     std::set<uint32_t> seen;
     for (const Resource& r : pe.resources) {
         if (r.type.name || r.type.number != resource_bitmap) continue;
@@ -233,13 +240,14 @@ void check_bitmaps(const PeFile& pe, const Expectation& expect, std::vector<std:
         std::string name = "bitmap " + hex_id(id) + ": ";
         if (h.width != w.width || h.height != w.height)
             problems.push_back(name + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                               ", expected " + std::to_string(w.width) + " x " + std::to_string(w.height));
+                               ", expected " + std::to_string(w.width) + " x " +
+                               std::to_string(w.height));
         if (h.bits_per_pixel != w.bits_per_pixel)
-            problems.push_back(name + std::to_string(h.bits_per_pixel) + " bits per pixel, expected " +
-                               std::to_string(w.bits_per_pixel));
+            problems.push_back(name + std::to_string(h.bits_per_pixel) +
+                               " bits per pixel, expected " + std::to_string(w.bits_per_pixel));
         if (h.compression != w.compression)
-            problems.push_back(name + "compression " + compression_name(h.compression) + ", expected " +
-                               compression_name(w.compression));
+            problems.push_back(name + "compression " + compression_name(h.compression) +
+                               ", expected " + compression_name(w.compression));
         if (h.bits_per_pixel == 8 && h.palette_colours == 0)
             problems.push_back(name + "8 bits per pixel without a palette");
     }
@@ -324,12 +332,9 @@ Expectation parse_expectation(const std::string& text, const std::string& origin
             b.width = static_cast<int>(number_at(2));
             b.height = static_cast<int>(number_at(3));
             b.bits_per_pixel = static_cast<int>(number_at(4));
-            if (w[5] == "none")
-                b.compression = compression_none;
-            else if (w[5] == "rle8")
-                b.compression = compression_rle8;
-            else
-                fail("compression \"" + w[5] + "\" is not none or rle8");
+            if (w[5] == "none") b.compression = compression_none;
+            else if (w[5] == "rle8") b.compression = compression_rle8;
+            else fail("compression \"" + w[5] + "\" is not none or rle8");
             if (!out.bitmaps.emplace(id, b).second) fail("bitmap " + hex_id(id) + " listed twice");
         } else if (w[0] == "import") {
             if (w.size() < 3) fail("import LIBRARY ORDINAL...");
@@ -338,10 +343,8 @@ Expectation parse_expectation(const std::string& text, const std::string& origin
         } else if (w[0] == "resource") {
             if (w.size() != 4 && w.size() != 5) fail("resource TYPE ID LANGUAGE [SIZE]");
             ExpectedResource r;
-            if (std::optional<uint32_t> type = parse_number(w[1]))
-                r.type.number = *type;
-            else
-                r.type.name = w[1];
+            if (std::optional<uint32_t> type = parse_number(w[1])) r.type.number = *type;
+            else r.type.name = w[1];
             r.id = number_at(2);
             r.language = number_at(3);
             if (w.size() == 5) r.size = number_at(4);
@@ -357,7 +360,8 @@ std::vector<std::string> check_module_file(const PeFile& pe, const std::string& 
                                            const ModuleEntry& entry, const Expectation& expect) {
     std::vector<std::string> problems;
     if (file_name != entry.module + ".gau")
-        problems.push_back("file name " + file_name + ", the module list says " + entry.module + ".gau");
+        problems.push_back("file name " + file_name + ", the module list says " + entry.module +
+                           ".gau");
     check_headers(pe, problems);
     check_exports(pe, file_name, problems);
     check_records(pe, entry, problems);

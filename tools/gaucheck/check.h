@@ -51,8 +51,7 @@ Expectation parse_expectation(const std::string& text, const std::string& origin
 
 // The checks of the file itself. FILE_NAME is the name the file has on disk.
 std::vector<std::string> check_module_file(const PeFile& pe, const std::string& file_name,
-                                           const ModuleEntry& entry,
-                                           const Expectation& expect);
+                                           const ModuleEntry& entry, const Expectation& expect);
 
 // The bitmap ids of the file.
 std::set<uint32_t> bitmap_ids(const PeFile& pe);

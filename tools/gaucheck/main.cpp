@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         else if (a == "--gauge-list") ok = value(list_path);
         else if (a == "--target") ok = value(target);
         else if (a == "--native") ok = value(native_dir);
-        else if (!a.empty() && a[0] == '-') return usage("unknown option '" + host::shorten(a) + "'");
+        else if (!a.empty() && a[0] == '-')
+            return usage("unknown option '" + host::shorten(a) + "'");
         else if (gau_path.empty()) gau_path = a;
         else return usage("more than one .gau file");
         if (!ok) return usage(a + " needs a value");
@@ -106,9 +107,7 @@ int main(int argc, char** argv) {
         problems.push_back(e.what());
     }
     for (const std::string& p : problems) std::printf("%s: %s\n", file_name.c_str(), p.c_str());
-    if (problems.empty())
-        std::printf("ok\n");
-    else
-        std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    if (problems.empty()) std::printf("ok\n");
+    else std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
     return problems.empty() ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 
 #include "host/bytes.h"
 
-
 namespace gaucheck {
 namespace {
 
@@ -105,10 +104,8 @@ void read_imports(PeFile& pe, DataDirectory dir) {
             if (k > 100000) throw PeError("imports of " + library.dll + ": no end of the list");
             uint32_t thunk = pe.read_u32(table + 4 * k);
             if (thunk == 0) break;
-            if (thunk & 0x80000000u)
-                library.ordinals.push_back(thunk & 0xFFFF);
-            else
-                library.names.push_back(pe.read_string(thunk + 2));
+            if (thunk & 0x80000000u) library.ordinals.push_back(thunk & 0xFFFF);
+            else library.names.push_back(pe.read_string(thunk + 2));
         }
         pe.imports.push_back(std::move(library));
     }
@@ -165,10 +162,8 @@ private:
             uint32_t name = pe_.read_u32(dir + 16 + 8 * i);
             uint32_t target = pe_.read_u32(dir + 20 + 8 * i);
             Entry e;
-            if (name & 0x80000000u)
-                e.key.name = read_name(name & 0x7FFFFFFF);
-            else
-                e.key.number = name;
+            if (name & 0x80000000u) e.key.name = read_name(name & 0x7FFFFFFF);
+            else e.key.number = name;
             e.directory = (target & 0x80000000u) != 0;
             e.offset = target & 0x7FFFFFFF;
             out.push_back(std::move(e));
@@ -250,8 +245,9 @@ PeFile read_pe(std::vector<uint8_t> bytes_in) {
     uint32_t optional = header + 20;
     if (file.u16(optional) != optional_magic_pe32)
         throw PeError("not PE32: optional header magic " + hex(file.u16(optional)));
-    if (optional_size < 96) throw PeError("optional header of " + std::to_string(optional_size) +
-                                          " bytes is too short");
+    if (optional_size < 96)
+        throw PeError("optional header of " + std::to_string(optional_size) +
+                      " bytes is too short");
     pe.image_base = file.u32(optional + 28);
     uint32_t directory_count = file.u32(optional + 92);
     auto directory = [&](uint32_t index) {
@@ -266,7 +262,8 @@ PeFile read_pe(std::vector<uint8_t> bytes_in) {
         uint32_t s = table + 40 * i;
         Section section;
         const uint8_t* name = file.at(s, 8);
-        section.name.assign(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), 8));
+        section.name.assign(reinterpret_cast<const char*>(name),
+                            strnlen(reinterpret_cast<const char*>(name), 8));
         section.virtual_size = file.u32(s + 8);
         section.virtual_address = file.u32(s + 12);
         section.raw_size = file.u32(s + 16);
@@ -295,8 +292,8 @@ VersionNode read_version_node(const Bytes& b, size_t offset, size_t end, int dep
     VersionNode node;
     node.type = b.u16(offset + 4);
     if (length < 6 || offset + length > end)
-        throw PeError("version resource: a block of " + std::to_string(length) +
-                      " bytes at " + hex(offset) + " does not fit its parent");
+        throw PeError("version resource: a block of " + std::to_string(length) + " bytes at " +
+                      hex(offset) + " does not fit its parent");
     size_t node_end = offset + length;
     size_t p = offset + 6;
     for (;;) {
@@ -310,7 +307,8 @@ VersionNode read_version_node(const Bytes& b, size_t offset, size_t end, int dep
     size_t value_bytes = node.type == 1 ? value_length * 2 : value_length;
     if (value_bytes) {
         if (p + value_bytes > node_end)
-            throw PeError("version resource: the value of \"" + node.key + "\" runs past its block");
+            throw PeError("version resource: the value of \"" + node.key +
+                          "\" runs past its block");
         const uint8_t* v = b.at(p, value_bytes);
         node.value.assign(v, v + value_bytes);
         p += value_bytes;
@@ -342,8 +340,7 @@ VersionInfo read_version_info(const std::vector<uint8_t>& data) {
     VersionNode root = read_version_node(b, 0, data.size(), 0);
     if (root.key != "VS_VERSION_INFO")
         throw PeError("version resource: the root is \"" + root.key + "\", not VS_VERSION_INFO");
-    if (root.value.size() < 52)
-        throw PeError("version resource: no fixed file info");
+    if (root.value.size() < 52) throw PeError("version resource: no fixed file info");
     Bytes fixed(root.value, "the fixed file info");
     if (fixed.u32(0) != 0xFEEF04BD)
         throw PeError("version resource: the fixed file info has signature " + hex(fixed.u32(0)));
@@ -395,7 +392,8 @@ DibHeader read_dib(const std::vector<uint8_t>& dib) {
                       " colours runs past the data (" + std::to_string(dib.size()) + " bytes)");
     uint64_t rows = static_cast<uint64_t>(h.height < 0 ? -int64_t{h.height} : h.height);
     if (h.compression == compression_none) {
-        uint64_t stride = (uint64_t{static_cast<uint32_t>(h.width)} * h.bits_per_pixel + 31) / 32 * 4;
+        uint64_t stride =
+            (uint64_t{static_cast<uint32_t>(h.width)} * h.bits_per_pixel + 31) / 32 * 4;
         if (pixels + stride * rows > dib.size())
             throw PeError("bitmap of " + std::to_string(h.width) + " x " + std::to_string(rows) +
                           " at " + std::to_string(h.bits_per_pixel) + " bits needs " +
@@ -439,7 +437,8 @@ DibHeader read_dib(const std::vector<uint8_t>& dib) {
             }
         }
     } else {
-        throw PeError("bitmap compression " + std::to_string(h.compression) + " is not none or RLE8");
+        throw PeError("bitmap compression " + std::to_string(h.compression) +
+                      " is not none or RLE8");
     }
     return h;
 }

@@ -32,9 +32,7 @@ struct Section {
     uint32_t virtual_address = 0, virtual_size = 0;
     uint32_t raw_offset = 0, raw_size = 0;
     uint32_t characteristics = 0;
-    bool executable() const {
-        return (characteristics & (section_code | section_execute)) != 0;
-    }
+    bool executable() const { return (characteristics & (section_code | section_execute)) != 0; }
 };
 
 struct Export {

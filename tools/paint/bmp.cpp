@@ -49,12 +49,14 @@ struct Box {
             g += cc.colour.g * cc.count;
             b += cc.colour.b * cc.count;
         }
-        Rgb m{static_cast<std::uint8_t>((r + n / 2) / n), static_cast<std::uint8_t>((g + n / 2) / n),
+        Rgb m{static_cast<std::uint8_t>((r + n / 2) / n),
+              static_cast<std::uint8_t>((g + n / 2) / n),
               static_cast<std::uint8_t>((b + n / 2) / n)};
         if (m == see_through) {
             // Rounding took a box of very dark colours to black: use its brightest.
             m = std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b2) {
-                    return a.colour.r + a.colour.g + a.colour.b < b2.colour.r + b2.colour.g + b2.colour.b;
+                    return a.colour.r + a.colour.g + a.colour.b <
+                           b2.colour.r + b2.colour.g + b2.colour.b;
                 })->colour;
         }
         return m;
@@ -81,7 +83,8 @@ std::size_t nearest(const std::vector<Rgb>& palette, std::size_t first, const Rg
 void refine(std::vector<Rgb>& palette, const std::vector<Box>& boxes) {
     std::vector<ColourCount> all;
     for (const auto& box : boxes) all.insert(all.end(), box.colours.begin(), box.colours.end());
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.colour < b.colour; });
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.colour < b.colour; });
     for (int round = 0; round < 6; ++round) {
         std::vector<Box> groups(palette.size());
         for (const auto& cc : all) groups[nearest(palette, 0, cc.colour)].colours.push_back(cc);
@@ -141,13 +144,13 @@ int distance2(const Rgb& a, const Rgb& b) {
     return 2 * dr * dr + 4 * dg * dg + db * db;
 }
 
-
 constexpr std::uint32_t file_header_size = 14;
 constexpr std::uint32_t info_header_size = 40;
 constexpr std::uint32_t pixels_per_metre = 2835;  // 72 dots per inch
 
-void put_headers(std::vector<std::uint8_t>& out, int width, int height, int bits, std::uint32_t compression,
-                 std::uint32_t palette_entries, std::uint32_t pixel_bytes) {
+void put_headers(std::vector<std::uint8_t>& out, int width, int height, int bits,
+                 std::uint32_t compression, std::uint32_t palette_entries,
+                 std::uint32_t pixel_bytes) {
     const std::uint32_t offset = file_header_size + info_header_size + 4 * palette_entries;
     out.push_back('B');
     out.push_back('M');
@@ -158,7 +161,7 @@ void put_headers(std::vector<std::uint8_t>& out, int width, int height, int bits
     le::append32(out, info_header_size);
     le::append32(out, static_cast<std::uint32_t>(width));
     le::append32(out, static_cast<std::uint32_t>(height));  // positive: bottom-up rows
-    le::append16(out, 1);                                     // planes
+    le::append16(out, 1);                                   // planes
     le::append16(out, static_cast<std::uint32_t>(bits));
     le::append32(out, compression);
     le::append32(out, pixel_bytes);  // biSizeImage
@@ -176,7 +179,8 @@ void check_size(int width, int height) {
 }  // namespace
 
 IndexedImage quantise(const RgbImage& image, int max_colours) {
-    if (max_colours < 2 || max_colours > 256) throw std::invalid_argument("palette size out of range");
+    if (max_colours < 2 || max_colours > 256)
+        throw std::invalid_argument("palette size out of range");
     check_size(image.width, image.height);
     std::map<Rgb, std::uint64_t> counts;
     for (const Rgb& p : image.pixels) ++counts[p];
@@ -266,7 +270,8 @@ std::vector<std::uint8_t> bmp_indexed(const IndexedImage& image, bool rle8) {
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
         throw std::invalid_argument("malformed indexed picture");
     for (std::uint8_t i : image.pixels)
-        if (i >= image.palette.size()) throw std::invalid_argument("pixel index beyond the palette");
+        if (i >= image.palette.size())
+            throw std::invalid_argument("pixel index beyond the palette");
 
     std::vector<std::uint8_t> pixels;
     if (rle8) {
@@ -275,12 +280,14 @@ std::vector<std::uint8_t> bmp_indexed(const IndexedImage& image, bool rle8) {
         const int stride = (image.width + 3) & ~3;
         pixels.assign(static_cast<std::size_t>(stride) * image.height, 0);
         for (int y = 0; y < image.height; ++y)
-            std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width, image.width,
-                        pixels.begin() + static_cast<std::ptrdiff_t>(image.height - 1 - y) * stride);
+            std::copy_n(
+                image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width, image.width,
+                pixels.begin() + static_cast<std::ptrdiff_t>(image.height - 1 - y) * stride);
     }
     std::vector<std::uint8_t> out;
     put_headers(out, image.width, image.height, 8, rle8 ? 1 : 0,
-                static_cast<std::uint32_t>(image.palette.size()), static_cast<std::uint32_t>(pixels.size()));
+                static_cast<std::uint32_t>(image.palette.size()),
+                static_cast<std::uint32_t>(pixels.size()));
     for (const Rgb& c : image.palette) {  // RGBQUAD
         out.push_back(c.b);
         out.push_back(c.g);
@@ -305,16 +312,17 @@ std::vector<std::uint8_t> bmp_rgb24(const RgbImage& image) {
         }
     }
     std::vector<std::uint8_t> out;
-    put_headers(out, image.width, image.height, 24, 0, 0, static_cast<std::uint32_t>(pixels.size()));
+    put_headers(out, image.width, image.height, 24, 0, 0,
+                static_cast<std::uint32_t>(pixels.size()));
     out.insert(out.end(), pixels.begin(), pixels.end());
     return out;
 }
 
 std::vector<std::uint8_t> encode_bmp(const RgbImage& image, BmpFormat format) {
     switch (format) {
-    case BmpFormat::indexed8: return bmp_indexed(quantise(image), false);
-    case BmpFormat::rle8: return bmp_indexed(quantise(image), true);
-    case BmpFormat::rgb24: return bmp_rgb24(image);
+        case BmpFormat::indexed8: return bmp_indexed(quantise(image), false);
+        case BmpFormat::rle8: return bmp_indexed(quantise(image), true);
+        case BmpFormat::rgb24: return bmp_rgb24(image);
     }
     throw std::invalid_argument("unknown picture format");
 }

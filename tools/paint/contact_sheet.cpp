@@ -12,7 +12,7 @@ namespace paint {
 
 namespace {
 
-constexpr int gap = 14;          // around and between the cells
+constexpr int gap = 14;  // around and between the cells
 constexpr int label_height = 18;
 constexpr double label_cap = 7;
 constexpr Rgb ground{34, 36, 40};
@@ -134,9 +134,11 @@ host::Image read_png(const std::string& path) {
         for (int x = 0; x < w; ++x) {
             const uint32_t p = row[x];
             const int a = static_cast<int>(p >> 24);
-            auto straight = [a](uint32_t c) { return a == 0 ? 0 : static_cast<int>((c * 255 + a / 2) / a); };
-            out.pixels[static_cast<size_t>(y) * w + x] =
-                host::rgba(straight((p >> 16) & 0xFF), straight((p >> 8) & 0xFF), straight(p & 0xFF), a);
+            auto straight = [a](uint32_t c) {
+                return a == 0 ? 0 : static_cast<int>((c * 255 + a / 2) / a);
+            };
+            out.pixels[static_cast<size_t>(y) * w + x] = host::rgba(
+                straight((p >> 16) & 0xFF), straight((p >> 8) & 0xFF), straight(p & 0xFF), a);
         }
     }
     cairo_surface_destroy(argb);

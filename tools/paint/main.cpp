@@ -21,13 +21,17 @@ namespace {
 
 constexpr const char* usage =
     "usage: ksv80-paint [--png] MODULE OUTDIR     write MODULE's pictures into OUTDIR\n"
-    "       ksv80-paint [--png] --all ROOT         write every module's pictures into its resource folder under ROOT\n"
-    "                                              (ROOT the project: gauges/<group>/resources/<Module>/)\n"
+    "       ksv80-paint [--png] --all ROOT         write every module's pictures into its resource "
+    "folder under ROOT\n"
+    "                                              (ROOT the project: "
+    "gauges/<group>/resources/<Module>/)\n"
     "       ksv80-paint --contact-sheet OUT.png LABEL=PICTURE.png...\n"
-    "                                              lay the pictures out on one sheet, each labelled\n"
+    "                                              lay the pictures out on one sheet, each "
+    "labelled\n"
     "       ksv80-paint --panel-grey               print the panel plate grey as R,G,B\n"
     "       ksv80-paint --help | --version\n"
-    "--png also writes <picture>.png and <picture>@4x.png (see-through shown in magenta) for looking at.\n";
+    "--png also writes <picture>.png and <picture>@4x.png (see-through shown in magenta) for "
+    "looking at.\n";
 
 struct Failure {
     std::string message;
@@ -43,8 +47,10 @@ paint::RgbImage as_stored(const paint::Picture& p) {
     return out;
 }
 
-void write_png(const paint::RgbImage& image, int scale, bool mark_see_through, const std::string& path) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width * scale, image.height * scale);
+void write_png(const paint::RgbImage& image, int scale, bool mark_see_through,
+               const std::string& path) {
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width * scale, image.height * scale);
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
@@ -97,8 +103,10 @@ int write_contact_sheet(const std::vector<std::string_view>& args) {
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::size_t eq = args[i].find('=');
         if (eq == std::string_view::npos || eq == 0 || eq + 1 == args[i].size())
-            return bad_argument("--contact-sheet wants LABEL=PICTURE.png, got \"" + std::string(args[i]) + "\"");
-        entries.push_back({std::string(args[i].substr(0, eq)), paint::read_png(std::string(args[i].substr(eq + 1)))});
+            return bad_argument("--contact-sheet wants LABEL=PICTURE.png, got \"" +
+                                std::string(args[i]) + "\"");
+        entries.push_back({std::string(args[i].substr(0, eq)),
+                           paint::read_png(std::string(args[i].substr(eq + 1)))});
     }
     host::write_png(paint::contact_sheet(entries, sheet_width), std::string(args[1]));
     return 0;
@@ -123,10 +131,12 @@ int main(int argc, char** argv) {
     }
     try {
         if (args.size() == 1 && args[0] == "--panel-grey" && !png) {
-            std::printf("%d,%d,%d\n", paint::colour::plate.r, paint::colour::plate.g, paint::colour::plate.b);
+            std::printf("%d,%d,%d\n", paint::colour::plate.r, paint::colour::plate.g,
+                        paint::colour::plate.b);
             return 0;
         }
-        if (args.size() >= 3 && args[0] == "--contact-sheet" && !png) return write_contact_sheet(args);
+        if (args.size() >= 3 && args[0] == "--contact-sheet" && !png)
+            return write_contact_sheet(args);
         if (args.size() == 2 && args[0] == "--all") {
             for (const paint::ModulePainter& m : paint::module_painters())
                 write_module(m, std::filesystem::path(args[1]) / std::string(m.resources), png);

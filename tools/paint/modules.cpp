@@ -18,13 +18,15 @@ std::string hex(unsigned id) {
 
 void PictureSet::add(const frame::Picture& described, RgbImage image) {
     if (image.width != described.width || image.height != described.height)
-        throw std::runtime_error(std::string(described.file) + " is drawn " + std::to_string(image.width) + " x " +
-                                 std::to_string(image.height) + ", described " + std::to_string(described.width) +
-                                 " x " + std::to_string(described.height));
+        throw std::runtime_error(
+            std::string(described.file) + " is drawn " + std::to_string(image.width) + " x " +
+            std::to_string(image.height) + ", described " + std::to_string(described.width) +
+            " x " + std::to_string(described.height));
     pictures_.push_back({described.id, described.file, std::move(image), described.format});
 }
 
-std::vector<std::string> undescribed_or_missing(const ModulePainter& painter, const std::vector<Picture>& drawn) {
+std::vector<std::string> undescribed_or_missing(const ModulePainter& painter,
+                                                const std::vector<Picture>& drawn) {
     std::vector<std::string> problems;
     std::map<unsigned, int> times;
     for (const Picture& p : drawn) {
@@ -32,13 +34,18 @@ std::vector<std::string> undescribed_or_missing(const ModulePainter& painter, co
         bool described = false;
         for (const frame::Picture& d : painter.described)
             described = described || (d.id == p.id && p.file == d.file);
-        if (!described) problems.push_back("picture " + hex(p.id) + " " + p.file + " is drawn but not described");
+        if (!described)
+            problems.push_back("picture " + hex(p.id) + " " + p.file +
+                               " is drawn but not described");
     }
     for (const frame::Picture& d : painter.described) {
         const int n = times.count(d.id) ? times[d.id] : 0;
-        if (n == 0) problems.push_back("picture " + hex(d.id) + " " + d.file + " is described but not drawn");
+        if (n == 0)
+            problems.push_back("picture " + hex(d.id) + " " + d.file +
+                               " is described but not drawn");
         if (n > 1)
-            problems.push_back("picture " + hex(d.id) + " " + d.file + " is drawn " + std::to_string(n) + " times");
+            problems.push_back("picture " + hex(d.id) + " " + d.file + " is drawn " +
+                               std::to_string(n) + " times");
     }
     return problems;
 }
@@ -51,7 +58,8 @@ std::vector<Picture> draw(const ModulePainter& painter) {
         throw std::runtime_error(std::string(painter.module) + ": " + e.what());
     }
     const std::vector<std::string> problems = undescribed_or_missing(painter, set.pictures());
-    if (!problems.empty()) throw std::runtime_error(std::string(painter.module) + ": " + problems.front());
+    if (!problems.empty())
+        throw std::runtime_error(std::string(painter.module) + ": " + problems.front());
     return set.pictures();
 }
 

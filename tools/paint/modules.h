@@ -27,7 +27,9 @@ class PictureSet {
 public:
     // Adds the drawing of a described picture, in the described format.
     // Throws std::runtime_error if its size is not the described one.
-    void add(const frame::Picture& described, const Canvas& canvas) { add(described, canvas.finish()); }
+    void add(const frame::Picture& described, const Canvas& canvas) {
+        add(described, canvas.finish());
+    }
     void add(const frame::Picture& described, RgbImage image);
     const std::vector<Picture>& pictures() const { return pictures_; }
 
@@ -38,7 +40,7 @@ private:
 struct ModulePainter {
     std::string_view module;  // the module's file name, e.g. "KSV80_PBrake"
     void (*paint)(PictureSet&);
-    std::string_view resources;  // its resource folder, relative to the project
+    std::string_view resources;                 // its resource folder, relative to the project
     std::span<const frame::Picture> described;  // its picture description, in resource order
 };
 

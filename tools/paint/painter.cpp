@@ -15,7 +15,8 @@ namespace paint {
 
 namespace {
 
-constexpr const char* legend_font_file = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
+constexpr const char* legend_font_file =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 
 // A supersampled pixel must be covered at least this much (of 255) to be
 // painted at all; fainter edge pixels stay see-through.
@@ -33,7 +34,8 @@ cairo_font_face_t* legend_face() {
         FT_Face ft_face;
         if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("cannot start FreeType");
         if (FT_New_Face(library, legend_font_file, 0, &ft_face) != 0)
-            throw std::runtime_error(std::string("cannot load the legend font ") + legend_font_file);
+            throw std::runtime_error(std::string("cannot load the legend font ") +
+                                     legend_font_file);
         return cairo_ft_font_face_create_for_ft_face(ft_face, 0);
     }();
     return face;
@@ -81,7 +83,8 @@ void add_stop(cairo_pattern_t* p, double offset, Rgb c, double alpha) {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
 }
 
-void add_stop(cairo_pattern_t* p, double offset, double red, double green, double blue, double alpha) {
+void add_stop(cairo_pattern_t* p, double offset, double red, double green, double blue,
+              double alpha) {
     cairo_pattern_add_color_stop_rgba(p, offset, red, green, blue, alpha);
 }
 
@@ -109,7 +112,6 @@ void rounded_rect(cairo_t* cr, Rect r, double radius) {
     cairo_close_path(cr);
 }
 
-
 // ---------------------------------------------------------------- canvas
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height) {
@@ -136,7 +138,8 @@ RgbImage Canvas::finish() const {
         for (int x = 0; x < width_; ++x) {
             int a = 0, r = 0, g = 0, b = 0;
             for (int sy = 0; sy < scale; ++sy) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(data + (y * scale + sy) * stride);
+                const auto* row =
+                    reinterpret_cast<const std::uint32_t*>(data + (y * scale + sy) * stride);
                 for (int sx = 0; sx < scale; ++sx) {
                     const std::uint32_t p = row[x * scale + sx];  // premultiplied ARGB
                     a += static_cast<int>(p >> 24);
@@ -159,7 +162,8 @@ RgbImage Canvas::finish() const {
 // ---------------------------------------------------------------- helpers
 
 Point on_radius(Point centre, double radius, double angle_degrees) {
-    return {centre.x + radius * std::sin(rad(angle_degrees)), centre.y - radius * std::cos(rad(angle_degrees))};
+    return {centre.x + radius * std::sin(rad(angle_degrees)),
+            centre.y - radius * std::cos(rad(angle_degrees))};
 }
 
 void set_colour(cairo_t* cr, Rgb c, double alpha) {
@@ -206,8 +210,8 @@ void screw(Canvas& c, Point centre, double radius, double slot_angle_degrees) {
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
     cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.4, centre.y - radius * 0.4, 0,
-                                                     centre.x, centre.y, radius);
+    cairo_pattern_t* p = cairo_pattern_create_radial(
+        centre.x - radius * 0.4, centre.y - radius * 0.4, 0, centre.x, centre.y, radius);
     add_stop(p, 0.0, shade(colour::screw, 1.35));
     add_stop(p, 0.6, colour::screw);
     add_stop(p, 1.0, shade(colour::screw, 0.7));
@@ -231,8 +235,8 @@ void rivet(Canvas& c, Point centre, double radius) {
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
     cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.4, centre.y - radius * 0.4, 0,
-                                                     centre.x, centre.y, radius);
+    cairo_pattern_t* p = cairo_pattern_create_radial(
+        centre.x - radius * 0.4, centre.y - radius * 0.4, 0, centre.x, centre.y, radius);
     add_stop(p, 0.0, shade(colour::screw, 1.3));
     add_stop(p, 1.0, shade(colour::screw, 0.75));
     cairo_set_source(cr, p);
@@ -261,7 +265,8 @@ void dial_face(Canvas& c, Point centre, double radius) {
 }
 
 void scale_marks(Canvas& c, Point centre, double outer_radius, const AngleOf& angle_of,
-                 std::span<const ScaleMark> marks, double major_length, double minor_length, Rgb colour) {
+                 std::span<const ScaleMark> marks, double major_length, double minor_length,
+                 Rgb colour) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     set_colour(cr, colour);
@@ -269,7 +274,8 @@ void scale_marks(Canvas& c, Point centre, double outer_radius, const AngleOf& an
     for (const ScaleMark& m : marks) {
         const double a = angle_of(m.value);
         const Point p0 = on_radius(centre, outer_radius, a);
-        const Point p1 = on_radius(centre, outer_radius - (m.major ? major_length : minor_length), a);
+        const Point p1 =
+            on_radius(centre, outer_radius - (m.major ? major_length : minor_length), a);
         cairo_move_to(cr, p0.x, p0.y);
         cairo_line_to(cr, p1.x, p1.y);
         cairo_set_line_width(cr, m.major ? 2.0 : 1.0);
@@ -284,18 +290,16 @@ void scale_labels(Canvas& c, Point centre, double radius, const AngleOf& angle_o
         legend(c, on_radius(centre, radius, angle_of(l.value)), l.text, cap_height, colour);
 }
 
-void arc(Canvas& c, Point centre, double radius, double width, const AngleOf& angle_of, double from, double to,
-         Rgb colour) {
+void arc(Canvas& c, Point centre, double radius, double width, const AngleOf& angle_of, double from,
+         double to, Rgb colour) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     constexpr int steps = 96;
     for (int i = 0; i <= steps; ++i) {
         const double v = from + (to - from) * i / steps;
         const Point p = on_radius(centre, radius, angle_of(v));
-        if (i == 0)
-            cairo_move_to(cr, p.x, p.y);
-        else
-            cairo_line_to(cr, p.x, p.y);
+        if (i == 0) cairo_move_to(cr, p.x, p.y);
+        else cairo_line_to(cr, p.x, p.y);
     }
     cairo_set_line_width(cr, width);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -340,8 +344,8 @@ void hub(Canvas& c, Point centre, double radius) {
     set_colour(cr, shade(colour::screw, 0.9));
     cairo_fill(cr);
     cairo_arc(cr, centre.x, centre.y, std::max(0.4, radius - 0.8), 0, 2 * std::numbers::pi);
-    cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.35, 0,
-                                                     centre.x, centre.y, radius);
+    cairo_pattern_t* p = cairo_pattern_create_radial(
+        centre.x - radius * 0.35, centre.y - radius * 0.35, 0, centre.x, centre.y, radius);
     add_stop(p, 0.0, Rgb{96, 98, 104});
     add_stop(p, 1.0, Rgb{30, 31, 34});
     cairo_set_source(cr, p);
@@ -352,7 +356,8 @@ void hub(Canvas& c, Point centre, double radius) {
 
 // ---------------------------------------------------------------- text, lamps
 
-double legend(Canvas& c, Point centre, std::string_view text, double cap_height, Rgb colour, double line_pitch) {
+double legend(Canvas& c, Point centre, std::string_view text, double cap_height, Rgb colour,
+              double line_pitch) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     select_legend_font(cr, cap_height);
@@ -361,7 +366,8 @@ double legend(Canvas& c, Point centre, std::string_view text, double cap_height,
     std::size_t start = 0;
     while (true) {
         const std::size_t nl = text.find('\n', start);
-        lines.emplace_back(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        lines.emplace_back(
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
         if (nl == std::string_view::npos) break;
         start = nl + 1;
     }
@@ -377,7 +383,8 @@ double legend(Canvas& c, Point centre, std::string_view text, double cap_height,
     return widest;
 }
 
-void vertical_legend(Canvas& c, Point centre, std::string_view text, Reading reading, double cap_height) {
+void vertical_legend(Canvas& c, Point centre, std::string_view text, Reading reading,
+                     double cap_height) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);
@@ -428,13 +435,12 @@ void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, d
     // The hexagon nut, lit from the top left.
     for (int i = 0; i < 6; ++i) {
         const Point p = on_radius(pivot, nut, 30 + 60 * i);
-        if (i == 0)
-            cairo_move_to(cr, p.x, p.y);
-        else
-            cairo_line_to(cr, p.x, p.y);
+        if (i == 0) cairo_move_to(cr, p.x, p.y);
+        else cairo_line_to(cr, p.x, p.y);
     }
     cairo_close_path(cr);
-    cairo_pattern_t* n = cairo_pattern_create_linear(pivot.x - nut, pivot.y - nut, pivot.x + nut, pivot.y + nut);
+    cairo_pattern_t* n =
+        cairo_pattern_create_linear(pivot.x - nut, pivot.y - nut, pivot.x + nut, pivot.y + nut);
     add_stop(n, 0.0, Rgb{176, 180, 186});
     add_stop(n, 1.0, Rgb{62, 64, 70});
     cairo_set_source(cr, n);
@@ -463,7 +469,8 @@ void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, d
     // The ball tip with a highlight.
     const double ball = half * 1.3;
     cairo_arc(cr, 0, -length, ball, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* b = cairo_pattern_create_radial(-ball * 0.4, -length - ball * 0.4, 0, 0, -length, ball);
+    cairo_pattern_t* b =
+        cairo_pattern_create_radial(-ball * 0.4, -length - ball * 0.4, 0, 0, -length, ball);
     add_stop(b, 0.0, Rgb{235, 236, 238});
     add_stop(b, 0.5, Rgb{160, 164, 170});
     add_stop(b, 1.0, Rgb{80, 82, 88});
@@ -489,8 +496,8 @@ void knob(Canvas& c, Point centre, double radius, double pointer_degrees) {
     cairo_pattern_destroy(skirt);
     const double cap = radius * 0.78;
     cairo_arc(cr, centre.x, centre.y, cap, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* top = cairo_pattern_create_radial(centre.x - cap * 0.4, centre.y - cap * 0.45, 0,
-                                                       centre.x, centre.y, cap);
+    cairo_pattern_t* top = cairo_pattern_create_radial(centre.x - cap * 0.4, centre.y - cap * 0.45,
+                                                       0, centre.x, centre.y, cap);
     add_stop(top, 0.0, Rgb{88, 90, 96});
     add_stop(top, 1.0, Rgb{26, 27, 30});
     cairo_set_source(cr, top);
@@ -548,7 +555,8 @@ Rect push_button(Canvas& c, Rect r, double frame) {
     return face;
 }
 
-void t_handle(Canvas& c, Point centre, double width, double height, double angle_degrees, Rgb body, Rgb strip) {
+void t_handle(Canvas& c, Point centre, double width, double height, double angle_degrees, Rgb body,
+              Rgb strip) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
     cairo_translate(cr, centre.x, centre.y);

@@ -37,8 +37,8 @@ inline constexpr Rgb legend_unlit{52, 54, 56};
 inline constexpr Rgb legend{230, 230, 225};  // legend text on a plate
 inline constexpr Rgb screw{120, 124, 130};
 inline constexpr Rgb screw_slot{46, 48, 52};
-inline constexpr Rgb face_black{14, 14, 14};    // darkest paint of a face
-inline constexpr Rgb window_black{8, 8, 8};     // a legend window's "black"
+inline constexpr Rgb face_black{14, 14, 14};  // darkest paint of a face
+inline constexpr Rgb window_black{8, 8, 8};   // a legend window's "black"
 }  // namespace colour
 
 struct Point {
@@ -96,7 +96,8 @@ void set_colour(cairo_t* cr, Rgb c, double alpha = 1.0);
 // A colour stop of a Cairo gradient; the second form takes channels as
 // fractions 0..1, for the few highlights that fall between the 255 steps.
 void add_stop(cairo_pattern_t* p, double offset, Rgb c, double alpha = 1.0);
-void add_stop(cairo_pattern_t* p, double offset, double red, double green, double blue, double alpha = 1.0);
+void add_stop(cairo_pattern_t* p, double offset, double red, double green, double blue,
+              double alpha = 1.0);
 // Fills the current path with a colour.
 void fill_with(cairo_t* cr, Rgb c, double alpha = 1.0);
 // Fills a rectangle with rounded corners (rounded_rect) with a colour.
@@ -133,7 +134,8 @@ struct ScaleLabel {
     std::string_view text;
 };
 void scale_labels(Canvas& c, Point centre, double radius, const AngleOf& angle_of,
-                  std::span<const ScaleLabel> labels, double cap_height = 6, Rgb colour = colour::marking);
+                  std::span<const ScaleLabel> labels, double cap_height = 6,
+                  Rgb colour = colour::marking);
 
 // A coloured band from value `from` to value `to`, centred on `radius`,
 // following angle_of (sampled, so it bends with a nonlinear calibration).
@@ -155,13 +157,14 @@ void hub(Canvas& c, Point centre, double radius);
 // centred on centre.x; the block is centred on centre.y. cap_height is the
 // height of a capital in pixels (6 or more; less throws). Returns the width
 // of the widest line.
-double legend(Canvas& c, Point centre, std::string_view text, double cap_height, Rgb colour = colour::legend,
-              double line_pitch = 1.6 /* in cap heights */);
+double legend(Canvas& c, Point centre, std::string_view text, double cap_height,
+              Rgb colour = colour::legend, double line_pitch = 1.6 /* in cap heights */);
 
 // A legend turned on its side, centred on `centre`: reading upwards (turned
 // a quarter turn anticlockwise) or downwards.
 enum class Reading { up, down };
-void vertical_legend(Canvas& c, Point centre, std::string_view text, Reading reading, double cap_height = 6);
+void vertical_legend(Canvas& c, Point centre, std::string_view text, Reading reading,
+                     double cap_height = 6);
 
 // A lamp cell: unlit, with its legend in the unlit colours; lit, with a
 // saturated colour, a brighter centre and a dark legend. The lamp picture is
@@ -171,7 +174,8 @@ void lamp_lit(Canvas& c, Rect r, Rgb lit, std::string_view legend_text, double c
 
 // A toggle lever seen from the front: a hexagon nut on the pivot and a metal
 // shaft with a ball tip, `length` pixels long at angle_degrees (0 up, 180 down).
-void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, double shaft_width = 3.5);
+void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees,
+                  double shaft_width = 3.5);
 
 // A round knob: grey skirt, dark cap with a highlight, and a white pointer
 // line at pointer_degrees.

@@ -52,13 +52,15 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         if (ec) {
-            std::fprintf(stderr, "ksv80-sound: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+            std::fprintf(stderr, "ksv80-sound: cannot create %s: %s\n", dir.c_str(),
+                         ec.message().c_str());
             return 1;
         }
         for (const sound::Sound& s : sound::overhead_sounds()) {
             const std::filesystem::path path = dir / s.file;
             if (!write_file(path, s.make())) {
-                std::fprintf(stderr, "ksv80-sound: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+                std::fprintf(stderr, "ksv80-sound: cannot write %s: %s\n", path.c_str(),
+                             std::strerror(errno));
                 return 1;
             }
         }

@@ -12,16 +12,15 @@ namespace sound {
 
 namespace {
 
-
 // ------------------------------------------------------------ RIFF writing
-
 
 void put_tag(std::vector<std::uint8_t>& out, std::string_view tag) {
     out.insert(out.end(), tag.begin(), tag.end());
 }
 
 // A chunk: tag, size of its body, the body and a pad byte if the size is odd.
-void put_chunk(std::vector<std::uint8_t>& out, std::string_view tag, const std::vector<std::uint8_t>& body) {
+void put_chunk(std::vector<std::uint8_t>& out, std::string_view tag,
+               const std::vector<std::uint8_t>& body) {
     put_tag(out, tag);
     le::append32(out, static_cast<std::uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
@@ -89,7 +88,7 @@ std::vector<std::uint8_t> click_samples_pcm() {
     for (int i = 0; i < click_samples; ++i) {
         const double t = static_cast<double>(i) / click_rate;
         const double attack = std::min(1.0, i / 3.0);  // 3 samples to full strength
-        const double body = std::exp(-t / 0.0011);      // the snap decays in about a millisecond
+        const double body = std::exp(-t / 0.0011);     // the snap decays in about a millisecond
         const double ring = std::exp(-t / 0.0018);
         // Noise, lightly smoothed so that it is a crack rather than a hiss.
         smoothed = 0.55 * smoothed + 0.45 * noise.next();
@@ -162,7 +161,8 @@ std::vector<std::uint8_t> chime_frames_pcm() {
 
 void check_size(const std::vector<std::uint8_t>& file, std::size_t expected, const char* what) {
     if (file.size() != expected)
-        throw std::logic_error(std::string(what) + " came out at " + std::to_string(file.size()) + " bytes");
+        throw std::logic_error(std::string(what) + " came out at " + std::to_string(file.size()) +
+                               " bytes");
 }
 
 }  // namespace

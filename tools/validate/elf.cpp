@@ -8,8 +8,8 @@
 namespace validate {
 namespace {
 
-template <typename Ehdr, typename Shdr, typename Sym, typename Dyn, unsigned char (*Bind)(unsigned char),
-          unsigned char (*Type)(unsigned char)>
+template <typename Ehdr, typename Shdr, typename Sym, typename Dyn,
+          unsigned char (*Bind)(unsigned char), unsigned char (*Type)(unsigned char)>
 ElfFile read(const std::vector<uint8_t>& b) {
     auto fail = [](const std::string& why) { throw std::runtime_error("ELF: " + why); };
     auto within = [&](uint64_t offset, uint64_t size) {
@@ -31,7 +31,8 @@ ElfFile read(const std::vector<uint8_t>& b) {
     Ehdr h;
     get(h, 0);
     if (h.e_shoff == 0 || h.e_shentsize != sizeof(Shdr)) fail("no section headers");
-    if (!within(h.e_shoff, uint64_t{h.e_shnum} * sizeof(Shdr))) fail("section headers past the end");
+    if (!within(h.e_shoff, uint64_t{h.e_shnum} * sizeof(Shdr)))
+        fail("section headers past the end");
     std::vector<Shdr> sections(h.e_shnum);
     for (size_t i = 0; i < sections.size(); ++i) get(sections[i], h.e_shoff + i * sizeof(Shdr));
     auto linked = [&](const Shdr& s) -> const Shdr& {
@@ -41,14 +42,16 @@ ElfFile read(const std::vector<uint8_t>& b) {
     ElfFile out;
     for (const Shdr& s : sections) {
         if (s.sh_type == SHT_DYNSYM) {
-            if (s.sh_entsize != sizeof(Sym) || !within(s.sh_offset, s.sh_size)) fail("a damaged symbol table");
+            if (s.sh_entsize != sizeof(Sym) || !within(s.sh_offset, s.sh_size))
+                fail("a damaged symbol table");
             const Shdr& names = linked(s);
             for (uint64_t at = sizeof(Sym); at + sizeof(Sym) <= s.sh_size; at += sizeof(Sym)) {
                 Sym sym;
                 get(sym, s.sh_offset + at);
                 unsigned char bind = Bind(sym.st_info);
                 if (sym.st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK)) continue;
-                out.exports.push_back({string_at(names, sym.st_name), Type(sym.st_info) == STT_FUNC});
+                out.exports.push_back(
+                    {string_at(names, sym.st_name), Type(sym.st_info) == STT_FUNC});
             }
         } else if (s.sh_type == SHT_DYNAMIC) {
             if (!within(s.sh_offset, s.sh_size)) fail("a damaged dynamic section");

@@ -16,7 +16,7 @@ struct ElfSymbol {
 };
 
 struct ElfFile {
-    std::vector<ElfSymbol> exports;  // defined global symbols of the dynamic table
+    std::vector<ElfSymbol> exports;   // defined global symbols of the dynamic table
     std::vector<std::string> needed;  // DT_NEEDED
 };
 

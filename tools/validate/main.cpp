@@ -118,7 +118,8 @@ Options parse(const std::vector<std::string>& args) {
             o.gauge_process = true;
             o.gauge = static_cast<int>(number(a, value(), 0, 255));
             o.result_file = value();
-        } else if (a.size() > 1 && a[0] == '-') throw Usage("unknown option '" + host::shorten(a) + "'");
+        } else if (a.size() > 1 && a[0] == '-')
+            throw Usage("unknown option '" + host::shorten(a) + "'");
         else o.files.push_back(a);
     }
     if (o.files.empty()) throw Usage("no gauge file given");
@@ -133,7 +134,8 @@ std::vector<std::string> split_tabs(const std::string& line) {
     size_t start = 0;
     for (;;) {
         size_t tab = line.find('\t', start);
-        out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        out.push_back(
+            line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
         if (tab == std::string::npos) return out;
         start = tab + 1;
     }
@@ -166,13 +168,22 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
               std::to_string(std::hash<std::string>{}(file)) + "-" + std::to_string(g) + ".txt"))
                 .string();
         std::remove(result_file.c_str());
-        std::vector<std::string> args = {"--gauge-process", std::to_string(g), result_file,
-                                         "--strictness", std::to_string(o.strictness),
-                                         "--seed", std::to_string(o.seed),
-                                         "--frames", std::to_string(o.frames),
-                                         "--repeat", std::to_string(o.repeat),
-                                         "--budget-ms", std::to_string(budget(o)),
-                                         "--out", o.out_dir, file};
+        std::vector<std::string> args = {"--gauge-process",
+                                         std::to_string(g),
+                                         result_file,
+                                         "--strictness",
+                                         std::to_string(o.strictness),
+                                         "--seed",
+                                         std::to_string(o.seed),
+                                         "--frames",
+                                         std::to_string(o.frames),
+                                         "--repeat",
+                                         std::to_string(o.repeat),
+                                         "--budget-ms",
+                                         std::to_string(budget(o)),
+                                         "--out",
+                                         o.out_dir,
+                                         file};
         if (o.keep_scenarios) args.insert(args.begin(), "--keep-scenarios");
         int limit = 30000 + budget(o) * 4;
         limit += static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
@@ -191,7 +202,9 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
                 r.file = file;
                 r.gauge = g;
                 r.check = f[1];
-                r.state = f[2] == "pass" ? State::kPass : f[2] == "fail" ? State::kFail : State::kSkip;
+                r.state = f[2] == "pass"   ? State::kPass
+                          : f[2] == "fail" ? State::kFail
+                                           : State::kSkip;
                 r.message = f[3];
                 r.scenario = f[4];
                 r.seeded = r.state == State::kFail;
@@ -219,8 +232,8 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
             bool culprit = running == c.name || (end.timed_out && std::string(c.name) == "time");
             r.state = culprit ? State::kFail : State::kSkip;
             r.message = culprit    ? "the gauge's process ended during this check: " + end.text()
-                         : watchdog ? "not reached: a call ran past its budget"
-                                    : "not reached: the gauge's process ended (" + end.text() + ")";
+                        : watchdog ? "not reached: a call ran past its budget"
+                                   : "not reached: the gauge's process ended (" + end.text() + ")";
             r.seeded = culprit;
             r.seed = o.seed;
             out.push_back(r);

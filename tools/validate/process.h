@@ -9,8 +9,8 @@ namespace validate {
 
 struct ChildEnd {
     bool timed_out = false;
-    bool normal = false;   // ended by returning or exiting
-    int status = 0;        // exit status, or the signal (natively) / exception code
+    bool normal = false;       // ended by returning or exiting
+    int status = 0;            // exit status, or the signal (natively) / exception code
     std::string text() const;  // "exit status 0", "signal 11 (Segmentation fault)", ...
 };
 

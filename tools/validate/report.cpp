@@ -30,7 +30,9 @@ const char* state_name(State s) {
 }  // namespace
 
 std::string result_line(const Result& r) {
-    std::string line = r.state == State::kPass ? "PASS " : r.state == State::kFail ? "FAIL " : "SKIP ";
+    std::string line = r.state == State::kPass   ? "PASS "
+                       : r.state == State::kFail ? "FAIL "
+                                                 : "SKIP ";
     line += r.file + (r.gauge >= 0 ? " gauge " + std::to_string(r.gauge) : "") + " " + r.check;
     if (!r.message.empty()) line += ": " + r.message;
     if (r.state == State::kFail && r.seeded) {
@@ -49,10 +51,8 @@ void write_json(std::ostream& out, const std::vector<Result>& results) {
         passed += r.state == State::kPass;
         failed += r.state == State::kFail;
         out << (i ? "," : "") << "\n    {\"file\": " << json_string(r.file) << ", \"gauge\": ";
-        if (r.gauge >= 0)
-            out << r.gauge;
-        else
-            out << "null";
+        if (r.gauge >= 0) out << r.gauge;
+        else out << "null";
         out << ", \"check\": " << json_string(r.check) << ", \"state\": \"" << state_name(r.state)
             << "\", \"message\": " << json_string(r.message);
         if (r.seeded) out << ", \"seed\": " << r.seed;

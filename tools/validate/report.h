@@ -17,8 +17,8 @@ struct Result {
     int gauge = -1;     // the gauge's index in the gauge list; -1 for checks of the file
     std::string check;  // "exports", "frames", ...
     State state = State::kPass;
-    std::string message;   // what is wrong, or why the check could not run
-    bool seeded = false;   // the check ran seeded actions
+    std::string message;  // what is wrong, or why the check could not run
+    bool seeded = false;  // the check ran seeded actions
     uint64_t seed = 0;
     std::string scenario;  // a scenario file that reproduces the finding
     std::string replay;    // the command that replays it

@@ -40,10 +40,10 @@ namespace validate {
 
 const std::vector<RuntimeCheck>& runtime_checks() {
     static const std::vector<RuntimeCheck> checks = {
-        {"load", 1},          {"records", 1},      {"install", 1},      {"bitmaps", 3},
-        {"mouse-grammar", 3}, {"frames", 1},       {"text-buffers", 4}, {"image-flags", 4},
-        {"element-tree", 4},  {"mouse-list", 4},   {"registrations", 3}, {"after-kill", 4},
-        {"fp-control", 6},    {"memory", 7},       {"handles", 7},      {"time", 1},
+        {"load", 1},          {"records", 1},    {"install", 1},       {"bitmaps", 3},
+        {"mouse-grammar", 3}, {"frames", 1},     {"text-buffers", 4},  {"image-flags", 4},
+        {"element-tree", 4},  {"mouse-list", 4}, {"registrations", 3}, {"after-kill", 4},
+        {"fp-control", 6},    {"memory", 7},     {"handles", 7},       {"time", 1},
     };
     return checks;
 }
@@ -75,8 +75,8 @@ FpState fp_state() {
 #if defined(__i386__) || defined(__x86_64__)
     __asm__ volatile("fnstcw %0" : "=m"(s.x87));
     __asm__ volatile("stmxcsr %0" : "=m"(s.mxcsr));
-    s.x87 &= 0x1F3F;     // precision, rounding and exception masks
-    s.mxcsr &= 0xFFC0;   // not the sticky exception flags
+    s.x87 &= 0x1F3F;    // precision, rounding and exception masks
+    s.mxcsr &= 0xFFC0;  // not the sticky exception flags
 #endif
     return s;
 }
@@ -104,7 +104,8 @@ uint64_t memory_in_use() {
     }
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+    if (GetProcessMemoryInfo(GetCurrentProcess(),
+                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                              sizeof counters))
         total = std::max<uint64_t>(total, counters.PrivateUsage);
     return total;
@@ -173,10 +174,13 @@ public:
         CreateThread(nullptr, 0, &Watchdog::thread, this, 0, nullptr);
 #else
         pthread_t thread;
-        pthread_create(&thread, nullptr, [](void* self) -> void* {
-            static_cast<Watchdog*>(self)->watch();
-            return nullptr;
-        }, this);
+        pthread_create(
+            &thread, nullptr,
+            [](void* self) -> void* {
+                static_cast<Watchdog*>(self)->watch();
+                return nullptr;
+            },
+            this);
         pthread_detach(thread);
 #endif
     }
@@ -217,11 +221,20 @@ private:
 // ---- Seeded hostile inputs -----------------------------------------------------
 
 double hostile_value(std::mt19937_64& rng, int strictness) {
-    static const double kExtremes[] = {
-        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), 1e300, -1e300, -0.0,
-        2147483647.0, 2147483648.0, 2147483649.0, -2147483648.0, -2147483649.0,
-        4294967295.0, 4294967296.0, 1e-310};
+    static const double kExtremes[] = {std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity(),
+                                       -std::numeric_limits<double>::infinity(),
+                                       1e300,
+                                       -1e300,
+                                       -0.0,
+                                       2147483647.0,
+                                       2147483648.0,
+                                       2147483649.0,
+                                       -2147483648.0,
+                                       -2147483649.0,
+                                       4294967295.0,
+                                       4294967296.0,
+                                       1e-310};
     static const double kOrdinary[] = {0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 10.0, 100.0, 1000.0, 16384.0};
     std::uniform_int_distribution<int> pick(0, 9);
     int kind = pick(rng);
@@ -255,12 +268,17 @@ uint64_t bits(double d) {
 // The fields of an element that are the module's; its image flags are
 // checked on their own.
 std::vector<Field> element_fields(const ELEMENT_HEADER* e) {
-    std::vector<Field> f = {
-        {"kind", e->element_type},     {"picture", e->resource_id},
-        {"x", static_cast<uint32_t>(e->position.x)}, {"y", static_cast<uint32_t>(e->position.y)},
-        {"pivot x", static_cast<uint32_t>(e->pivot.x)}, {"pivot y", static_cast<uint32_t>(e->pivot.y)},
-        {"gauge header", word(e->gauge_header)}, {"children", word(e->children)},
-        {"failures", word(e->failures)}, {"special flags", e->special_flags}, {"reserved", e->reserved}};
+    std::vector<Field> f = {{"kind", e->element_type},
+                            {"picture", e->resource_id},
+                            {"x", static_cast<uint32_t>(e->position.x)},
+                            {"y", static_cast<uint32_t>(e->position.y)},
+                            {"pivot x", static_cast<uint32_t>(e->pivot.x)},
+                            {"pivot y", static_cast<uint32_t>(e->pivot.y)},
+                            {"gauge header", word(e->gauge_header)},
+                            {"children", word(e->children)},
+                            {"failures", word(e->failures)},
+                            {"special flags", e->special_flags},
+                            {"reserved", e->reserved}};
     auto var = [&](const char* name, const MODULE_VAR& v) { f.push_back({name, v.id}); };
     switch (e->element_type) {
         case ELEMENT_TYPE_NEEDLE: {
@@ -320,7 +338,8 @@ TreeSnapshot snapshot_tree(GAUGEHDR& gauge) {
         t.elements.push_back(e);
         t.fields.push_back(element_fields(e));
         if (e->children != nullptr)
-            for (ELEMENT_HEADER* const* c = e->children; *c != nullptr && t.elements.size() <= 10000; ++c)
+            for (ELEMENT_HEADER* const* c = e->children;
+                 *c != nullptr && t.elements.size() <= 10000; ++c)
                 walk(*c);
     };
     if (gauge.elements_list != nullptr) walk(gauge.elements_list[0]);
@@ -378,7 +397,8 @@ private:
     bool on(const std::string& check) const { return enabled_.count(check) != 0; }
 
     // The first finding of CHECK counts; later ones are dropped.
-    void fail(const std::string& check, const std::string& message, const std::string& expectation = "") {
+    void fail(const std::string& check, const std::string& message,
+              const std::string& expectation = "") {
         if (!on(check) || failed_.count(check)) return;
         failed_[check] = message;
         results_.result(check, "fail", message, write_scenario(check, message, expectation));
@@ -447,15 +467,16 @@ std::string Run::write_scenario(const std::string& check, const std::string& mes
     size_t slash = path.find_last_of("/\\");
     std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
-    std::string file = (o_.out_dir.empty() ? std::string(".") : o_.out_dir) + "/" + stem + "-gauge" +
-                       std::to_string(o_.gauge) + "-" + check + ".scn";
+    std::string file = (o_.out_dir.empty() ? std::string(".") : o_.out_dir) + "/" + stem +
+                       "-gauge" + std::to_string(o_.gauge) + "-" + check + ".scn";
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (f == nullptr) return "";
     std::fprintf(f, "# ksv80-validate, seed %llu: %s of gauge %d of %s\n# %s\n",
                  static_cast<unsigned long long>(o_.seed), check.c_str(), o_.gauge, path.c_str(),
                  one_line(message).c_str());
     if (o_.gauge != 0)
-        std::fprintf(f, "# (the bench drives the first gauge of a module; this is gauge %d)\n", o_.gauge);
+        std::fprintf(f, "# (the bench drives the first gauge of a module; this is gauge %d)\n",
+                     o_.gauge);
     for (const std::string& l : lines_) std::fprintf(f, "%s\n", l.c_str());
     if (!expectation.empty()) std::fprintf(f, "%s\n", expectation.c_str());
     std::fclose(f);
@@ -463,8 +484,8 @@ std::string Run::write_scenario(const std::string& check, const std::string& mes
 }
 
 void Run::timed_out(const char* what) {
-    std::string message = std::string(what) + " ran for more than " + std::to_string(o_.budget_ms) +
-                          " ms";
+    std::string message =
+        std::string(what) + " ran for more than " + std::to_string(o_.budget_ms) + " ms";
     failed_.erase("time");
     fail("time", message);
 }
@@ -489,14 +510,12 @@ void Run::harvest_calls() {
 
 void Run::check_faults(const char* phase) {
     for (const std::string& f : host_->faults()) {
-        if (f.find("bitmap") != std::string::npos)
-            fail("bitmaps", f);
-        else if (f.find("mouse") != std::string::npos)
-            fail("mouse-grammar", f);
-        else if (f.find("text buffer") != std::string::npos || f.find("terminating zero") != std::string::npos)
+        if (f.find("bitmap") != std::string::npos) fail("bitmaps", f);
+        else if (f.find("mouse") != std::string::npos) fail("mouse-grammar", f);
+        else if (f.find("text buffer") != std::string::npos ||
+                 f.find("terminating zero") != std::string::npos)
             fail("text-buffers", f);
-        else
-            fail(phase, f);
+        else fail(phase, f);
     }
     host_->clear_faults();
 }
@@ -553,7 +572,8 @@ void Run::mouse_action() {
     } else if (k < 6) {
         std::uniform_int_distribution<int> ticks(1, 8);
         int n = ticks(rng_);
-        lines_.push_back("hold " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(n));
+        lines_.push_back("hold " + std::to_string(x) + " " + std::to_string(y) + " " +
+                         std::to_string(n));
         call("a mouse handler", [&] { host_->hold(x, y, n); });
     } else if (k < 9) {
         std::vector<std::pair<int, int>> points = {{x, y}};
@@ -624,19 +644,19 @@ void Run::frames(int cycle) {
         long handles = handles_in_use();
         // A page or two of noise is not growth.
         if (memory > memory_base + 256 * 1024)
-            fail("memory", "memory in use grew by " + std::to_string((memory - memory_base) / 1024) +
-                               " KB over " + std::to_string(o_.frames - warm) + " frames");
+            fail("memory", "memory in use grew by " +
+                               std::to_string((memory - memory_base) / 1024) + " KB over " +
+                               std::to_string(o_.frames - warm) + " frames");
         if (handles > handles_base + 1)
             fail("handles", "handles in use grew from " + std::to_string(handles_base) + " to " +
-                                std::to_string(handles) + " over " + std::to_string(o_.frames - warm) +
-                                " frames");
+                                std::to_string(handles) + " over " +
+                                std::to_string(o_.frames - warm) + " frames");
     }
 }
 
 int Run::run() {
-    std::string stem = o_.path.substr(o_.path.find_last_of("/\\") == std::string::npos
-                                          ? 0
-                                          : o_.path.find_last_of("/\\") + 1);
+    std::string stem = o_.path.substr(
+        o_.path.find_last_of("/\\") == std::string::npos ? 0 : o_.path.find_last_of("/\\") + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
     bool second_build = o_.path.find("lamps-only") != std::string::npos;
     lines_.push_back("load " + stem + (second_build ? " 2" : ""));
@@ -649,7 +669,8 @@ int Run::run() {
             while (count < 256 && module->gauge_at(static_cast<size_t>(count)) != nullptr) ++count;
         });
         results_.line("GAUGES\t" + std::to_string(count));
-        if (o_.gauge >= count) throw std::runtime_error("the module has no gauge " + std::to_string(o_.gauge));
+        if (o_.gauge >= count)
+            throw std::runtime_error("the module has no gauge " + std::to_string(o_.gauge));
         module->select_gauge(static_cast<size_t>(o_.gauge));
         call("the init routine", [&] { host_->load(std::move(module)); });
         finish("load");
@@ -675,13 +696,21 @@ int Run::run() {
                 tree_ = snapshot_tree(host_->gauge());
                 for (const ELEMENT_HEADER* e : tree_.elements) flags_.push_back(e->image_flags);
                 for (const host::ElementState& s : host_->elements()) {
-                    auto add = [&](const MODULE_VAR& v) { if (v.id) tokens_.insert(v.id); };
+                    auto add = [&](const MODULE_VAR& v) {
+                        if (v.id) tokens_.insert(v.id);
+                    };
                     const ELEMENT_HEADER* e = s.element;
                     switch (e->element_type) {
-                        case ELEMENT_TYPE_NEEDLE: add(reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source); break;
-                        case ELEMENT_TYPE_ICON: add(reinterpret_cast<const ELEMENT_ICON*>(e)->source); break;
+                        case ELEMENT_TYPE_NEEDLE:
+                            add(reinterpret_cast<const ELEMENT_NEEDLE*>(e)->source);
+                            break;
+                        case ELEMENT_TYPE_ICON:
+                            add(reinterpret_cast<const ELEMENT_ICON*>(e)->source);
+                            break;
                         case ELEMENT_TYPE_STRING:
-                            for (const MODULE_VAR& v : reinterpret_cast<const ELEMENT_STRING*>(e)->source) add(v);
+                            for (const MODULE_VAR& v :
+                                 reinterpret_cast<const ELEMENT_STRING*>(e)->source)
+                                add(v);
                             break;
                         case ELEMENT_TYPE_SLIDER: {
                             auto* sl = reinterpret_cast<const ELEMENT_SLIDER*>(e);
@@ -716,8 +745,8 @@ int Run::run() {
                                           " mouse_list_unregister in one install/kill cycle");
             for (auto [resource, held] : sounds_held_)
                 if (held > 0)
-                    fail("registrations", "sound " + std::to_string(resource) +
-                                              " is still loaded after kill");
+                    fail("registrations",
+                         "sound " + std::to_string(resource) + " is still loaded after kill");
             if (cycle == 0) {
                 memory_base = memory_in_use();
                 handles_base = handles_in_use();
@@ -727,11 +756,12 @@ int Run::run() {
             uint64_t memory = memory_in_use();
             long handles = handles_in_use();
             if (memory > memory_base + 256 * 1024)
-                fail("memory", "memory in use grew by " + std::to_string((memory - memory_base) / 1024) +
-                                   " KB over " + std::to_string(o_.repeat - 1) + " install/kill cycles");
+                fail("memory", "memory in use grew by " +
+                                   std::to_string((memory - memory_base) / 1024) + " KB over " +
+                                   std::to_string(o_.repeat - 1) + " install/kill cycles");
             if (handles > handles_base + 1)
-                fail("handles", "handles in use grew from " + std::to_string(handles_base) + " to " +
-                                    std::to_string(handles) + " over install/kill cycles");
+                fail("handles", "handles in use grew from " + std::to_string(handles_base) +
+                                    " to " + std::to_string(handles) + " over install/kill cycles");
         }
         finish("frames");
         finish("text-buffers");
@@ -745,8 +775,8 @@ int Run::run() {
         lines_.push_back("unload");
         call("the deinit routine", [&] { host_->unload(); });
         if (!host_->calls().empty())
-            fail("after-kill", "the deinit routine called " + std::string(host_->calls().front().name()) +
-                                   " after kill");
+            fail("after-kill", "the deinit routine called " +
+                                   std::string(host_->calls().front().name()) + " after kill");
         finish("after-kill");
         finish("fp-control");
         finish("memory");

@@ -16,14 +16,14 @@
 namespace validate {
 
 struct GaugeRun {
-    std::string path;         // the module file
-    int gauge = 0;            // index in the gauge list
+    std::string path;  // the module file
+    int gauge = 0;     // index in the gauge list
     uint64_t seed = 1;
     int frames = 40;
-    int repeat = 2;           // install/kill cycles
+    int repeat = 2;  // install/kill cycles
     int strictness = 5;
-    int budget_ms = 1000;     // per call into the gauge
-    std::string out_dir;      // where scenarios of findings go
+    int budget_ms = 1000;        // per call into the gauge
+    std::string out_dir;         // where scenarios of findings go
     bool keep_scenario = false;  // also write the whole run as a scenario
     std::string result_file;
 };

@@ -40,16 +40,29 @@ std::string join(const std::vector<std::string>& items) {
 // The C runtime a module may import, and the simulator's sound library.
 const std::set<std::string> kAllowedDlls = {"msvcrt.dll", "kernel32.dll", "fssound.dll"};
 // What the C runtime's own start-up and locking take from the system.
-const std::set<std::string> kAllowedKernel32 = {
-    "DeleteCriticalSection", "EnterCriticalSection", "FreeLibrary", "GetLastError",
-    "GetModuleHandleA", "GetModuleHandleW", "GetProcAddress", "InitializeCriticalSection",
-    "IsDBCSLeadByteEx", "LeaveCriticalSection", "LoadLibraryA", "MultiByteToWideChar", "Sleep",
-    "TlsGetValue", "VirtualProtect", "VirtualQuery", "WideCharToMultiByte"};
+const std::set<std::string> kAllowedKernel32 = {"DeleteCriticalSection",
+                                                "EnterCriticalSection",
+                                                "FreeLibrary",
+                                                "GetLastError",
+                                                "GetModuleHandleA",
+                                                "GetModuleHandleW",
+                                                "GetProcAddress",
+                                                "InitializeCriticalSection",
+                                                "IsDBCSLeadByteEx",
+                                                "LeaveCriticalSection",
+                                                "LoadLibraryA",
+                                                "MultiByteToWideChar",
+                                                "Sleep",
+                                                "TlsGetValue",
+                                                "VirtualProtect",
+                                                "VirtualQuery",
+                                                "WideCharToMultiByte"};
 #if !defined(_WIN32)
 // Native: the C and C++ runtimes, the sanitizers' runtimes and the sound library.
 bool allowed_native_library(const std::string& name) {
-    static const char* const kPrefixes[] = {"libc.so", "libm.so", "libgcc_s.so", "libstdc++.so",
-                                            "libasan.so", "libubsan.so", "ld-linux", "FSSound.so"};
+    static const char* const kPrefixes[] = {"libc.so",      "libm.so",    "libgcc_s.so",
+                                            "libstdc++.so", "libasan.so", "libubsan.so",
+                                            "ld-linux",     "FSSound.so"};
     for (const char* p : kPrefixes)
         if (name.rfind(p, 0) == 0) return true;
     return false;
@@ -78,7 +91,8 @@ struct Checks {
 };
 
 // Bitmaps of a resource set that the host cannot decode.
-void check_bitmap(uint32_t id, const std::vector<uint8_t>& data, std::vector<std::string>& problems) {
+void check_bitmap(uint32_t id, const std::vector<uint8_t>& data,
+                  std::vector<std::string>& problems) {
     try {
         host::decode_dib(data, id);
     } catch (const std::exception& e) {
@@ -109,8 +123,7 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
     for (const Export& e : pe.exports) {
         names.push_back(e.name.empty() ? "ordinal " + std::to_string(e.ordinal) : e.name);
         const Section* s = pe.section_of(e.rva);
-        if (s == nullptr)
-            p.push_back("export " + names.back() + " points into no section");
+        if (s == nullptr) p.push_back("export " + names.back() + " points into no section");
         else if (s->executable())
             p.push_back("export " + names.back() + " is code (section " + s->name + "), not data");
     }
@@ -136,9 +149,11 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
             if (dll == "kernel32.dll")
                 for (const std::string& n : lib.names)
                     if (!kAllowedKernel32.count(n))
-                        p.push_back("imports " + n + " from " + lib.dll + ", which the C runtime does not need");
+                        p.push_back("imports " + n + " from " + lib.dll +
+                                    ", which the C runtime does not need");
             if (dll == "fssound.dll" && !lib.names.empty())
-                p.push_back("imports " + join(lib.names) + " from " + lib.dll + " by name, not by ordinal");
+                p.push_back("imports " + join(lib.names) + " from " + lib.dll +
+                            " by name, not by ordinal");
         }
 #if defined(_WIN32)
         HMODULE m = LoadLibraryExA(lib.dll.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
@@ -171,15 +186,14 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
         if (!r.type.name && r.type.number == resource_bitmap) {
             if (r.id.name)
                 p.push_back("bitmap named \"" + host::shorten(*r.id.name) + "\", not numbered");
-            else
-                check_bitmap(r.id.number, r.data, p);
+            else check_bitmap(r.id.number, r.data, p);
         }
     c.add("resources", p);
 }
 
 #if !defined(_WIN32)
-void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int strictness, Checks& c,
-                bool& loadable) {
+void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int strictness,
+                Checks& c, bool& loadable) {
     try {
         host::check_native_module(path);
     } catch (const std::exception& e) {
@@ -232,7 +246,8 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
     c.add("version", p);
     p.clear();
     for (const host::ResourceEntry& e : file->entries())
-        if (e.type.name.empty() && e.type.number == host::bitmap_type) check_bitmap(e.id, e.data, p);
+        if (e.type.name.empty() && e.type.number == host::bitmap_type)
+            check_bitmap(e.id, e.data, p);
     c.add("resources", p);
 }
 #endif

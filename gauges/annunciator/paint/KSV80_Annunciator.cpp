@@ -62,25 +62,19 @@ struct DrivenLamp {
 };
 
 constexpr DrivenLamp driven_lamps[] = {
-    {3, 0, first::lamp_takeoff},
-    {6, 0, first::lamp_gen_1},
-    {6, 1, first::lamp_gen_2},
-    {6, 2, first::lamp_gen_3},
-    {7, 0, first::lamp_bat_1},
-    {7, 1, first::lamp_bus_tied},
-    {9, 0, first::lamp_oil_1},
-    {9, 1, first::lamp_oil_2},
-    {9, 2, first::lamp_oil_3},
-    {11, 0, first::lamp_fuel_1},
-    {11, 1, first::lamp_fuel_2},
-    {11, 2, first::lamp_fuel_3},
+    {3, 0, first::lamp_takeoff},   {6, 0, first::lamp_gen_1},   {6, 1, first::lamp_gen_2},
+    {6, 2, first::lamp_gen_3},     {7, 0, first::lamp_bat_1},   {7, 1, first::lamp_bus_tied},
+    {9, 0, first::lamp_oil_1},     {9, 1, first::lamp_oil_2},   {9, 2, first::lamp_oil_3},
+    {11, 0, first::lamp_fuel_1},   {11, 1, first::lamp_fuel_2}, {11, 2, first::lamp_fuel_3},
     {12, 0, first::lamp_low_fuel},
 };
 
 constexpr double legend_cap = 6;
 
 // GEN 2 is one row shorter than every other cell.
-int cell_height_of(int row, int column) { return row == 6 && column == 1 ? cell_height - 1 : cell_height; }
+int cell_height_of(int row, int column) {
+    return row == 6 && column == 1 ? cell_height - 1 : cell_height;
+}
 
 Rect cell_rect(int row, int column) {
     return {double(column_x[column]), double(row_y[row]), double(cell_width),
@@ -127,10 +121,8 @@ void unlit_cell(Canvas& c, Rect r, const Cell& cell) {
     set_colour(cr, shade(colour::lamp_cell, 1.12));
     cairo_fill(cr);
     cairo_restore(cr);
-    if (cell.legend[0] != '\0')
-        cell_legend(c, r, cell.legend, colour::legend_unlit);
-    else
-        cell_bar(c, r, colour::legend_unlit);
+    if (cell.legend[0] != '\0') cell_legend(c, r, cell.legend, colour::legend_unlit);
+    else cell_bar(c, r, colour::legend_unlit);
 }
 
 Rgb lit_colour(const Cell& cell) { return cell.red ? colour::lamp_red : colour::lamp_amber; }
@@ -139,10 +131,8 @@ Rgb lit_colour(const Cell& cell) { return cell.red ? colour::lamp_red : colour::
 void lit_cell(Canvas& c, Rect r, const Cell& cell) {
     const Rgb lit = lit_colour(cell);
     lamp_lit(c, r, lit, "");
-    if (cell.legend[0] != '\0')
-        cell_legend(c, r, cell.legend, shade(lit, 0.22));
-    else
-        cell_bar(c, r, shade(lit, 0.22));
+    if (cell.legend[0] != '\0') cell_legend(c, r, cell.legend, shade(lit, 0.22));
+    else cell_bar(c, r, shade(lit, 0.22));
 }
 
 // The second build's lens: the same colours, a flatter glow and a thin dark
@@ -157,9 +147,7 @@ void lamps_only_cell(Canvas& c, Rect r, const Cell& cell) {
     const Rect lens{r.x + 0.5, r.y + 0.5, r.w - 1, r.h - 1};
     cairo_rectangle(cr, lens.x, lens.y, lens.w, lens.h);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, lens.y, 0, lens.y + lens.h);
-    auto stop = [p](double at, Rgb col) {
-        add_stop(p, at, col);
-    };
+    auto stop = [p](double at, Rgb col) { add_stop(p, at, col); };
     stop(0.0, shade(lit, 0.9));
     stop(0.45, shade(lit, 1.35));
     stop(1.0, shade(lit, 0.85));
@@ -181,7 +169,8 @@ void test_button(Canvas& c) {
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
     cairo_arc(cr, centre.x, centre.y, 8.5, 0, tau);
-    cairo_pattern_t* ring = cairo_pattern_create_linear(centre.x - 8, centre.y - 8, centre.x + 8, centre.y + 8);
+    cairo_pattern_t* ring =
+        cairo_pattern_create_linear(centre.x - 8, centre.y - 8, centre.x + 8, centre.y + 8);
     add_stop(ring, 0, Rgb{170, 174, 180});
     add_stop(ring, 1, Rgb{70, 72, 78});
     cairo_set_source(cr, ring);
@@ -189,7 +178,8 @@ void test_button(Canvas& c) {
     cairo_pattern_destroy(ring);
     // The dark cap.
     cairo_arc(cr, centre.x, centre.y, 7.0, 0, tau);
-    cairo_pattern_t* cap = cairo_pattern_create_radial(centre.x - 2.5, centre.y - 2.5, 0, centre.x, centre.y, 7.5);
+    cairo_pattern_t* cap =
+        cairo_pattern_create_radial(centre.x - 2.5, centre.y - 2.5, 0, centre.x, centre.y, 7.5);
     add_stop(cap, 0, Rgb{70, 72, 76});
     add_stop(cap, 1, Rgb{24, 25, 27});
     cairo_set_source(cr, cap);
@@ -240,7 +230,8 @@ void first_build_background(Canvas& c) {
     cairo_fill(cr);
     cairo_restore(cr);
     for (int row = 0; row < 13; ++row)
-        for (int column = 0; column < 3; ++column) unlit_cell(c, cell_rect(row, column), grid[row][column]);
+        for (int column = 0; column < 3; ++column)
+            unlit_cell(c, cell_rect(row, column), grid[row][column]);
 }
 
 // Every cell lit, drawn in the overlay's own pixels.
@@ -253,7 +244,8 @@ void lit_grid(Canvas& c) {
     cairo_restore(cr);
     for (int row = 0; row < 13; ++row)
         for (int column = 0; column < 3; ++column)
-            lit_cell(c, moved(cell_rect(row, column), -overlay_box.x, -overlay_box.y), grid[row][column]);
+            lit_cell(c, moved(cell_rect(row, column), -overlay_box.x, -overlay_box.y),
+                     grid[row][column]);
 }
 
 // A build's own description of a driven lamp's picture.

@@ -260,8 +260,8 @@ Column column(PIXPOINT pivot, const NONLINEARITY (&table)[N]) {
 }
 
 Dial dial(const Column& col, PIXPOINT origin, double light) {
-    return {canvas_point(col.pivot, origin), host::NeedleCalibration(col.pivot, col.table, col.entries),
-            light};
+    return {canvas_point(col.pivot, origin),
+            host::NeedleCalibration(col.pivot, col.table, col.entries), light};
 }
 
 // Each row painter draws its three dials on a canvas that shows the gauge
@@ -283,16 +283,16 @@ void n1_row(Canvas& c, PIXPOINT origin, double light) {
 }
 
 void itt_row(Canvas& c, PIXPOINT origin, double light) {
-    for (const Column& col : {column(itt_left_pivot, itt_left_scale),
-                              column(itt_middle_pivot, itt_middle_scale),
-                              column(itt_right_pivot, itt_right_scale)})
+    for (const Column& col :
+         {column(itt_left_pivot, itt_left_scale), column(itt_middle_pivot, itt_middle_scale),
+          column(itt_right_pivot, itt_right_scale)})
         itt_dial(c, dial(col, origin, light));
 }
 
 void n2_row(Canvas& c, PIXPOINT origin, double light) {
-    for (const Column& col : {column(n2_left_pivot, n2_left_scale),
-                              column(n2_middle_pivot, n2_middle_scale),
-                              column(n2_right_pivot, n2_right_scale)})
+    for (const Column& col :
+         {column(n2_left_pivot, n2_left_scale), column(n2_middle_pivot, n2_middle_scale),
+          column(n2_right_pivot, n2_right_scale)})
         n2_dial(c, dial(col, origin, light));
 }
 
@@ -331,20 +331,42 @@ struct Row {
 };
 
 const Row rows[] = {
-    {pic::engine_n1_faces, n1_faces_position, n1_row,
-     {n1_left_pivot, n1_middle_pivot, n1_right_pivot}, 44, 40},
-    {pic::engine_itt_faces, itt_faces_position, itt_row,
-     {itt_left_pivot, itt_middle_pivot, itt_right_pivot}, 44, 40},
-    {pic::engine_n2_faces, n2_faces_position, n2_row,
-     {n2_left_pivot, n2_middle_pivot, n2_right_pivot}, 44, 40},
-    {pic::engine_fuel_flow_faces, fuel_flow_faces_position,
-     fuel_flow_row, {fuel_flow_left_pivot, fuel_flow_middle_pivot, fuel_flow_right_pivot}, 37.5,
+    {pic::engine_n1_faces,
+     n1_faces_position,
+     n1_row,
+     {n1_left_pivot, n1_middle_pivot, n1_right_pivot},
+     44,
+     40},
+    {pic::engine_itt_faces,
+     itt_faces_position,
+     itt_row,
+     {itt_left_pivot, itt_middle_pivot, itt_right_pivot},
+     44,
+     40},
+    {pic::engine_n2_faces,
+     n2_faces_position,
+     n2_row,
+     {n2_left_pivot, n2_middle_pivot, n2_right_pivot},
+     44,
+     40},
+    {pic::engine_fuel_flow_faces,
+     fuel_flow_faces_position,
+     fuel_flow_row,
+     {fuel_flow_left_pivot, fuel_flow_middle_pivot, fuel_flow_right_pivot},
+     37.5,
      33.5},
     {pic::engine_fuel_quantity_faces,
-     fuel_quantity_faces_position, fuel_quantity_row,
-     {fuel_quantity_left_pivot, fuel_quantity_middle_pivot, fuel_quantity_right_pivot}, 45, 41},
-    {pic::engine_oil_faces, oil_faces_position, oil_row,
-     {oil_left_pivot, oil_middle_pivot, oil_right_pivot}, 45.5, 42},
+     fuel_quantity_faces_position,
+     fuel_quantity_row,
+     {fuel_quantity_left_pivot, fuel_quantity_middle_pivot, fuel_quantity_right_pivot},
+     45,
+     41},
+    {pic::engine_oil_faces,
+     oil_faces_position,
+     oil_row,
+     {oil_left_pivot, oil_middle_pivot, oil_right_pivot},
+     45.5,
+     42},
 };
 
 // ---------------------------------------------------------------- the plate
@@ -432,8 +454,8 @@ void grey_hub(Canvas& c, Point centre, double radius) {
     set_colour(cr, Rgb{60, 62, 66});
     cairo_fill(cr);
     cairo_arc(cr, centre.x, centre.y, radius - 0.9, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.4, 0,
-                                                     centre.x, centre.y, radius);
+    cairo_pattern_t* p = cairo_pattern_create_radial(
+        centre.x - radius * 0.35, centre.y - radius * 0.4, 0, centre.x, centre.y, radius);
     add_stop(p, 0, Rgb{190, 194, 198});
     add_stop(p, 0.7, Rgb{128, 132, 138});
     add_stop(p, 1, Rgb{92, 95, 100});

@@ -122,8 +122,8 @@ void paint_KSV80_Flap_Control(PictureSet& pictures) {
     lever_plate(plate_picture);
     pictures.add(pic::flap_lever_plate, plate_picture);
 
-    const std::array<frame::Picture, 4> detents{pic::flap_lever_clean, pic::flap_lever_slats, pic::flap_lever_20,
-                                                pic::flap_lever_48};
+    const std::array<frame::Picture, 4> detents{pic::flap_lever_clean, pic::flap_lever_slats,
+                                                pic::flap_lever_20, pic::flap_lever_48};
     for (std::size_t i = 0; i < detent_y.size(); ++i) {
         Canvas lever_picture(lever_width, lever_height);
         lever(lever_picture, detent_y[i]);

@@ -27,7 +27,8 @@ constexpr Point dial_pivot{flaps::flap_needle_pivot.x - dial_position.x,
                            flaps::flap_needle_pivot.y - dial_position.y};
 
 void flap_dial(Canvas& c) {
-    const host::NeedleCalibration calibration(flaps::flap_needle_pivot, flaps::flap_needle_calibration,
+    const host::NeedleCalibration calibration(flaps::flap_needle_pivot,
+                                              flaps::flap_needle_calibration,
                                               frame::count(flaps::flap_needle_calibration));
     const AngleOf angle_of = [&](double v) { return calibration.angle_for(v); };
     cairo_t* cr = c.cr();
@@ -49,8 +50,9 @@ void flap_dial(Canvas& c) {
     fill_with(cr, colour::dial_face);
     cairo_restore(cr);
 
-    constexpr ScaleMark marks[] = {
-        {flaps::flaps_up_value, true}, {flaps::flaps_20_value, true}, {flaps::flaps_48_value, true}};
+    constexpr ScaleMark marks[] = {{flaps::flaps_up_value, true},
+                                   {flaps::flaps_20_value, true},
+                                   {flaps::flaps_48_value, true}};
     scale_marks(c, dial_pivot, 39, angle_of, marks, 8);
 
     // UP above and 0 below the first mark, 20 beyond its mark, DN and 48
@@ -165,8 +167,8 @@ void red_lamp(Canvas& c, Rect r, std::string_view text, double cap) {
 
 // A lit arrow: a shaft `shaft_width` wide with a head at one or both ends,
 // drawn vertically in r.
-void vertical_arrow(Canvas& c, Rect r, bool head_up, bool head_down, double shaft_width, double head_length,
-                    Rgb lit) {
+void vertical_arrow(Canvas& c, Rect r, bool head_up, bool head_down, double shaft_width,
+                    double head_length, Rgb lit) {
     cairo_t* cr = c.cr();
     const double cx = r.centre().x;
     auto outline = [&](double inset) {

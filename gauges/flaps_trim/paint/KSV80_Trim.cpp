@@ -48,8 +48,7 @@ void trim_arc(Canvas& c, PIXPOINT pivot, const NONLINEARITY* table, uint32_t ent
 }
 
 // The pointer's tip stands at this height of the gauge for a trim of 0.
-constexpr double stab_zero_y =
-    trim::stab_pointer_position.y + trim::stab_pointer_height / 2.0;
+constexpr double stab_zero_y = trim::stab_pointer_position.y + trim::stab_pointer_height / 2.0;
 
 double stab_label_y(int i) {
     return stab_zero_y + trim::stab_label_pitch * (i - trim::stab_block_after_label - 0.5);

@@ -78,7 +78,8 @@ void background(PictureSet& pictures) {
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
     cairo_arc(cr, button.x - 0.3, button.y - 0.3, 5.3, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* b = cairo_pattern_create_radial(button.x - 2, button.y - 2, 0, button.x, button.y, 5.5);
+    cairo_pattern_t* b =
+        cairo_pattern_create_radial(button.x - 2, button.y - 2, 0, button.x, button.y, 5.5);
     add_stop(b, 0, Rgb{200, 202, 206});
     add_stop(b, 1, Rgb{90, 93, 98});
     cairo_set_source(cr, b);
@@ -106,7 +107,8 @@ void rocker(PictureSet& pictures, const frame::Picture& picture, int pressed) {
     const double mid = w / 2;
     for (int side : {-1, 1}) {
         const bool down = pressed == side, up = pressed == -side;
-        const Rect half = side < 0 ? Rect{3, 3, mid - 3.5, h - 6} : Rect{mid + 0.5, 3, mid - 3.5, h - 6};
+        const Rect half =
+            side < 0 ? Rect{3, 3, mid - 3.5, h - 6} : Rect{mid + 0.5, 3, mid - 3.5, h - 6};
         const double light = down ? 0.62 : up ? 1.12 : 1.0;
         rounded_rect(cr, half, 2.5);
         cairo_pattern_t* p = cairo_pattern_create_linear(half.x, half.y, half.x, half.y + half.h);
@@ -232,7 +234,8 @@ void lever_down(PictureSet& pictures) {
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
     cairo_arc(cr, slot_x, ball_y, 10.5, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* p = cairo_pattern_create_radial(slot_x - 3.5, ball_y - 4, 0.5, slot_x, ball_y, 10.5);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(slot_x - 3.5, ball_y - 4, 0.5, slot_x, ball_y, 10.5);
     add_stop(p, 0, Rgb{236, 236, 232});
     add_stop(p, 0.4, Rgb{150, 154, 160});
     add_stop(p, 1, Rgb{58, 60, 64});

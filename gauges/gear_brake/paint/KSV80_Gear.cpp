@@ -56,7 +56,8 @@ void background(PictureSet& pictures) {
     set_colour(cr, Rgb{150, 154, 160});
     cairo_fill(cr);
     cairo_arc(cr, button.x - 0.3, button.y - 0.3, 4.6, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* b = cairo_pattern_create_radial(button.x - 2, button.y - 2, 0.3, button.x, button.y, 4.6);
+    cairo_pattern_t* b =
+        cairo_pattern_create_radial(button.x - 2, button.y - 2, 0.3, button.x, button.y, 4.6);
     add_stop(b, 0, 1.0, 0.6, 0.55);
     add_stop(b, 0.5, Rgb{228, 38, 30});
     add_stop(b, 1, Rgb{120, 18, 14});
@@ -81,7 +82,8 @@ void knob(Canvas& c, Point centre) {
     const Rect outer{centre.x - 18, centre.y - 12, 36, 24};
     fill(cr, {outer.x + 0.8, outer.y + 1, outer.w, outer.h}, 8, Rgb{30, 10, 10});
     rounded_rect(cr, outer, 8);
-    cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - 3, centre.y - 3, 1, centre.x, centre.y, 18);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(centre.x - 3, centre.y - 3, 1, centre.x, centre.y, 18);
     add_stop(p, 0, 1.0, 0.82, 0.76);
     add_stop(p, 0.3, 1.0, 0.36, 0.28);
     add_stop(p, 0.75, Rgb{228, 38, 30});

@@ -19,7 +19,8 @@ void handle(Canvas& c, double angle_degrees) {
     // The stem comes out of its collar at the bottom and meets the bar behind its centre.
     const double collar_top = height - 6.5;
     metal_bar(c, {handle_centre.x, handle_centre.y}, {handle_centre.x, collar_top + 1}, 11);
-    metal_bar(c, {handle_centre.x, collar_top}, {handle_centre.x, height - 1.5}, 20, Rgb{110, 114, 120});
+    metal_bar(c, {handle_centre.x, collar_top}, {handle_centre.x, height - 1.5}, 20,
+              Rgb{110, 114, 120});
     t_handle(c, handle_centre, handle_width, handle_height, angle_degrees);
 }
 

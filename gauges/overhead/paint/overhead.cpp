@@ -39,7 +39,8 @@ double rad(double degrees) { return degrees * std::numbers::pi / 180.0; }
 // A two-state picture pair (the icon's pictures base and base + 3), drawn by
 // draw(canvas, state) for states 0 and 1.
 template <typename Draw>
-void pair(PictureSet& pictures, const frame::Picture& state0, const frame::Picture& state1, Draw draw) {
+void pair(PictureSet& pictures, const frame::Picture& state0, const frame::Picture& state1,
+          Draw draw) {
     Canvas first(state0), second(state1.width, state1.height);
     draw(first, 0);
     draw(second, 1);
@@ -52,10 +53,8 @@ void pair(PictureSet& pictures, const frame::Picture& state0, const frame::Pictu
 void line(cairo_t* cr, std::initializer_list<Point> points) {
     bool first = true;
     for (const Point& p : points) {
-        if (first)
-            cairo_move_to(cr, p.x, p.y);
-        else
-            cairo_line_to(cr, p.x, p.y);
+        if (first) cairo_move_to(cr, p.x, p.y);
+        else cairo_line_to(cr, p.x, p.y);
         first = false;
     }
     cairo_stroke(cr);
@@ -63,7 +62,8 @@ void line(cairo_t* cr, std::initializer_list<Point> points) {
 
 // A filled arrowhead with its tip at `tip`, pointing along angle_degrees
 // (0 up, clockwise).
-void arrowhead(cairo_t* cr, Point tip, double angle_degrees, double length = 7, double half_width = 4) {
+void arrowhead(cairo_t* cr, Point tip, double angle_degrees, double length = 7,
+               double half_width = 4) {
     const Point back = on_radius(tip, length, angle_degrees + 180);
     const Point l = on_radius(back, half_width, angle_degrees - 90);
     const Point r = on_radius(back, half_width, angle_degrees + 90);
@@ -141,7 +141,8 @@ void diagram_right(Canvas& c) {
 
 // A bat-handle toggle lever; state 1 is up.
 auto toggle(Point pivot, double length, double shaft_width) {
-    return [=](Canvas& c, int state) { toggle_lever(c, pivot, length, state ? 0 : 180, shaft_width); };
+    return
+        [=](Canvas& c, int state) { toggle_lever(c, pivot, length, state ? 0 : 180, shaft_width); };
 }
 
 // The large oval paddle: a flat lever from the nut ending in a wide oval
@@ -158,7 +159,8 @@ void paddle(Canvas& c, int state) {
     cairo_scale(cr, 7.2, 7.6);
     cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
     cairo_restore(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(grip.x - 2.5, grip.y - 3, 0.5, grip.x, grip.y, 7.6);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(grip.x - 2.5, grip.y - 3, 0.5, grip.x, grip.y, 7.6);
     add_stop(p, 0.0, Rgb{228, 230, 232});
     add_stop(p, 0.45, Rgb{164, 168, 174});
     add_stop(p, 1.0, Rgb{70, 72, 78});
@@ -171,7 +173,8 @@ void paddle(Canvas& c, int state) {
     // Grip ridges across the oval.
     cairo_set_line_width(cr, 0.6);
     set_colour(cr, Rgb{96, 98, 104});
-    for (int i = -1; i <= 1; ++i) line(cr, {{grip.x - 4, grip.y + 2.2 * i}, {grip.x + 4, grip.y + 2.2 * i}});
+    for (int i = -1; i <= 1; ++i)
+        line(cr, {{grip.x - 4, grip.y + 2.2 * i}, {grip.x + 4, grip.y + 2.2 * i}});
 }
 
 // A switch under a red guard. Guard down: the red cover closed over the
@@ -291,7 +294,8 @@ void round_toggle(Canvas& c, int state) {
     const Point ball{pivot.x, pivot.y + (state ? -5.5 : 5.5)};
     toggle_lever(c, pivot, 4.5, state ? 0 : 180, 3.0);
     cairo_arc(cr, ball.x, ball.y, 4.4, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* p = cairo_pattern_create_radial(ball.x - 1.6, ball.y - 1.8, 0.2, ball.x, ball.y, 4.4);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(ball.x - 1.6, ball.y - 1.8, 0.2, ball.x, ball.y, 4.4);
     add_stop(p, 0.0, Rgb{236, 236, 238});
     add_stop(p, 0.5, Rgb{150, 154, 160});
     add_stop(p, 1.0, Rgb{64, 66, 72});
@@ -322,13 +326,15 @@ void pointer_knob(Canvas& c, double pointer_degrees, Rgb line_colour) {
     cairo_t* cr = c.cr();
     const Point m{c.width() / 2.0, c.height() / 2.0};
     const double skirt = std::min(c.width(), c.height()) / 2.0 - 3.5;
-    const double reach = (std::fmod(pointer_degrees, 180) == 0 ? c.height() : c.width()) / 2.0 - 1.2;
+    const double reach =
+        (std::fmod(pointer_degrees, 180) == 0 ? c.height() : c.width()) / 2.0 - 1.2;
     // The skirt.
     cairo_arc(cr, m.x + 0.4, m.y + 0.5, skirt + 0.3, 0, 2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
     cairo_arc(cr, m.x, m.y, skirt, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* s = cairo_pattern_create_linear(m.x - skirt, m.y - skirt, m.x + skirt, m.y + skirt);
+    cairo_pattern_t* s =
+        cairo_pattern_create_linear(m.x - skirt, m.y - skirt, m.x + skirt, m.y + skirt);
     add_stop(s, 0.0, Rgb{132, 136, 142});
     add_stop(s, 1.0, Rgb{46, 48, 52});
     cairo_set_source(cr, s);
@@ -460,16 +466,19 @@ double label_width(std::string_view text) {
 }
 
 void dial(Canvas& c, const Dial& d) {
-    const host::NeedleCalibration calibration(d.gauge_pivot, d.table, static_cast<std::uint32_t>(d.entries));
+    const host::NeedleCalibration calibration(d.gauge_pivot, d.table,
+                                              static_cast<std::uint32_t>(d.entries));
     const AngleOf angle = [&](double v) { return calibration.angle_for(v); };
     // Pivots name pixels; the needle turns about the pixel's centre.
-    const Point pivot{d.gauge_pivot.x - d.picture_origin.x + 0.5, d.gauge_pivot.y - d.picture_origin.y + 0.5};
+    const Point pivot{d.gauge_pivot.x - d.picture_origin.x + 0.5,
+                      d.gauge_pivot.y - d.picture_origin.y + 0.5};
     dial_face(c, pivot, 16.9);
     // On a face this small the figures need all the room inside the marks,
     // so the green band runs along the rim under the marks.
     constexpr double outer = 16.3, major = 3, minor = 2, band_width = 2.5;
     if (d.band_to > d.band_from)
-        arc(c, pivot, outer - band_width / 2, band_width, angle, d.band_from, d.band_to, colour::green);
+        arc(c, pivot, outer - band_width / 2, band_width, angle, d.band_from, d.band_to,
+            colour::green);
     scale_marks(c, pivot, outer, angle, d.marks, major, minor);
     // Figures upright on their marks' rays, as far out as they stand clear of
     // the marks.
@@ -483,8 +492,9 @@ void dial(Canvas& c, const Dial& d) {
 }
 
 constexpr ScaleMark dc_volts_marks[] = {
-    {0, true},   {5, false},  {10, false}, {15, false}, {20, true},  {21, false}, {22, false}, {23, false},
-    {24, false}, {25, true},  {26, false}, {27, false}, {28, false}, {29, false}, {30, true},
+    {0, true},   {5, false},  {10, false}, {15, false}, {20, true},
+    {21, false}, {22, false}, {23, false}, {24, false}, {25, true},
+    {26, false}, {27, false}, {28, false}, {29, false}, {30, true},
 };
 // 0 and 20 stand less than a figure's width apart, so 0 keeps its major
 // mark but no figure.
@@ -494,7 +504,8 @@ constexpr DialLabel dc_volts_labels[] = {{20, "20"}, {25, "25"}, {30, "30"}};
 // dial this small, so the amps scale is figured in hundreds; 100, 200 and 300
 // stand too close for three figures even so, and 200 keeps only its mark.
 constexpr ScaleMark amps_marks[] = {
-    {-50, false}, {0, true}, {50, false}, {100, true}, {150, false}, {200, true}, {250, false}, {300, true},
+    {-50, false}, {0, true},   {50, false},  {100, true},
+    {150, false}, {200, true}, {250, false}, {300, true},
 };
 constexpr DialLabel amps_labels[] = {{0, "0"}, {100, "1"}, {300, "3"}};
 
@@ -503,8 +514,8 @@ constexpr DialLabel amps_labels[] = {{0, "0"}, {100, "1"}, {300, "3"}};
 // are tens of volts: three figures do not fit beside the 100 mark. 0 lies
 // under the resting needle, against the unit legend, and keeps only its mark.
 constexpr ScaleMark ac_volts_marks[] = {
-    {0, true},   {12.5, false}, {25, true},  {37.5, false}, {50, true},   {62.5, false},
-    {75, true},  {87.5, false}, {100, true}, {112.5, false}, {125, true},
+    {0, true},  {12.5, false}, {25, true},  {37.5, false},  {50, true},  {62.5, false},
+    {75, true}, {87.5, false}, {100, true}, {112.5, false}, {125, true},
 };
 constexpr DialLabel ac_volts_labels[] = {{50, "5"}, {100, "10"}};
 
@@ -534,7 +545,8 @@ void needle_picture(Canvas& c) {
 void paint_KSV80_Overhead(PictureSet& pictures) {
     using namespace overhead;
 
-    Canvas background(panel_width, panel_height);  // entirely see-through: it gives the gauge its size
+    Canvas background(panel_width,
+                      panel_height);  // entirely see-through: it gives the gauge its size
     pictures.add(pic::overhead_background, background);
 
     Canvas diagram(panel_width, panel_height);
@@ -553,14 +565,30 @@ void paint_KSV80_Overhead(PictureSet& pictures) {
 
     {
         Canvas c(pic::dc_volts_dial);
-        dial(c, {dc_volts_left_pivot, {4, 1}, dc_volts_left_scale, std::size(dc_volts_left_scale), dc_volts_marks,
-                 dc_volts_labels, 26, 30, "V", {17.5, 28}});
+        dial(c, {dc_volts_left_pivot,
+                 {4, 1},
+                 dc_volts_left_scale,
+                 std::size(dc_volts_left_scale),
+                 dc_volts_marks,
+                 dc_volts_labels,
+                 26,
+                 30,
+                 "V",
+                 {17.5, 28}});
         pictures.add(pic::dc_volts_dial, c);
     }
     {
         Canvas c(pic::amps_dial);
-        dial(c, {amps_left_pivot, {3, 50}, amps_left_scale, std::size(amps_left_scale), amps_marks, amps_labels, 0,
-                 0, "\u00d7100\nA", {18.5, 27}});
+        dial(c, {amps_left_pivot,
+                 {3, 50},
+                 amps_left_scale,
+                 std::size(amps_left_scale),
+                 amps_marks,
+                 amps_labels,
+                 0,
+                 0,
+                 "\u00d7100\nA",
+                 {18.5, 27}});
         pictures.add(pic::amps_dial, c);
     }
     {
@@ -570,8 +598,16 @@ void paint_KSV80_Overhead(PictureSet& pictures) {
     }
     {
         Canvas c(pic::ac_volts_dial);
-        dial(c, {ac_volts_pivot, {343, 0}, ac_volts_scale, std::size(ac_volts_scale), ac_volts_marks,
-                 ac_volts_labels, 105, 120, "\u00d710\nV", {18.5, 27}});
+        dial(c, {ac_volts_pivot,
+                 {343, 0},
+                 ac_volts_scale,
+                 std::size(ac_volts_scale),
+                 ac_volts_marks,
+                 ac_volts_labels,
+                 105,
+                 120,
+                 "\u00d710\nV",
+                 {18.5, 27}});
         pictures.add(pic::ac_volts_dial, c);
     }
 

@@ -78,7 +78,8 @@ void black_knob(Canvas& c) {
     // The cap, lit from the top left, with a white index line.
     const double cap = knob_radius - 3;
     cairo_arc(cr, k.x, k.y, cap, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* top = cairo_pattern_create_radial(k.x - cap * 0.4, k.y - cap * 0.45, 0, k.x, k.y, cap);
+    cairo_pattern_t* top =
+        cairo_pattern_create_radial(k.x - cap * 0.4, k.y - cap * 0.45, 0, k.x, k.y, cap);
     add_stop(top, 0.0, Rgb{70, 71, 75});
     add_stop(top, 1.0, Rgb{18, 18, 20});
     cairo_set_source(cr, top);

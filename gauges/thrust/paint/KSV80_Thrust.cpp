@@ -29,7 +29,8 @@ void handle(Canvas& c) {
     cairo_save(cr);
     const double r = 4;
     auto outline = [&](double inset) {
-        rounded_rect(cr, {inset, inset, grip_size - 2 * inset, handle_height - 0.5 - 2 * inset}, r - inset);
+        rounded_rect(cr, {inset, inset, grip_size - 2 * inset, handle_height - 0.5 - 2 * inset},
+                     r - inset);
     };
     // A dark rim, then the face: light at the top, darker downwards.
     outline(0);
@@ -97,8 +98,8 @@ void collar(Canvas& c, double shaft_centre) {
 void lever(PictureSet& pictures, const frame::Picture& picture, double shaft_left) {
     Canvas c(picture);
     const double centre = shaft_left + shaft_width / 2;
-    metal_bar(c, {centre, grip_size - 2}, {centre, static_cast<double>(picture.height)}, shaft_width,
-              Rgb{140, 143, 148});
+    metal_bar(c, {centre, grip_size - 2}, {centre, static_cast<double>(picture.height)},
+              shaft_width, Rgb{140, 143, 148});
     collar(c, centre);
     handle(c);
     pictures.add(picture, c);

@@ -16,7 +16,6 @@ using paint::IndexedImage;
 using paint::Rgb;
 using paint::RgbImage;
 
-
 // Our own reading of an RLE8 stream, independent of the encoder: encoded
 // runs, absolute runs (padded to 16 bits), end of line, end of bitmap and
 // delta. Returns the indices top row first; fails the test on a malformed
@@ -56,7 +55,8 @@ IndexedImage grey_ramp_palette(int w, int h, std::vector<std::uint8_t> pixels) {
     IndexedImage img;
     img.width = w;
     img.height = h;
-    for (int i = 0; i < 256; ++i) img.palette.push_back(Rgb{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)});
+    for (int i = 0; i < 256; ++i)
+        img.palette.push_back(Rgb{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)});
     img.pixels = std::move(pixels);
     return img;
 }
@@ -123,19 +123,22 @@ TEST(Bmp, Rle8RoundTripsThroughAnIndependentDecoder) {
     };
     std::vector<Case> cases;
     cases.push_back({"one pixel", 1, 1, {7}});
-    cases.push_back({"all one colour, runs longer than 255", 300, 3, std::vector<std::uint8_t>(900, 0)});
+    cases.push_back(
+        {"all one colour, runs longer than 255", 300, 3, std::vector<std::uint8_t>(900, 0)});
     {
         std::vector<std::uint8_t> px(257 * 2);
         for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 7);
         cases.push_back({"no repeats, literals longer than 255", 257, 2, px});
     }
-    cases.push_back({"odd and even literal runs between runs", 13, 2,
-                     {1, 2, 3, 9, 9, 9, 4, 5, 6, 7, 8, 8, 1,  //
-                      1, 2, 5, 5, 3, 5, 5, 5, 5, 5, 6, 7, 8}});
+    cases.push_back({"odd and even literal runs between runs", 13, 2, {1, 2, 3, 9, 9, 9, 4,
+                                                                       5, 6, 7, 8, 8, 1,  //
+                                                                       1, 2, 5, 5, 3, 5, 5,
+                                                                       5, 5, 5, 6, 7, 8}});
     cases.push_back({"single and double pixels", 6, 2, {1, 2, 2, 3, 4, 4, 5, 6, 5, 6, 6, 5}});
     {
         std::vector<std::uint8_t> px(37 * 11);
-        for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>((i / 5) % 3 + (i % 7 == 0));
+        for (std::size_t i = 0; i < px.size(); ++i)
+            px[i] = static_cast<std::uint8_t>((i / 5) % 3 + (i % 7 == 0));
         cases.push_back({"mixed", 37, 11, px});
     }
     for (const Case& c : cases) {
@@ -173,7 +176,8 @@ TEST(Quantise, KeepsBlackApartAndNeverMapsOtherColoursToIt) {
     ASSERT_LE(q.palette.size(), 256u);
     ASSERT_GE(q.palette.size(), 200u);
     EXPECT_EQ(q.palette[0], paint::see_through);
-    for (std::size_t i = 1; i < q.palette.size(); ++i) EXPECT_NE(q.palette[i], paint::see_through) << i;
+    for (std::size_t i = 1; i < q.palette.size(); ++i)
+        EXPECT_NE(q.palette[i], paint::see_through) << i;
     double error = 0;
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {

@@ -32,7 +32,8 @@ bool filled(const host::Image& sheet, int x0, int y0, int w, int h, uint32_t col
 }
 
 TEST(ContactSheet, PicturesCopiedTallestFirstInRowsWithTheirLabels) {
-    const uint32_t red = host::rgba(200, 0, 0), green = host::rgba(0, 200, 0), blue = host::rgba(0, 0, 200);
+    const uint32_t red = host::rgba(200, 0, 0), green = host::rgba(0, 200, 0),
+                   blue = host::rgba(0, 0, 200);
     host::Image holey = solid(30, 20, blue);
     holey.pixels[0] = 0;  // see-through: the ground shows there
     const host::Image sheet = paint::contact_sheet(

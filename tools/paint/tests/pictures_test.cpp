@@ -47,7 +47,8 @@ void draws_the_plate_twice(paint::PictureSet& s) {
 }
 void draws_an_undescribed_picture(paint::PictureSet& s) {
     draws_both(s);
-    s.add(frame::Picture{0x3000, "lamp.bmp", 1, 1, frame::PictureFormat::indexed8}, paint::RgbImage(1, 1));
+    s.add(frame::Picture{0x3000, "lamp.bmp", 1, 1, frame::PictureFormat::indexed8},
+          paint::RgbImage(1, 1));
 }
 void draws_the_knob_too_wide(paint::PictureSet& s) {
     s.add(plate, paint::RgbImage(4, 3));
@@ -71,7 +72,8 @@ TEST(Pictures, APainterThatStraysFromItsDescriptionIsRefused) {
         if (*c.message == '\0') {
             const std::vector<paint::Picture> drawn = paint::draw(m);
             ASSERT_EQ(drawn.size(), 2u);
-            EXPECT_EQ(drawn[1].format, paint::BmpFormat::rle8);  // the format comes from the description
+            EXPECT_EQ(drawn[1].format,
+                      paint::BmpFormat::rle8);  // the format comes from the description
             continue;
         }
         try {

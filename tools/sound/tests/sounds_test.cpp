@@ -13,7 +13,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-
 struct Chunk {
     std::string tag;
     std::size_t offset;  // of the body
@@ -55,9 +54,11 @@ void expect_pcm8_format(const Bytes& file, const Chunk& fmt, Format f) {
 }
 
 // The samples of one channel as -1 to 1.
-std::vector<double> channel(const Bytes& file, const Chunk& data, unsigned channels, unsigned which) {
+std::vector<double> channel(const Bytes& file, const Chunk& data, unsigned channels,
+                            unsigned which) {
     std::vector<double> out;
-    for (std::size_t i = which; i < data.size; i += channels) out.push_back((file[data.offset + i] - 128) / 127.0);
+    for (std::size_t i = which; i < data.size; i += channels)
+        out.push_back((file[data.offset + i] - 128) / 127.0);
     return out;
 }
 
@@ -68,7 +69,8 @@ double peak(const std::vector<double>& s, std::size_t from, std::size_t to) {
 }
 
 // Strength of one frequency over a stretch of samples (Goertzel).
-double strength(const std::vector<double>& s, std::size_t from, std::size_t to, double frequency, double rate) {
+double strength(const std::vector<double>& s, std::size_t from, std::size_t to, double frequency,
+                double rate) {
     const double w = 2 * std::numbers::pi * frequency / rate;
     double re = 0, im = 0;
     for (std::size_t i = from; i < to; ++i) {
@@ -102,7 +104,8 @@ TEST(Sounds, ChimeIsThe21304ByteStereoLayoutWithFactAndInfo) {
     EXPECT_EQ(chunks[2].size, 21200u);
     EXPECT_EQ(chunks[3].tag, "LIST");
     EXPECT_EQ(chunks[3].size, 40u);
-    EXPECT_EQ(std::string(file.begin() + chunks[3].offset, file.begin() + chunks[3].offset + 4), "INFO");
+    EXPECT_EQ(std::string(file.begin() + chunks[3].offset, file.begin() + chunks[3].offset + 4),
+              "INFO");
 }
 
 TEST(Sounds, ClickIsASharpShortSnap) {
@@ -122,9 +125,10 @@ TEST(Sounds, ChimeIsAHighToneThenALowOne) {
     ASSERT_EQ(left.size(), 10600u);
     EXPECT_EQ(left, right);
     constexpr double rate = 11025;
-    const std::size_t first_from = 200, first_to = 4000;    // the first tone alone
-    const std::size_t second_from = 5500, second_to = 9000; // the second tone has taken over
-    EXPECT_GT(strength(left, first_from, first_to, 880, rate), 2 * strength(left, first_from, first_to, 698.5, rate));
+    const std::size_t first_from = 200, first_to = 4000;     // the first tone alone
+    const std::size_t second_from = 5500, second_to = 9000;  // the second tone has taken over
+    EXPECT_GT(strength(left, first_from, first_to, 880, rate),
+              2 * strength(left, first_from, first_to, 698.5, rate));
     EXPECT_GT(strength(left, second_from, second_to, 698.5, rate),
               2 * strength(left, second_from, second_to, 880, rate));
     // The second tone strikes anew: louder just after its start than just before.
