@@ -4,7 +4,7 @@ import { getJson, postJson } from './api.js';
 import { Panel } from './panel.js';
 import { Mouse } from './mouse.js';
 import { Sounds } from './sounds.js';
-import { Inspector } from './inspector.js';
+import { Inspector } from './token_watch.js';
 
 // The panel light glow is the one gauge that gives light: at night it is
 // laid over the dimmed panel as light, not dimmed with it.
