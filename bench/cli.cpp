@@ -291,17 +291,47 @@ RenderOptions render_options(const std::vector<std::string>& args) {
     return o;
 }
 
-// A whole panel: nothing is drawn when the layout has an error.
-int render_panel(const RenderOptions& o, std::ostream& err) {
-    host::Host h;
+// Runs what draws a picture in host h; the host's faults come first (they
+// often say why nothing was drawn), then what went wrong. Returns the status so
+// far: kPassed, kFailed for faults, or what stopped the drawing.
+template <typename Draw>
+Status draw_reporting(host::Host& h, std::ostream& err, Draw draw) {
     auto report_faults = [&] {
         for (const std::string& f : h.faults()) err << "ksv80-bench render: " << f << "\n";
         return h.faults().empty() ? kPassed : kFailed;
     };
-    std::unique_ptr<host::Panel> panel;
-    host::Image picture;
     try {
-        panel = host::open_panel(h, o.panel, o.folders, *model::parse_state(o.state));
+        draw();
+    } catch (const host::ModuleCrash& e) {
+        report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kCrash;
+    } catch (const std::exception& e) {
+        Status status = report_faults();
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return std::max(status, kError);
+    }
+    return report_faults();
+}
+
+// Writes the picture, or says why it cannot.
+Status write_reporting(const host::Image& picture, const RenderOptions& o, std::ostream& err) {
+    try {
+        write_picture(host::scale_up(picture, o.scale), o.output);
+    } catch (const std::exception& e) {
+        err << "ksv80-bench render: " << e.what() << "\n";
+        return kError;
+    }
+    return kPassed;
+}
+
+// A whole panel: nothing is drawn when the layout has an error.
+int render_panel(const RenderOptions& o, std::ostream& err) {
+    host::Host h;
+    host::Image picture;
+    const Status status = draw_reporting(h, err, [&] {
+        std::unique_ptr<host::Panel> panel =
+            host::open_panel(h, o.panel, o.folders, *model::parse_state(o.state));
         for (const std::string& w : panel->layout().warnings) err << w << "\n";
         if (o.window) {
             if (*o.window >= panel->window_count())
@@ -312,23 +342,10 @@ int render_panel(const RenderOptions& o, std::ostream& err) {
         for (int i = 0; i < o.frames && h.faults().empty(); ++i) panel->frame();
         picture = o.window ? panel->draw_window(*o.window) : panel->draw_visible();
         for (const std::string& w : panel->warnings()) err << w << "\n";
-    } catch (const host::ModuleCrash& e) {
-        report_faults();
-        err << "ksv80-bench render: " << e.what() << "\n";
-        return kCrash;
-    } catch (const std::exception& e) {
-        Status status = report_faults();
-        err << "ksv80-bench render: " << e.what() << "\n";
-        return std::max(status, kError);
-    }
-    Status status = report_faults();
-    try {
-        write_picture(host::scale_up(picture, o.scale), o.output);
-    } catch (const std::exception& e) {
-        err << "ksv80-bench render: " << e.what() << "\n";
-        return kError;
-    }
-    return status;
+    });
+    if (status >= kError) return status;  // the drawing stopped: nothing is written
+    const Status written = write_reporting(picture, o, err);
+    return written == kPassed ? status : written;
 }
 
 int render_verb(const std::vector<std::string>& args, const std::string& default_modules,
@@ -348,12 +365,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         return kError;
     }
     host::Host h;
-    // The faults the host found come first: they often say why nothing was drawn.
-    auto report_faults = [&] {
-        for (const std::string& f : h.faults()) err << "ksv80-bench render: " << f << "\n";
-        return h.faults().empty() ? kPassed : kFailed;
-    };
-    try {
+    const Status status = draw_reporting(h, err, [&] {
         h.load(*path);
         h.install();
         h.initialize();
@@ -363,30 +375,16 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
             h.update();
             h.draw();
         }
-    } catch (const host::ModuleCrash& e) {
-        report_faults();
-        err << "ksv80-bench render: " << e.what() << "\n";
-        return kCrash;
-    } catch (const std::exception& e) {
-        Status status = report_faults();
-        err << "ksv80-bench render: " << e.what() << "\n";
-        return std::max(status, kError);
-    }
-    Status status = report_faults();
+    });
+    if (status >= kError) return status;  // the drawing stopped: nothing is written
     if (h.framebuffer().width == 0 || h.framebuffer().height == 0) {
         err << "ksv80-bench render: the module drew nothing; " << o.output << " is not written\n";
         return status == kPassed ? kError : status;
     }
-    try {
-        const host::Image& drawn = h.framebuffer();
-        write_picture(
-            host::scale_up(o.background ? host::over_colour(drawn, *o.background) : drawn, o.scale),
-            o.output);
-    } catch (const std::exception& e) {
-        err << "ksv80-bench render: " << e.what() << "\n";
-        return kError;
-    }
-    return status;
+    const host::Image& drawn = h.framebuffer();
+    const Status written =
+        write_reporting(o.background ? host::over_colour(drawn, *o.background) : drawn, o, err);
+    return written == kPassed ? status : written;
 }
 
 }  // namespace
