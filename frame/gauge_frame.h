@@ -191,6 +191,21 @@ constexpr ELEMENT_ICON icon_element(const IconSpec& s) {
                         0.0};
 }
 
+// A lamp: a one-picture icon with no token or callback, lit by clearing and put
+// out by setting its hidden bit in an update routine.
+constexpr ELEMENT_ICON lamp_element(RESOURCE_ID picture, PIXPOINT position,
+                                    ELEMENT_HEADER* const* children,
+                                    const FAILURE_RECORD* failures) {
+    return icon_element({.picture = picture,
+                         .position = position,
+                         .token = 0,
+                         .callback = nullptr,
+                         .pictures = 1,
+                         .image_flags = image_flags::lamp,
+                         .children = children,
+                         .failures = failures});
+}
+
 // ---- Mouse area records.
 constexpr MOUSERECT parent_area(MOUSEBOX box, uint32_t help_id) {
     return MOUSERECT{MOUSE_RECT_PARENT, box, CURSOR_NONE, help_id, 0, 0, nullptr, 0};

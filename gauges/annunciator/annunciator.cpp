@@ -64,15 +64,9 @@ static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failu
 // clang-format on
 
 // Declares one lit lamp: a one-picture icon, lit by clearing its hidden bit.
-#define ANNUNCIATOR_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                         \
-    static constinit ELEMENT_ICON NAME = frame::icon_element({.picture = PICTURE,               \
-                                                              .position = {X, Y},               \
-                                                              .token = 0,                       \
-                                                              .callback = nullptr,              \
-                                                              .pictures = 1,                    \
-                                                              .image_flags = image_flags::lamp, \
-                                                              .children = CHILDREN,             \
-                                                              .failures = lamp_failures})
+#define ANNUNCIATOR_LAMP(NAME, PICTURE, X, Y, CHILDREN) \
+    static constinit ELEMENT_ICON NAME =                \
+        frame::lamp_element(PICTURE, {X, Y}, CHILDREN, lamp_failures)
 
 #if !KSV80_LAMPS_ONLY
 // Every cell lit, over the whole grid and under the lamps that follow T/O.

@@ -57,15 +57,9 @@ static int32_t FSAPI lamp_test_click(PIXPOINT*, FLAGS32) {
 static const FAILURE_RECORD lamp_failures[] = {frame::lamp_failure, frame::failure_list_end};
 
 // Declares a one-picture lamp icon whose visibility the update sets.
-#define FLAPS_LAMP(NAME, PICTURE, X, Y, CHILDREN)                                               \
-    static constinit ELEMENT_ICON NAME = frame::icon_element({.picture = PICTURE,               \
-                                                              .position = {X, Y},               \
-                                                              .token = 0,                       \
-                                                              .callback = nullptr,              \
-                                                              .pictures = 1,                    \
-                                                              .image_flags = image_flags::lamp, \
-                                                              .children = CHILDREN,             \
-                                                              .failures = lamp_failures})
+#define FLAPS_LAMP(NAME, PICTURE, X, Y, CHILDREN) \
+    static constinit ELEMENT_ICON NAME =          \
+        frame::lamp_element(PICTURE, {X, Y}, CHILDREN, lamp_failures)
 
 // clang-format off
 FLAPS_LAMP(air_brake_lamp, pic::air_brake_lamp, 12, 11, nullptr);
