@@ -480,20 +480,26 @@ void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees, d
     cairo_restore(cr);
 }
 
-void knob(Canvas& c, Point centre, double radius, double pointer_degrees) {
-    cairo_t* cr = c.cr();
-    cairo_save(cr);
-    cairo_arc(cr, centre.x + 0.4, centre.y + 0.5, radius + 0.3, 0, 2 * std::numbers::pi);
+void lit_disc(cairo_t* cr, Point centre, double radius, Point offset, double spread,
+              std::initializer_list<GradientStop> stops) {
+    cairo_arc(cr, centre.x + offset.x, centre.y + offset.y, radius + spread, 0,
+              2 * std::numbers::pi);
     set_colour(cr, colour::plate_shadow);
     cairo_fill(cr);
     cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* skirt = cairo_pattern_create_linear(centre.x - radius, centre.y - radius,
-                                                         centre.x + radius, centre.y + radius);
-    add_stop(skirt, 0.0, Rgb{140, 144, 150});
-    add_stop(skirt, 1.0, Rgb{50, 52, 56});
-    cairo_set_source(cr, skirt);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(centre.x - radius, centre.y - radius,
+                                                            centre.x + radius, centre.y + radius);
+    for (const GradientStop& stop : stops) add_stop(gradient, stop.offset, stop.colour);
+    cairo_set_source(cr, gradient);
     cairo_fill(cr);
-    cairo_pattern_destroy(skirt);
+    cairo_pattern_destroy(gradient);
+}
+
+void knob(Canvas& c, Point centre, double radius, double pointer_degrees) {
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    lit_disc(cr, centre, radius, {0.4, 0.5}, 0.3,
+             {{0.0, Rgb{140, 144, 150}}, {1.0, Rgb{50, 52, 56}}});
     const double cap = radius * 0.78;
     cairo_arc(cr, centre.x, centre.y, cap, 0, 2 * std::numbers::pi);
     cairo_pattern_t* top = cairo_pattern_create_radial(centre.x - cap * 0.4, centre.y - cap * 0.45,

@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 
+#include <initializer_list>
+
 #include <functional>
 #include <span>
 #include <string_view>
@@ -179,6 +181,14 @@ void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees,
 
 // A round knob: grey skirt, dark cap with a highlight, and a white pointer
 // line at pointer_degrees.
+// A round part lit from the top left: its shadow, `spread` wider and moved by
+// `offset`, then the disc filled with a diagonal gradient through `stops`.
+struct GradientStop {
+    double offset;
+    Rgb colour;
+};
+void lit_disc(cairo_t* cr, Point centre, double radius, Point offset, double spread,
+              std::initializer_list<GradientStop> stops);
 void knob(Canvas& c, Point centre, double radius, double pointer_degrees);
 
 // A T-handle: a bar `width` by `height` with rounded ends in `body` paint,

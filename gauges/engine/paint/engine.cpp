@@ -375,18 +375,8 @@ const Row rows[] = {
 void bezel(Canvas& c, Point centre, double inner, double outer) {
     cairo_t* cr = c.cr();
     cairo_save(cr);
-    cairo_arc(cr, centre.x + 0.6, centre.y + 0.8, outer + 0.4, 0, 2 * std::numbers::pi);
-    set_colour(cr, colour::plate_shadow);
-    cairo_fill(cr);
-    cairo_arc(cr, centre.x, centre.y, outer, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* rim = cairo_pattern_create_linear(centre.x - outer, centre.y - outer,
-                                                       centre.x + outer, centre.y + outer);
-    add_stop(rim, 0, Rgb{110, 114, 120});
-    add_stop(rim, 0.5, Rgb{58, 60, 65});
-    add_stop(rim, 1, Rgb{30, 31, 34});
-    cairo_set_source(cr, rim);
-    cairo_fill(cr);
-    cairo_pattern_destroy(rim);
+    lit_disc(cr, centre, outer, {0.6, 0.8}, 0.4,
+             {{0, Rgb{110, 114, 120}}, {0.5, Rgb{58, 60, 65}}, {1, Rgb{30, 31, 34}}});
     // The inner lip, dark on the lit side: the face lies below the ring.
     cairo_arc(cr, centre.x, centre.y, outer - 1.3, 0, 2 * std::numbers::pi);
     cairo_pattern_t* lip = cairo_pattern_create_linear(centre.x - outer, centre.y - outer,

@@ -53,18 +53,8 @@ void black_knob(Canvas& c) {
     cairo_t* cr = c.cr();
     const Point k = knob_centre;
     cairo_save(cr);
-    cairo_arc(cr, k.x + 0.6, k.y + 0.8, knob_radius + 0.4, 0, 2 * std::numbers::pi);
-    set_colour(cr, colour::plate_shadow);
-    cairo_fill(cr);
     // The knurled skirt: near-black with light ridges round its edge.
-    cairo_arc(cr, k.x, k.y, knob_radius, 0, 2 * std::numbers::pi);
-    cairo_pattern_t* skirt = cairo_pattern_create_linear(k.x - knob_radius, k.y - knob_radius,
-                                                         k.x + knob_radius, k.y + knob_radius);
-    add_stop(skirt, 0.0, Rgb{62, 63, 66});
-    add_stop(skirt, 1.0, Rgb{14, 14, 14});
-    cairo_set_source(cr, skirt);
-    cairo_fill(cr);
-    cairo_pattern_destroy(skirt);
+    lit_disc(cr, k, knob_radius, {0.6, 0.8}, 0.4, {{0.0, Rgb{62, 63, 66}}, {1.0, Rgb{14, 14, 14}}});
     for (int i = 0; i < 30; ++i) {
         const double a = i * 12.0;
         const Point outer = on_radius(k, knob_radius - 0.4, a);
