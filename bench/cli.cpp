@@ -23,6 +23,7 @@ constexpr const char* kUsage =
     "                          -o FILE.png\n"
     "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
     "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
+    "       ksv80-bench list [--modules DIR]... NAME...\n"
     "       ksv80-bench VERB --help\n"
     "       ksv80-bench --version\n";
 
@@ -33,6 +34,7 @@ constexpr const char* kHelp =
     "  run      run scenario files and check what the modules do\n"
     "  render   draw one gauge with given token values, or a whole panel layout,\n"
     "           to a PNG\n"
+    "  list     print each module's file, gauge name, width in mm and picture size\n"
     "\n"
     "Modules are looked for in each --modules folder in turn, else in the build's\n"
     "own gauges/ folder beside bin/.\n";
