@@ -563,52 +563,30 @@ void paint_KSV80_Overhead(PictureSet& pictures) {
     pair(pictures, pic::ldg_rocker_tab_top, pic::ldg_rocker_tab_bottom, rocker);
     pair(pictures, pic::push_button_out, pic::push_button_in, push_round);
 
-    {
-        Canvas c(pic::dc_volts_dial);
-        dial(c, {dc_volts_left_pivot,
-                 {4, 1},
-                 dc_volts_left_scale,
-                 std::size(dc_volts_left_scale),
-                 dc_volts_marks,
-                 dc_volts_labels,
-                 26,
-                 30,
-                 "V",
-                 {17.5, 28}});
-        pictures.add(pic::dc_volts_dial, c);
-    }
-    {
-        Canvas c(pic::amps_dial);
-        dial(c, {amps_left_pivot,
-                 {3, 50},
-                 amps_left_scale,
-                 std::size(amps_left_scale),
-                 amps_marks,
-                 amps_labels,
-                 0,
-                 0,
-                 "\u00d7100\nA",
-                 {18.5, 27}});
-        pictures.add(pic::amps_dial, c);
+    // The meters' faces: the left DC and amps meters' tables draw the faces both
+    // sides share.
+    // clang-format off
+    const struct {
+        const frame::Picture& picture;
+        Dial dial;
+    } dials[] = {
+        {pic::dc_volts_dial, {dc_volts_left_pivot, {4, 1}, dc_volts_left_scale, std::size(dc_volts_left_scale),
+                              dc_volts_marks, dc_volts_labels, 26, 30, "V", {17.5, 28}}},
+        {pic::amps_dial,     {amps_left_pivot, {3, 50}, amps_left_scale, std::size(amps_left_scale),
+                              amps_marks, amps_labels, 0, 0, "\u00d7100\nA", {18.5, 27}}},
+        {pic::ac_volts_dial, {ac_volts_pivot, {343, 0}, ac_volts_scale, std::size(ac_volts_scale),
+                              ac_volts_marks, ac_volts_labels, 105, 120, "\u00d710\nV", {18.5, 27}}},
+    };
+    // clang-format on
+    for (const auto& d : dials) {
+        Canvas c(d.picture);
+        dial(c, d.dial);
+        pictures.add(d.picture, c);
     }
     {
         Canvas c(pic::needle);
         needle_picture(c);
         pictures.add(pic::needle, c);
-    }
-    {
-        Canvas c(pic::ac_volts_dial);
-        dial(c, {ac_volts_pivot,
-                 {343, 0},
-                 ac_volts_scale,
-                 std::size(ac_volts_scale),
-                 ac_volts_marks,
-                 ac_volts_labels,
-                 105,
-                 120,
-                 "\u00d710\nV",
-                 {18.5, 27}});
-        pictures.add(pic::ac_volts_dial, c);
     }
 
     lit(pictures, pic::ac_bus_1_lamp, colour::lamp_white, "AC\nBUS\u20091");
