@@ -87,7 +87,10 @@ function(add_gauge module)
     target_compile_definitions(${G_TARGET} PRIVATE ${G_DEFINES})
     target_compile_options(${G_TARGET} PRIVATE -fno-exceptions -fno-rtti -Wall -Wextra)
     target_link_libraries(${G_TARGET} PRIVATE ${G_LIBRARIES})
+    # File by file, whatever the build's default: compiled together, the
+    # module's code would be laid out otherwise.
     set_target_properties(${G_TARGET} PROPERTIES
+        UNITY_BUILD OFF
         PREFIX "" OUTPUT_NAME ${module}
         LIBRARY_OUTPUT_DIRECTORY ${out} RUNTIME_OUTPUT_DIRECTORY ${out})
 

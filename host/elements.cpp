@@ -21,8 +21,6 @@ namespace {
 // Beyond this many pixels from the gauge's corner nothing can be seen.
 constexpr double kFarOff = 1 << 30;
 
-int64_t address(const void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
-
 // The host fills a source token variable before the element's callback runs.
 void fill(MODULE_VAR& var, const Host& host) {
     var.var_old = var.var_value;
@@ -70,15 +68,15 @@ const ElementState* Gauge::element_state(const ELEMENT_HEADER* e) const {
 }
 
 void Gauge::element_list_query(ELEMENT_HEADER* root) {
-    log_call(Service::element_list_query, {address(root)});
+    log_call(Service::element_list_query, {logged_address(root)});
 }
 
 void Gauge::element_list_initialize(ELEMENT_HEADER* root) {
-    log_call(Service::element_list_initialize, {address(root)});
+    log_call(Service::element_list_initialize, {logged_address(root)});
 }
 
 void Gauge::element_list_generate(ELEMENT_HEADER* root, uint32_t phase) {
-    log_call(Service::element_list_generate, {address(root), phase});
+    log_call(Service::element_list_generate, {logged_address(root), phase});
 }
 
 const Picture* Gauge::load_picture(const ResourceSet& resources, RESOURCE_ID id,
@@ -153,7 +151,8 @@ void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& res
 }
 
 void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
-    log_call(Service::element_list_install, {address(root), address(resource_handle)});
+    log_call(Service::element_list_install,
+             {logged_address(root), logged_address(resource_handle)});
     elements_.clear();
     element_index_.clear();
     if (!module_ || resource_handle != module_->resource_handle()) {
@@ -292,7 +291,7 @@ void Gauge::update_element(ElementState& s) {
 }
 
 void Gauge::element_list_update(ELEMENT_HEADER* root) {
-    log_call(Service::element_list_update, {address(root)});
+    log_call(Service::element_list_update, {logged_address(root)});
     if (elements_.empty() || elements_.front().element != root) {
         fault("element_list_update of an element tree that is not installed");
         return;
@@ -428,7 +427,7 @@ void Gauge::mark_dirty(Box box) {
 }
 
 void Gauge::element_list_plot(ELEMENT_HEADER* root) {
-    log_call(Service::element_list_plot, {address(root)});
+    log_call(Service::element_list_plot, {logged_address(root)});
     if (elements_.empty() || elements_.front().element != root) {
         fault("element_list_plot of an element tree that is not installed");
         return;
@@ -496,7 +495,7 @@ Image Gauge::redrawn() const {
 }
 
 void Gauge::element_list_kill(ELEMENT_HEADER* root) {
-    log_call(Service::element_list_kill, {address(root)});
+    log_call(Service::element_list_kill, {logged_address(root)});
     for (ElementState& s : elements_) {
         ELEMENT_HEADER* e = s.element;
         e->host_element = nullptr;

@@ -155,8 +155,7 @@ void Gauge::trigger_key_event(uint32_t id, uint32_t value) {
 }
 
 void Gauge::lookup_var(MODULE_VAR* var) {
-    log_call(Service::lookup_var,
-             {static_cast<int64_t>(reinterpret_cast<intptr_t>(var)), var ? var->id : 0});
+    log_call(Service::lookup_var, {logged_address(var), var ? var->id : 0});
     if (var == nullptr) {
         fault("lookup_var called with a null token variable");
         return;

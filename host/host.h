@@ -145,6 +145,10 @@ struct ServiceCall {
     const char* name() const { return service_name(service); }
     std::span<const int64_t> arguments() const { return {args.data(), argument_count}; }
 };
+// A pointer argument as the call log keeps it.
+inline int64_t logged_address(const void* p) {
+    return static_cast<int64_t>(reinterpret_cast<intptr_t>(p));
+}
 
 struct KeyEvent {
     uint32_t id;

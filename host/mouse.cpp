@@ -10,8 +10,6 @@ namespace {
 
 constexpr int kMaxRecords = 4096;
 
-int64_t address(const void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
-
 const char* record_name(uint32_t kind) {
     switch (kind) {
         case MOUSE_RECT_EOL: return "list end";
@@ -57,7 +55,8 @@ std::string record_problem(const MOUSERECT& r) {
 }  // namespace
 
 void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size) {
-    log_call(Service::mouse_list_install, {address(list), address(gauge), address(size)});
+    log_call(Service::mouse_list_install,
+             {logged_address(list), logged_address(gauge), logged_address(size)});
     areas_.clear();
     mouse_registered_ = false;
     if (list == nullptr || size == nullptr) {
@@ -135,7 +134,7 @@ void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size)
 }
 
 void Gauge::mouse_list_register(MOUSERECT* list, GAUGEHDR* gauge) {
-    log_call(Service::mouse_list_register, {address(list), address(gauge)});
+    log_call(Service::mouse_list_register, {logged_address(list), logged_address(gauge)});
     if (areas_.empty()) {
         fault("mouse_list_register of a list that is not installed");
         return;
@@ -144,7 +143,7 @@ void Gauge::mouse_list_register(MOUSERECT* list, GAUGEHDR* gauge) {
 }
 
 void Gauge::mouse_list_unregister(MOUSERECT* list, GAUGEHDR* gauge) {
-    log_call(Service::mouse_list_unregister, {address(list), address(gauge)});
+    log_call(Service::mouse_list_unregister, {logged_address(list), logged_address(gauge)});
     mouse_registered_ = false;
 }
 

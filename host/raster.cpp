@@ -160,24 +160,24 @@ const TurnablePicture& turnable(const Picture& p) {
     Premultiplied out;
     if (!pm.shows[at]) return out;  // all four see-through
     double tx = fx - x0, ty = fy - y0;
-    const Premultiplied* near[4] = {&pm.pixels[at], &pm.pixels[at + 1], &pm.pixels[at + pm.stride],
+    const Premultiplied* corner[4] = {&pm.pixels[at], &pm.pixels[at + 1], &pm.pixels[at + pm.stride],
                                     &pm.pixels[at + pm.stride + 1]};
     double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
 #if defined(__SSE2__)
     __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
     for (int n = 0; n < 4; ++n) {
         __m128d weight = _mm_set1_pd(w[n]);
-        rg = _mm_add_pd(rg, _mm_mul_pd(_mm_loadu_pd(&near[n]->r), weight));
-        ba = _mm_add_pd(ba, _mm_mul_pd(_mm_loadu_pd(&near[n]->b), weight));
+        rg = _mm_add_pd(rg, _mm_mul_pd(_mm_loadu_pd(&corner[n]->r), weight));
+        ba = _mm_add_pd(ba, _mm_mul_pd(_mm_loadu_pd(&corner[n]->b), weight));
     }
     _mm_storeu_pd(&out.r, rg);
     _mm_storeu_pd(&out.b, ba);
 #else
     for (int n = 0; n < 4; ++n) {
-        out.r += near[n]->r * w[n];
-        out.g += near[n]->g * w[n];
-        out.b += near[n]->b * w[n];
-        out.a += near[n]->a * w[n];
+        out.r += corner[n]->r * w[n];
+        out.g += corner[n]->g * w[n];
+        out.b += corner[n]->b * w[n];
+        out.a += corner[n]->a * w[n];
     }
 #endif
     return out;

@@ -8,31 +8,20 @@
 
 #include <cairo.h>
 
-#include "bench/cli.h"
+#include "tests/bench/run_cli.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result bench_main(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int status = bench::bench_main(args, KSV80_GAUGE_DIR, out, err);
-    return {status, out.str(), err.str()};
-}
-
 TEST(CommandLine, HelpOnTheCommandAndEachVerb) {
-    Result top = bench_main({"--help"});
+    CliResult top = run_cli({"--help"});
     EXPECT_EQ(top.status, 0);
     EXPECT_NE(top.out.find("ksv80-bench run"), std::string::npos);
     EXPECT_NE(top.out.find("ksv80-bench render"), std::string::npos);
-    Result run = bench_main({"run", "--help"});
+    CliResult run = run_cli({"run", "--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* command : {"load", "expect position", "expect events", "render"})
         EXPECT_NE(run.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
-    Result render = bench_main({"render", "--help"});
+    CliResult render = run_cli({"render", "--help"});
     EXPECT_EQ(render.status, 0);
     EXPECT_NE(render.out.find("--scale K"), std::string::npos);
 }
@@ -80,7 +69,7 @@ TEST(CommandLine, UsageErrorsExitWith2) {
          "unknown option '--" + std::string(78, 'x') + "... (922"},
     };
     for (const Case& c : cases) {
-        Result r = bench_main(c.args);
+        CliResult r = run_cli(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -90,7 +79,7 @@ TEST(CommandLine, RunPrintsTheSummaryLast) {
     const std::string dir = testing::TempDir();
     std::ofstream(dir + "bench-pass.scn") << "load KSV80_PBrake\ninstall\nset 323 1\nframe\n"
                                              "expect picture kind=icon 0x2003\n";
-    Result r = bench_main(
+    CliResult r = run_cli(
         {"run", "--modules", KSV80_GAUGE_DIR, dir + "bench-pass.scn", dir + "bench-missing.scn"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, dir +
@@ -114,7 +103,7 @@ TEST(CommandLine, ModulesAreFoundInTheFoldersInOrderThenInTheBuildsOwn) {
         << "load KSV80_PBrake\ninstall\nexpect order element_list_install\n"
            "load KSV80_Trim\ninstall\n"
            "expect order element_list_install mouse_list_install mouse_list_register\n";
-    Result r = bench_main(
+    CliResult r = run_cli(
         {"run", "--modules", (dir / "B").string(), "--modules", (dir / "A").string(), scn});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "2 passed, 0 failed\n");
@@ -128,7 +117,7 @@ uint32_t big_endian(const std::string& b, size_t at) {
 
 TEST(CommandLine, RenderScalesTheGauge) {
     const std::string path = testing::TempDir() + "bench-pbrake.png";
-    Result r = bench_main({"render", "KSV80_PBrake", "--set", "323=1", "10=0.5", "--frames", "2",
+    CliResult r = run_cli({"render", "KSV80_PBrake", "--set", "323=1", "10=0.5", "--frames", "2",
                            "--scale", "3", "-o", path});
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(path, std::ios::binary);
@@ -147,11 +136,11 @@ TEST(CommandLine, RenderClicksBeforeTheFrames) {
     // The left half of the gross weight knob takes the load down by 100.
     const std::string plain = testing::TempDir() + "bench-weight.png";
     const std::string clicked = testing::TempDir() + "bench-weight-clicked.png";
-    ASSERT_EQ(bench_main({"render", "KSV80_Gross_Weight", "-o", plain}).status, 0);
-    Result r = bench_main({"render", "KSV80_Gross_Weight", "--click", "40,70", "-o", clicked});
+    ASSERT_EQ(run_cli({"render", "KSV80_Gross_Weight", "-o", plain}).status, 0);
+    CliResult r = run_cli({"render", "KSV80_Gross_Weight", "--click", "40,70", "-o", clicked});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(file_bytes(plain), file_bytes(clicked));
-    r = bench_main({"render", "KSV80_Gross_Weight", "--click", "40,70", "200,200", "-o", plain});
+    r = run_cli({"render", "KSV80_Gross_Weight", "--click", "40,70", "200,200", "-o", plain});
     ASSERT_EQ(r.status, 0) << r.err;  // a point in no area does nothing
     EXPECT_EQ(file_bytes(plain), file_bytes(clicked));
 }
@@ -176,8 +165,8 @@ TEST(CommandLine, RenderLaysTheGaugeOverABackgroundColour) {
     // over it at the bottom, and they stay as drawn.
     const std::string plain = testing::TempDir() + "bench-thrust.png";
     const std::string grey = testing::TempDir() + "bench-thrust-grey.png";
-    ASSERT_EQ(bench_main({"render", "KSV80_Thrust", "--scale", "2", "-o", plain}).status, 0);
-    Result r = bench_main(
+    ASSERT_EQ(run_cli({"render", "KSV80_Thrust", "--scale", "2", "-o", plain}).status, 0);
+    CliResult r = run_cli(
         {"render", "KSV80_Thrust", "--scale", "2", "--background", "78,82,88", "-o", grey});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(png_pixel(plain, 1, 1), 0u);

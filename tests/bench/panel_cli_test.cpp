@@ -6,22 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "bench/cli.h"
+#include "tests/bench/run_cli.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result bench_main(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int status = bench::bench_main(args, KSV80_GAUGE_DIR, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // A layout of one window whose line 5 is LINE5 (a gauge entry when sound).
 std::string layout(const std::string& titles, const std::string& line5) {
@@ -61,13 +50,13 @@ TEST(PanelCommandLine, ABadLayoutNamesItsLineExitsWith2AndDrawsNothing) {
         std::ofstream(cfg) << c.text;
         std::string where = cfg + ":" + c.where_and_why;
 
-        Result run = bench_main({"run", scn});
+        CliResult run = run_cli({"run", scn});
         EXPECT_EQ(run.status, 2) << c.what;
         EXPECT_EQ(run.out.rfind(scn + ":1: " + where, 0), 0u) << c.what << ": " << run.out;
         EXPECT_NE(run.out.find("\n0 passed, 0 failed\n"), std::string::npos) << c.what;
 
         fs::remove(png);
-        Result render = bench_main({"render", "--panel", cfg, "-o", png});
+        CliResult render = run_cli({"render", "--panel", cfg, "-o", png});
         EXPECT_EQ(render.status, 2) << c.what;
         EXPECT_EQ(render.err.rfind("ksv80-bench render: " + where, 0), 0u)
             << c.what << ": " << render.err;
@@ -89,7 +78,7 @@ TEST(PanelCommandLine, RenderPanelOptions) {
         {{"render", "--panel", "no-such.cfg", "-o", "x.png"}, "no-such.cfg"},
     };
     for (const Case& c : cases) {
-        Result r = bench_main(c.args);
+        CliResult r = run_cli(c.args);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
@@ -98,7 +87,7 @@ TEST(PanelCommandLine, RenderPanelOptions) {
     fs::create_directories(dir);
     std::ofstream(dir / "one.cfg")
         << layout("Window00=Main", "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0");
-    Result r = bench_main({"render", "--panel", (dir / "one.cfg").string(), "--window", "3", "-o",
+    CliResult r = run_cli({"render", "--panel", (dir / "one.cfg").string(), "--window", "3", "-o",
                            (dir / "one.png").string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("the layout has no window 3 (it has 1)"), std::string::npos) << r.err;
@@ -111,7 +100,7 @@ namespace {
 
 // Runs TEXT as a scenario file beside a one-window layout one.cfg, in a
 // folder of the test's own (tests run in parallel).
-Result run_scenario(const std::string& text) {
+CliResult run_scenario(const std::string& text) {
     const fs::path dir = fs::path(testing::TempDir()) /
                          (std::string("bench-panel-") +
                           testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -119,7 +108,7 @@ Result run_scenario(const std::string& text) {
     std::ofstream(dir / "one.cfg")
         << layout("Window00=Main", "gauge00=KSV80_PBrake!KSV80_PBrake, 0, 0");
     std::ofstream(dir / "s.scn") << text;
-    return bench_main({"run", (dir / "s.scn").string()});
+    return run_cli({"run", (dir / "s.scn").string()});
 }
 
 TEST(PanelScenario, TokenComparisons) {
@@ -136,7 +125,7 @@ TEST(PanelScenario, TokenComparisons) {
         {"expect token 7 = nan", true},    {"expect token 7 != nan", false},
     };
     for (const Case& c : cases) {
-        Result r = run_scenario(std::string("set 5 2 7 nan\n") + c.line + "\n");
+        CliResult r = run_scenario(std::string("set 5 2 7 nan\n") + c.line + "\n");
         EXPECT_EQ(r.status, c.held ? 0 : 1) << c.line << "\n" << r.out;
     }
 }
@@ -162,7 +151,7 @@ TEST(PanelScenario, LinesThatCannotBeCarriedOut) {
          "s.scn:3: no gauge is chosen (gauge NAME)"},
     };
     for (const Case& c : cases) {
-        Result r = run_scenario(c.text);
+        CliResult r = run_scenario(c.text);
         EXPECT_EQ(r.status, 2) << c.text;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.text << "\n" << r.out;
     }

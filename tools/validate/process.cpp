@@ -49,7 +49,7 @@ std::string self_path() {
 #if defined(_WIN32)
 namespace {
 // One argument quoted as the C runtime splits a command line.
-std::string quoted(const std::string& a) {
+std::string quoted_argument(const std::string& a) {
     std::string out = "\"";
     size_t backslashes = 0;
     for (char c : a) {
@@ -69,10 +69,10 @@ std::string quoted(const std::string& a) {
 
 ChildEnd run_self(const std::vector<std::string>& args, int timeout_ms) {
     std::string self = self_path();
-    std::string line = quoted(self);
+    std::string line = quoted_argument(self);
     for (const std::string& a : args) {
         line += ' ';
-        line += quoted(a);
+        line += quoted_argument(a);
     }
     STARTUPINFOA si{};
     si.cb = sizeof si;
