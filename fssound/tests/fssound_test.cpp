@@ -60,6 +60,8 @@ protected:
 
 extern "C" KSV80_EXPORT const KSV80_SOUND_SERVICE* ksv80_sound_service() { return &service; }
 
+namespace {
+
 TEST_F(FSSound, LoadsOnlyARiffWaveThatFitsItsResource) {
     struct Case {
         const char* what;
@@ -150,3 +152,5 @@ TEST_F(FSSound, HandsOutHandlesAgainAfterRelease) {
         fssound_release(&handle);
     }
 }
+
+}  // namespace

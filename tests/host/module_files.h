@@ -12,6 +12,11 @@
 
 namespace module_files {
 
+// The path of the build's module file NAME ("KSV80_PBrake").
+inline std::string module_path(const char* name) {
+    return std::string(KSV80_GAUGE_DIR) + "/" + name + host::module_extension();
+}
+
 struct ModuleFile {
     std::string path;   // in FOLDER (or its subfolder for a second build)
     std::string label;  // KSV80_Trim, lamps-only/KSV80_Annunciator

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "fixture.h"
+#include "module_files.h"
 
 namespace {
 
@@ -112,9 +113,7 @@ TEST(Panel, EachGaugeKeepsItsOwnTreeAndMouseWhileTokensAndEventsAreShared) {
     EXPECT_EQ(gb.call_count("mouse_list_unregister"), 0);
 }
 
-std::string module_path(const char* name) {
-    return std::string(KSV80_GAUGE_DIR) + "/" + name + host::module_extension();
-}
+using module_files::module_path;
 
 // Two gauges of one module file: the second is a copy, with variables of its
 // own (the payload the knob sets); natively the copy's folder is gone at once.

@@ -6,12 +6,11 @@
 #include <stdexcept>
 
 #include "fixture.h"
+#include "module_files.h"
 
 namespace {
 
-std::string module_path(const char* name) {
-    return std::string(KSV80_GAUGE_DIR) + "/" + name + host::module_extension();
-}
+using module_files::module_path;
 
 TEST(Loader, EveryLoadIsAFreshInstance) {
     host::Host h;

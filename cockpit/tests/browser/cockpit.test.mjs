@@ -1,57 +1,26 @@
 // The live cockpit in a real browser: the page against the running server.
+// (How quickly a click shows is measured alone, in latency.test.mjs.)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { dirname } from 'node:path';
-import { startServer, client, until } from './server.mjs';
-import { openBrowser } from './browser.mjs';
+import { until } from './server.mjs';
+import { openCockpit } from './page.mjs';
 
-let server;
+let cockpit;
 let api;
-let browser;
 let page;
-const pageErrors = [];
+let token;
+let at;
+let canvasDigest;
+let shown;
+let click;
 
 before(async () => {
-  server = await startServer();
-  api = client(server.url);
-  browser = await openBrowser();
-  page = await browser.newPage({ viewport: { width: 1400, height: 1100 } });
-  page.on('pageerror', (e) => pageErrors.push(e.message));
-  await page.goto(server.url);
+  cockpit = await openCockpit();
+  ({ api, page, token, at, canvasDigest, shown, click } = cockpit);
 });
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
-
-const token = async (id) => (await api.getJson(`api/tokens?ids=${id}`))[id];
-
-// The page point over a gauge's pixel (gx, gy), by the gauge element's box.
-async function at(name, gx, gy) {
-  const el = page.locator(`[data-gauge="${name}"]`);
-  const box = await el.boundingBox();
-  const size = await el.evaluate((c) => ({ w: c.width, h: c.height }));
-  return { x: box.x + ((gx + 0.5) * box.width) / size.w, y: box.y + ((gy + 0.5) * box.height) / size.h };
-}
-
-// The gauge's pixels on the page, as a short digest.
-function canvasDigest(name) {
-  return page.evaluate((n) => {
-    const c = document.querySelector(`[data-gauge="${n}"]`);
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let h = 2166136261;
-    for (let i = 0; i < d.length; i += 1) h = Math.imul(h ^ d[i], 16777619);
-    return h >>> 0;
-  }, name);
-}
-
-const shown = (name) => page.evaluate((n) => window.ksv80.panel.gauges.get(n).shown, name);
-
-async function click(name, gx, gy) {
-  const p = await at(name, gx, gy);
-  await page.mouse.click(p.x, p.y);
-}
+after(async () => { await cockpit?.close(); });
 
 test('the page shows every window of the layout, and every gauge at its place', async () => {
   await until(() => page.evaluate(() => window.ksv80 && window.ksv80.frame > 0), 'first frame');
@@ -191,28 +160,6 @@ test('the flap lever set to 20: the flap needle travels there over seconds', asy
   for (let i = 1; i < positions.length; ++i) assert.ok(positions[i] >= positions[i - 1]);
 });
 
-test('a click shows its changed pixels within 100 ms (median of 20)', async () => {
-  await page.evaluate(() => {
-    window.lastDown = 0;
-    document.addEventListener('pointerdown', () => { window.lastDown = performance.now(); }, true);
-  });
-  const latencies = [];
-  for (let i = 0; i < 20; ++i) {
-    const before = await canvasDigest('KSV80_PBrake');
-    await click('KSV80_PBrake', 50, 20);
-    const ms = await until(() => page.evaluate(() => {
-      const d = window.ksv80.panel.drawn.find((e) => e.name === 'KSV80_PBrake' && e.at > window.lastDown);
-      return d && d.at - window.lastDown;
-    }), 'the brake redrawn', 5000, 5);
-    assert.notEqual(await canvasDigest('KSV80_PBrake'), before);
-    latencies.push(ms);
-  }
-  latencies.sort((a, b) => a - b);
-  const median = (latencies[9] + latencies[10]) / 2;
-  console.log(`click to changed pixels: median ${median.toFixed(1)} ms, ` +
-    `min ${latencies[0].toFixed(1)}, max ${latencies[19].toFixed(1)} (20 clicks)`);
-  assert.ok(median < 100, `median ${median} ms`);
-});
 
 test('night dims the panel and turns the panel lighting on; pause and step', async () => {
   const glow = await canvasDigest('KSV80_PLG');
@@ -301,5 +248,5 @@ test('the cockpit as a pilot sees it (screenshot), and the page threw nothing', 
   await page.mouse.move(1, 1);
   await page.screenshot({ path: file, fullPage: true });
   console.log(`screenshot: ${file}`);
-  assert.deepEqual(pageErrors, []);
+  assert.deepEqual(cockpit.pageErrors, []);
 });
