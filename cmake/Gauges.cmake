@@ -38,7 +38,29 @@ endif()
 set(KSV80_GAUGE_DIR ${CMAKE_BINARY_DIR}/gauges)
 set(KSV80_EXPECT_DIR ${CMAKE_BINARY_DIR}/expect)
 set(KSV80_WINDRES i686-w64-mingw32-windres)
+# The Windows modules' compile options (see add_gauge).
+set(KSV80_MODULE_OPTIONS_WIN32 -Os -ffunction-sections -fdata-sections
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-math-errno)
 set_property(GLOBAL PROPERTY KSV80_GAUGE_LIST "")
+
+# The module frame (frame/gauge_frame.cpp), compiled once for every module
+# file, with the modules' flags: what it is made of depends on nothing of the
+# module's own.
+function(ksv80_module_frame)
+    if(TARGET ksv80-module-frame)
+        return()
+    endif()
+    add_library(ksv80-module-frame OBJECT ${CMAKE_SOURCE_DIR}/frame/gauge_frame.cpp)
+    set_target_properties(ksv80-module-frame PROPERTIES UNITY_BUILD OFF)
+    target_include_directories(ksv80-module-frame PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_options(ksv80-module-frame PRIVATE -fno-exceptions -fno-rtti -Wall -Wextra)
+    if(WIN32)
+        target_compile_options(ksv80-module-frame PRIVATE ${KSV80_MODULE_OPTIONS_WIN32})
+    else()
+        set_target_properties(ksv80-module-frame PROPERTIES POSITION_INDEPENDENT_CODE ON
+                                                            CXX_VISIBILITY_PRESET hidden)
+    endif()
+endfunction()
 
 function(add_gauge module)
     cmake_parse_arguments(G "" "VERSION;DESCRIPTION;GAUGE_NAME;RESOURCES;SUBDIR;TARGET;PAINTER"
@@ -82,7 +104,8 @@ function(add_gauge module)
         COMMENT "Compiling the resources of ${G_TARGET}")
 
     list(TRANSFORM G_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
-    add_library(${G_TARGET} SHARED ${G_SOURCES} ${CMAKE_SOURCE_DIR}/frame/gauge_frame.cpp)
+    ksv80_module_frame()
+    add_library(${G_TARGET} SHARED ${G_SOURCES} $<TARGET_OBJECTS:ksv80-module-frame>)
     target_include_directories(${G_TARGET} PRIVATE ${CMAKE_SOURCE_DIR} ${KSV80_PICTURES_DIR})
     target_compile_definitions(${G_TARGET} PRIVATE ${G_DEFINES})
     target_compile_options(${G_TARGET} PRIVATE -fno-exceptions -fno-rtti -Wall -Wextra)
@@ -107,8 +130,7 @@ function(add_gauge module)
         # is constant-initialised and nothing is thread-local, so the frame's
         # own DllMain is the entry point. Auto-imported data would need the
         # start-up's relocation pass, so it is refused at link time.
-        target_compile_options(${G_TARGET} PRIVATE -Os -ffunction-sections -fdata-sections
-                               -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-math-errno)
+        target_compile_options(${G_TARGET} PRIVATE ${KSV80_MODULE_OPTIONS_WIN32})
         set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".gau")
         target_link_options(${G_TARGET} PRIVATE
             -static-libgcc -s -Wl,--no-insert-timestamp -Wl,--gc-sections
@@ -128,6 +150,8 @@ function(add_gauge module)
         add_dependencies(${G_TARGET} ${G_TARGET}_res)
     endif()
 
+    # The module's own sources, for copies of it built otherwise (bench/benchmarks/).
+    set_target_properties(${G_TARGET} PROPERTIES KSV80_MODULE_SOURCES "${G_SOURCES}")
     set_property(GLOBAL APPEND PROPERTY KSV80_GAUGE_LIST
         "${G_TARGET}|${module}|${G_SUBDIR}|${G_GAUGE_NAME}|${G_VERSION}|${G_DESCRIPTION}|${G_RESOURCES}|${CMAKE_CURRENT_LIST_DIR}")
     set_property(GLOBAL APPEND PROPERTY KSV80_GAUGE_TARGETS ${G_TARGET})
