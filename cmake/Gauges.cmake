@@ -38,7 +38,8 @@ endif()
 set(KSV80_GAUGE_DIR ${CMAKE_BINARY_DIR}/gauges)
 set(KSV80_EXPECT_DIR ${CMAKE_BINARY_DIR}/expect)
 set(KSV80_WINDRES i686-w64-mingw32-windres)
-# The Windows modules' compile options (see add_gauge).
+# The modules' compile options, and those of the Windows modules (see add_gauge).
+set(KSV80_MODULE_OPTIONS -fno-exceptions -fno-rtti -Wall -Wextra)
 set(KSV80_MODULE_OPTIONS_WIN32 -Os -ffunction-sections -fdata-sections
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-math-errno)
 set_property(GLOBAL PROPERTY KSV80_GAUGE_LIST "")
@@ -53,7 +54,7 @@ function(ksv80_module_frame)
     add_library(ksv80-module-frame OBJECT ${CMAKE_SOURCE_DIR}/frame/gauge_frame.cpp)
     set_target_properties(ksv80-module-frame PROPERTIES UNITY_BUILD OFF)
     target_include_directories(ksv80-module-frame PRIVATE ${CMAKE_SOURCE_DIR})
-    target_compile_options(ksv80-module-frame PRIVATE -fno-exceptions -fno-rtti -Wall -Wextra)
+    target_compile_options(ksv80-module-frame PRIVATE ${KSV80_MODULE_OPTIONS})
     if(WIN32)
         target_compile_options(ksv80-module-frame PRIVATE ${KSV80_MODULE_OPTIONS_WIN32})
     else()
@@ -108,7 +109,7 @@ function(add_gauge module)
     add_library(${G_TARGET} SHARED ${G_SOURCES} $<TARGET_OBJECTS:ksv80-module-frame>)
     target_include_directories(${G_TARGET} PRIVATE ${CMAKE_SOURCE_DIR} ${KSV80_PICTURES_DIR})
     target_compile_definitions(${G_TARGET} PRIVATE ${G_DEFINES})
-    target_compile_options(${G_TARGET} PRIVATE -fno-exceptions -fno-rtti -Wall -Wextra)
+    target_compile_options(${G_TARGET} PRIVATE ${KSV80_MODULE_OPTIONS})
     target_link_libraries(${G_TARGET} PRIVATE ${G_LIBRARIES})
     # File by file, whatever the build's default: compiled together, the
     # module's code would be laid out otherwise.
