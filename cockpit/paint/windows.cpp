@@ -34,7 +34,8 @@
 
 namespace paint {
 
-namespace {
+// This painter's own names (the painters compile as one unit).
+namespace cockpit_art {
 
 // ---------------------------------------------------------------- the gauges
 
@@ -694,9 +695,10 @@ std::vector<PlacedGauge> alternatives_of(const cockpit::Window& w,
     return out;
 }
 
-}  // namespace
+}  // namespace cockpit_art
 
 void paint_cockpit(PictureSet& pictures) {
+    using namespace cockpit_art;
     const Layouts layouts = our_layouts();
     for (const cockpit::Window& w : layouts.main.windows) {
         if (w.file.empty()) continue;

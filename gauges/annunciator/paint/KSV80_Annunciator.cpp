@@ -17,10 +17,11 @@
 
 namespace paint {
 
+// This painter's own names (the painters compile as one unit).
+namespace annunciator_art {
+
 namespace first = KSV80_Annunciator_pictures;
 namespace lamps_only = KSV80_Annunciator_2_pictures;
-
-namespace {
 
 constexpr int panel_width = 84, panel_height = 161;
 
@@ -265,9 +266,10 @@ void add_lamps(PictureSet& pictures, std::span<const frame::Picture> build, Draw
     }
 }
 
-}  // namespace
+}  // namespace annunciator_art
 
 void paint_KSV80_Annunciator(PictureSet& pictures) {
+    using namespace annunciator_art;
     Canvas background(panel_width, panel_height);
     first_build_background(background);
     pictures.add(first::annunciator_panel, background);
@@ -280,6 +282,7 @@ void paint_KSV80_Annunciator(PictureSet& pictures) {
 }
 
 void paint_KSV80_Annunciator_2(PictureSet& pictures) {
+    using namespace annunciator_art;
     Canvas background(panel_width, panel_height);  // entirely black: only the lamps show
     pictures.add(lamps_only::annunciator_lamps_only_background, background);
     add_lamps(pictures, lamps_only::all, lamps_only_cell);

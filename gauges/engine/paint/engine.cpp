@@ -18,7 +18,8 @@
 
 namespace paint {
 
-namespace {
+// This painter's own names (the painters compile as one unit).
+namespace engine_art {
 
 using namespace engine;
 
@@ -488,9 +489,10 @@ void oil_needle(Canvas& c) {
     needle(c, picture_point(oil_needle_pivot), length(oil_needle_pivot, oil_needle_tip), 2.4, 0.5);
 }
 
-}  // namespace
+}  // namespace engine_art
 
 void paint_KSV80_Engine(PictureSet& pictures) {
+    using namespace engine_art;
     Canvas panel(panel_width, panel_height);
     engine_panel(panel);
     pictures.add(pic::engine_panel, panel);

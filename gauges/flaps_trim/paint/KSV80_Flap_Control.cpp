@@ -13,9 +13,10 @@
 
 namespace paint {
 
-namespace pic = KSV80_Flap_Control_pictures;
+// This painter's own names (the painters compile as one unit).
+namespace flap_control_art {
 
-namespace {
+namespace pic = KSV80_Flap_Control_pictures;
 
 constexpr int plate_width = 139, plate_height = 164;
 constexpr int lever_width = 50, lever_height = 242;
@@ -115,9 +116,10 @@ void lever(Canvas& c, double detent_on_plate) {
     cairo_restore(cr);
 }
 
-}  // namespace
+}  // namespace flap_control_art
 
 void paint_KSV80_Flap_Control(PictureSet& pictures) {
+    using namespace flap_control_art;
     Canvas plate_picture(plate_width, plate_height);
     lever_plate(plate_picture);
     pictures.add(pic::flap_lever_plate, plate_picture);

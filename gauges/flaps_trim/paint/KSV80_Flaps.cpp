@@ -15,9 +15,10 @@
 
 namespace paint {
 
-namespace pic = KSV80_Flaps_pictures;
+// This painter's own names (the painters compile as one unit).
+namespace flaps_art {
 
-namespace {
+namespace pic = KSV80_Flaps_pictures;
 
 constexpr double tau = 6.28318530717958647692;
 
@@ -217,9 +218,10 @@ void vertical_arrow(Canvas& c, Rect r, bool head_up, bool head_down, double shaf
     cairo_restore(cr);
 }
 
-}  // namespace
+}  // namespace flaps_art
 
 void paint_KSV80_Flaps(PictureSet& pictures) {
+    using namespace flaps_art;
     Canvas block(pic::flaps_background);  // entirely black: it gives the gauge its size
     pictures.add(pic::flaps_background, block);
 

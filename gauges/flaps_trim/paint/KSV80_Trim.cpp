@@ -14,9 +14,10 @@
 
 namespace paint {
 
-namespace pic = KSV80_Trim_pictures;
+// This painter's own names (the painters compile as one unit).
+namespace trim_art {
 
-namespace {
+namespace pic = KSV80_Trim_pictures;
 
 constexpr int width = 150, height = 198;
 
@@ -176,9 +177,10 @@ void stab_pointer(PictureSet& pictures) {
     pictures.add(pic::stab_trim_pointer, c);
 }
 
-}  // namespace
+}  // namespace trim_art
 
 void paint_KSV80_Trim(PictureSet& pictures) {
+    using namespace trim_art;
     background(pictures);
     scales(pictures);
     placard(pictures);

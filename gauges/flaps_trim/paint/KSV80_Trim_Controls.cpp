@@ -12,9 +12,10 @@
 
 namespace paint {
 
-namespace pic = KSV80_Trim_Controls_pictures;
+// This painter's own names (the painters compile as one unit).
+namespace trim_controls_art {
 
-namespace {
+namespace pic = KSV80_Trim_Controls_pictures;
 
 constexpr int width = 200, height = 165;
 
@@ -246,9 +247,10 @@ void lever_down(PictureSet& pictures) {
     pictures.add(pic::air_brake_lever_ext, c);
 }
 
-}  // namespace
+}  // namespace trim_controls_art
 
 void paint_KSV80_Trim_Controls(PictureSet& pictures) {
+    using namespace trim_controls_art;
     background(pictures);
     lever_up(pictures);
     lever_down(pictures);

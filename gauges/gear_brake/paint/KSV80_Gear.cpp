@@ -12,9 +12,10 @@
 
 namespace paint {
 
-namespace pic = KSV80_Gear_pictures;
+// This painter's own names (the painters compile as one unit).
+namespace gear_art {
 
-namespace {
+namespace pic = KSV80_Gear_pictures;
 
 constexpr int width = 164, height = 195;
 constexpr double plate_width = 88;
@@ -190,9 +191,10 @@ void emergency_handle(PictureSet& pictures, const frame::Picture& picture, doubl
     pictures.add(picture, c);
 }
 
-}  // namespace
+}  // namespace gear_art
 
 void paint_KSV80_Gear(PictureSet& pictures) {
+    using namespace gear_art;
     background(pictures);
     lock(pictures);
     lever_down(pictures);

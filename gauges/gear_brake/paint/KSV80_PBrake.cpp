@@ -6,9 +6,10 @@
 
 namespace paint {
 
-namespace pic = KSV80_PBrake_pictures;
+// This painter's own names (the painters compile as one unit).
+namespace pbrake_art {
 
-namespace {
+namespace pic = KSV80_PBrake_pictures;
 
 constexpr int width = 103, height = 42;
 constexpr Point handle_centre{51.5, 13.5};
@@ -24,9 +25,10 @@ void handle(Canvas& c, double angle_degrees) {
     t_handle(c, handle_centre, handle_width, handle_height, angle_degrees);
 }
 
-}  // namespace
+}  // namespace pbrake_art
 
 void paint_KSV80_PBrake(PictureSet& pictures) {
+    using namespace pbrake_art;
     Canvas background(width, height);  // entirely see-through: it gives the gauge its size
     pictures.add(pic::parking_brake_background, background);
 

@@ -19,9 +19,10 @@
 
 namespace paint {
 
-namespace pic = KSV80_Overhead_pictures;
+// This painter's own names (the painters compile as one unit).
+namespace overhead_art {
 
-namespace {
+namespace pic = KSV80_Overhead_pictures;
 
 constexpr int panel_width = 414, panel_height = 428;
 
@@ -540,9 +541,10 @@ void needle_picture(Canvas& c) {
     cairo_fill(cr);
 }
 
-}  // namespace
+}  // namespace overhead_art
 
 void paint_KSV80_Overhead(PictureSet& pictures) {
+    using namespace overhead_art;
     using namespace overhead;
 
     Canvas background(panel_width,

@@ -7,9 +7,8 @@
 
 namespace paint {
 
-namespace pic = KSV80_Overhead_Display_Toggle_pictures;
-
 void paint_KSV80_Overhead_Display_Toggle(PictureSet& pictures) {
+    namespace pic = KSV80_Overhead_Display_Toggle_pictures;
     Canvas c(pic::overhead_display_toggle_button);
     const Rect face = push_button(c, {0, 0, 19, 19});
     cairo_t* cr = c.cr();

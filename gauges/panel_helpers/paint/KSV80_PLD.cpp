@@ -8,9 +8,8 @@
 
 namespace paint {
 
-namespace pic = KSV80_PLD_pictures;
-
 void paint_KSV80_PLD(PictureSet& pictures) {
+    namespace pic = KSV80_PLD_pictures;
     Canvas c(pic::panel_light_glow);
     cairo_t* cr = c.cr();
     const double w = c.width(), h = c.height();

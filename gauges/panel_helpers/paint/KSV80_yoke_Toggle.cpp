@@ -8,9 +8,8 @@
 
 namespace paint {
 
-namespace pic = KSV80_yoke_Toggle_pictures;
-
 void paint_KSV80_yoke_Toggle(PictureSet& pictures) {
+    namespace pic = KSV80_yoke_Toggle_pictures;
     Canvas c(pic::yoke_toggle_button);
     const Rect face = push_button(c, {0, 0, 19, 19});
     cairo_t* cr = c.cr();

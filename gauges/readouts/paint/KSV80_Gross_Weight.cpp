@@ -10,9 +10,10 @@
 
 namespace paint {
 
-namespace pic = KSV80_Gross_Weight_pictures;
+// This painter's own names (the painters compile as one unit).
+namespace gross_weight_art {
 
-namespace {
+namespace pic = KSV80_Gross_Weight_pictures;
 
 constexpr int width = 140, height = 88;
 constexpr Rect window{12, 4, 116, 58};
@@ -84,9 +85,10 @@ void black_knob(Canvas& c) {
     cairo_restore(cr);
 }
 
-}  // namespace
+}  // namespace gross_weight_art
 
 void paint_KSV80_Gross_Weight(PictureSet& pictures) {
+    using namespace gross_weight_art;
     Canvas c(width, height);
     plate(c, {0, 0, width, height}, 3);
     for (const Point p : {Point{6.5, 6.5}, Point{width - 6.5, 6.5}, Point{6.5, height - 6.5},

@@ -5,9 +5,8 @@
 
 namespace paint {
 
-namespace pic = KSV80_TAT_pictures;
-
 void paint_KSV80_TAT(PictureSet& pictures) {
+    namespace pic = KSV80_TAT_pictures;
     Canvas background(pic::tat_tas_background);
     pictures.add(pic::tat_tas_background, background);
 }

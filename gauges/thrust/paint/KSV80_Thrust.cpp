@@ -14,9 +14,10 @@
 
 namespace paint {
 
-namespace pic = KSV80_Thrust_pictures;
+// This painter's own names (the painters compile as one unit).
+namespace thrust_art {
 
-namespace {
+namespace pic = KSV80_Thrust_pictures;
 
 constexpr double grip_size = 26, shaft_width = 6;
 // Rows of the lever that show at idle: from the lever's top edge, which the
@@ -105,9 +106,10 @@ void lever(PictureSet& pictures, const frame::Picture& picture, double shaft_lef
     pictures.add(picture, c);
 }
 
-}  // namespace
+}  // namespace thrust_art
 
 void paint_KSV80_Thrust(PictureSet& pictures) {
+    using namespace thrust_art;
     Canvas background(pic::thrust_background);  // entirely see-through: it gives the gauge its size
     pictures.add(pic::thrust_background, background);
     lever(pictures, pic::thrust_lever_left, 17);    // towards the middle lever
