@@ -132,7 +132,10 @@ function(add_gauge module)
         # own DllMain is the entry point. Auto-imported data would need the
         # start-up's relocation pass, so it is refused at link time.
         target_compile_options(${G_TARGET} PRIVATE ${KSV80_MODULE_OPTIONS_WIN32})
-        set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".gau")
+        # (Nothing links a module's import library; each target writes its
+        # own, where two builds of one module file do not meet.)
+        set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".gau"
+            ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/import-libraries/${G_TARGET})
         target_link_options(${G_TARGET} PRIVATE
             -static-libgcc -s -Wl,--no-insert-timestamp -Wl,--gc-sections
             -nostartfiles -Wl,--entry=_DllMain@12 -Wl,--disable-runtime-pseudo-reloc)
