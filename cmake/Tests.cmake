@@ -1,5 +1,11 @@
 # Unit test programs on GoogleTest.
 
+if(KSV80_SANITIZE)
+    set(KSV80_TEST_NO_UB_CHECKS -fno-sanitize=undefined)
+else()
+    set(KSV80_TEST_NO_UB_CHECKS "")
+endif()
+
 # ksv80_add_gtest(TARGET [gtest_discover_tests options...]): links GoogleTest's
 # main and discovers the program's tests. The program's own files build
 # unoptimised and, in the sanitised build, with the address checks but not
@@ -8,16 +14,25 @@
 # calls (the host, the bench, the tools, the modules) keeps its own flags
 # and all its checks. A test file that compiles the code it tests into
 # itself turns them back on (tests/host/format_test.cpp).
+#
+# GoogleTest's header is compiled once, for all the programs: a precompiled
+# header that each program's files reuse. A file built with other flags
+# cannot use it and is marked SKIP_PRECOMPILE_HEADERS; -Winvalid-pch names one
+# that is not.
 function(ksv80_add_gtest target)
     find_package(GTest REQUIRED)
     include(GoogleTest)
-    target_compile_options(${target} PRIVATE -O0 ${KSV80_TEST_NO_UB_CHECKS})
+    if(NOT TARGET ksv80-gtest-header)
+        # (A target builds its precompiled header only if it has a file.)
+        set(unit ${CMAKE_BINARY_DIR}/ksv80-gtest-header.cpp)
+        file(WRITE ${unit} "// GoogleTest's header, precompiled for the unit test programs.\n")
+        add_library(ksv80-gtest-header OBJECT ${unit})
+        target_link_libraries(ksv80-gtest-header PRIVATE GTest::gtest)
+        target_compile_options(ksv80-gtest-header PRIVATE -O0 ${KSV80_TEST_NO_UB_CHECKS})
+        target_precompile_headers(ksv80-gtest-header PRIVATE <gtest/gtest.h>)
+    endif()
+    target_compile_options(${target} PRIVATE -O0 ${KSV80_TEST_NO_UB_CHECKS} -Winvalid-pch)
+    target_precompile_headers(${target} REUSE_FROM ksv80-gtest-header)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
     gtest_discover_tests(${target} ${ARGN})
 endfunction()
-
-if(KSV80_SANITIZE)
-    set(KSV80_TEST_NO_UB_CHECKS -fno-sanitize=undefined)
-else()
-    set(KSV80_TEST_NO_UB_CHECKS "")
-endif()
