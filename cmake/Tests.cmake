@@ -13,7 +13,7 @@ endif()
 # GoogleTest's templates, those doubled the compile time, and what a test
 # calls (the host, the bench, the tools, the modules) keeps its own flags
 # and all its checks. A test file that compiles the code it tests into
-# itself turns them back on (tests/host/format_test.cpp).
+# itself turns them back on (tests/host/format_pair.cpp).
 #
 # GoogleTest's header is compiled once, for all the programs: a precompiled
 # header that each program's files reuse. A file built with other flags

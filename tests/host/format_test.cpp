@@ -12,27 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/readout_format.h"
+#include "format_pair.h"
 
 namespace {
 
-struct Result {
-    int length;
-    std::string text;
-};
-
-Result ours(const char* format, double value, size_t size = 512) {
-    char buffer[512];
-    std::memset(buffer, 'x', sizeof buffer);
-    int n = frame::format_readout(buffer, size, format, value);
-    return {n, size > 0 ? std::string(buffer) : std::string()};
-}
-
-Result libc(const char* format, double value, size_t size = 512) {
-    char buffer[512];
-    int n = std::snprintf(buffer, size, format, value);
-    return {n, size > 0 ? std::string(buffer) : std::string()};
-}
+using format_pair::libc;
+using format_pair::ours;
+using format_pair::random_value;
+using format_pair::Result;
 
 // The gauges' formats, the bench fixture's, and the other flags the
 // formatter takes.
@@ -114,35 +101,6 @@ TEST(ReadoutFormat, EdgeCasesMatchSnprintf) {
         }
 }
 
-// Values of every kind: readout-sized numbers, exact halves and their
-// neighbours, short decimals, and doubles of any exponent.
-double random_value(std::mt19937_64& random) {
-    std::uniform_int_distribution<int> kind(0, 4);
-    std::uniform_real_distribution<double> readout(-200000.0, 200000.0);
-    std::uniform_int_distribution<int64_t> whole(-2000000, 2000000);
-    switch (kind(random)) {
-        case 0: return readout(random);
-        case 1: {  // k/2 or k/20, exactly or one step to either side
-            double v = static_cast<double>(whole(random)) / (random() % 2 ? 2.0 : 20.0);
-            int step = static_cast<int>(random() % 3) - 1;
-            return step == 0 ? v : std::nextafter(v, step * INFINITY);
-        }
-        case 2: return static_cast<double>(whole(random)) / 1000.0;
-        case 3: {  // any finite double
-            double v;
-            do {
-                uint64_t bits = random();
-                std::memcpy(&v, &bits, sizeof v);
-            } while (!std::isfinite(v));
-            return v;
-        }
-        default: {  // any magnitude from 1e-30 to 1e30
-            std::uniform_real_distribution<double> exponent(-30.0, 30.0);
-            return (random() % 2 ? -1 : 1) * std::pow(10.0, exponent(random));
-        }
-    }
-}
-
 // A format and how many random values to try it on: a million for each of
 // the gauges' formats, a hundred thousand for the others.
 struct Sweep {
@@ -191,7 +149,7 @@ TEST(ReadoutFormat, ATextLongerThanTheBufferIsCutAndCountedInFull) {
         EXPECT_EQ(a.text, b.text) << size;
     }
     char untouched = 'x';
-    EXPECT_EQ(frame::format_readout(&untouched, 0, "%3.0f", 5.0), 3);
+    EXPECT_EQ(format_pair::format_into(&untouched, 0, "%3.0f", 5.0), 3);
     EXPECT_EQ(untouched, 'x');
 }
 
@@ -204,7 +162,8 @@ TEST(ReadoutFormat, WhatItCannotFormatIsRefused) {
                  {"%.21f", 1.0},      {"%", 1.0},           {"%5", 1.0}};
     for (const auto& c : cases) {
         char buffer[16] = "untouched";
-        EXPECT_EQ(frame::format_readout(buffer, sizeof buffer, c.format, c.value), -1) << c.format;
+        EXPECT_EQ(format_pair::format_into(buffer, sizeof buffer, c.format, c.value), -1)
+            << c.format;
         EXPECT_STREQ(buffer, "untouched") << c.format;
     }
 }

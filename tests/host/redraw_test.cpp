@@ -10,33 +10,16 @@
 
 #include "host/host.h"
 #include "module_files.h"
+#include "pixel_difference.h"
 
 namespace {
 
 using module_files::random_value;
 using module_files::tokens_read;
+using pixel_difference::Difference;
 
 std::vector<module_files::ModuleFile> module_files_of_build() {
     return module_files::all(KSV80_GAUGE_LIST, KSV80_GAUGE_DIR);
-}
-
-// The number of pixels that differ, and the first of them.
-struct Difference {
-    int count = 0, x = -1, y = -1;
-};
-Difference compare(const host::Image& a, const host::Image& b, const host::Box& outside = {}) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height) return {-1};
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            bool inside = x >= outside.x0 && x < outside.x1 && y >= outside.y0 && y < outside.y1;
-            if (inside || a.at(x, y) == b.at(x, y)) continue;
-            if (d.count++ == 0) {
-                d.x = x;
-                d.y = y;
-            }
-        }
-    return d;
 }
 
 TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
@@ -78,13 +61,13 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
             h.update();
             h.draw();
             ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
-            Difference full = compare(g.framebuffer(), g.redrawn());
+            Difference full = pixel_difference::between(g.framebuffer(), g.redrawn());
             ASSERT_EQ(full.count, 0)
                 << "frame " << frame << ": first at " << full.x << "," << full.y;
             // Nothing outside the reported box changed; nothing at all if
             // nothing was redrawn.
             host::Box box = g.pixels_changed() ? g.dirty_box() : host::Box{};
-            Difference outside = compare(before, g.framebuffer(), box);
+            Difference outside = pixel_difference::between(before, g.framebuffer(), box);
             ASSERT_EQ(outside.count, 0)
                 << "frame " << frame << ": changed outside the dirty box at " << outside.x << ","
                 << outside.y;
@@ -120,7 +103,7 @@ TEST(Redraw, AFrameWhereNothingChangedDrawsNothing) {
         EXPECT_FALSE(g.pixels_changed());
         EXPECT_TRUE(g.dirty_box().empty());
         EXPECT_EQ(g.pixels_version(), version);
-        EXPECT_EQ(compare(before, g.framebuffer()).count, 0);
+        EXPECT_EQ(pixel_difference::between(before, g.framebuffer()).count, 0);
     }
 }
 
