@@ -17,8 +17,8 @@ endif()
 #
 # GoogleTest's header is compiled once, for all the programs: a precompiled
 # header that each program's files reuse. A file built with other flags
-# cannot use it and is marked SKIP_PRECOMPILE_HEADERS; -Winvalid-pch names one
-# that is not.
+# cannot use it and is marked SKIP_PRECOMPILE_HEADERS (GCC warns of one that
+# is not: CMake adds -Winvalid-pch).
 function(ksv80_add_gtest target)
     find_package(GTest REQUIRED)
     include(GoogleTest)
@@ -31,7 +31,7 @@ function(ksv80_add_gtest target)
         target_compile_options(ksv80-gtest-header PRIVATE -O0 ${KSV80_TEST_NO_UB_CHECKS})
         target_precompile_headers(ksv80-gtest-header PRIVATE <gtest/gtest.h>)
     endif()
-    target_compile_options(${target} PRIVATE -O0 ${KSV80_TEST_NO_UB_CHECKS} -Winvalid-pch)
+    target_compile_options(${target} PRIVATE -O0 ${KSV80_TEST_NO_UB_CHECKS})
     target_precompile_headers(${target} REUSE_FROM ksv80-gtest-header)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
     gtest_discover_tests(${target} ${ARGN})
