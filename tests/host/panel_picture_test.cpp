@@ -3,8 +3,11 @@
 // left out, a gauge listed twice loaded twice.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "frame/simulator.h"
 #include "host/panel.h"
@@ -34,7 +37,12 @@ void write_bmp(const fs::path& path, int w, int h, uint32_t rgb) {
 class PanelPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(testing::TempDir()) / "panel-picture";
+        // A folder of the test's own: the runner runs this fixture's tests
+        // side by side, and each writes its layout afresh.
+        dir = fs::path(testing::TempDir()) /
+              ("panel-picture-" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
         fs::create_directories(dir);
         write_bmp(dir / "main.bmp", 40, 25, 0x0AC81E);
         // The parking brake (103 x 42) at its own size and at twice it; the
@@ -50,6 +58,11 @@ protected:
         panel = host::open_panel(h, (dir / "panel.cfg").string(), {KSV80_GAUGE_DIR},
                                  model::State::cold);
         ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+    }
+    void TearDown() override {
+        panel.reset();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
     }
     fs::path dir;
     host::Host h;
