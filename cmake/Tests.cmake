@@ -1,9 +1,9 @@
 # Unit test programs on GoogleTest.
 
+# The unit test programs' own compile options (see ksv80_add_gtest).
+set(KSV80_TEST_OPTIONS -O0)
 if(KSV80_SANITIZE)
-    set(KSV80_TEST_NO_UB_CHECKS -fno-sanitize=undefined)
-else()
-    set(KSV80_TEST_NO_UB_CHECKS "")
+    list(APPEND KSV80_TEST_OPTIONS -fno-sanitize=undefined)
 endif()
 
 # ksv80_add_gtest(TARGET [gtest_discover_tests options...]): links GoogleTest's
@@ -28,10 +28,10 @@ function(ksv80_add_gtest target)
         file(WRITE ${unit} "// GoogleTest's header, precompiled for the unit test programs.\n")
         add_library(ksv80-gtest-header OBJECT ${unit})
         target_link_libraries(ksv80-gtest-header PRIVATE GTest::gtest)
-        target_compile_options(ksv80-gtest-header PRIVATE -O0 ${KSV80_TEST_NO_UB_CHECKS})
+        target_compile_options(ksv80-gtest-header PRIVATE ${KSV80_TEST_OPTIONS})
         target_precompile_headers(ksv80-gtest-header PRIVATE <gtest/gtest.h>)
     endif()
-    target_compile_options(${target} PRIVATE -O0 ${KSV80_TEST_NO_UB_CHECKS})
+    target_compile_options(${target} PRIVATE ${KSV80_TEST_OPTIONS})
     target_precompile_headers(${target} REUSE_FROM ksv80-gtest-header)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
     gtest_discover_tests(${target} ${ARGN})
