@@ -120,7 +120,7 @@ function(add_gauge module)
 
     if(WIN32)
         set(def ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.def)
-        file(WRITE ${def} "LIBRARY \"${module}.gau\"\nEXPORTS\n    Linkage DATA\n    ImportTable DATA\n")
+        file(CONFIGURE OUTPUT ${def} CONTENT "LIBRARY \"${module}.gau\"\nEXPORTS\n    Linkage DATA\n    ImportTable DATA\n" @ONLY)
         set(res_obj ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.res.o)
         add_custom_command(OUTPUT ${res_obj}
             COMMAND ${KSV80_WINDRES} -J res -O coff -i ${res} -o ${res_obj}
@@ -141,7 +141,7 @@ function(add_gauge module)
             -nostartfiles -Wl,--entry=_DllMain@12 -Wl,--disable-runtime-pseudo-reloc)
     else()
         set(map ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.map)
-        file(WRITE ${map} "{ global: Linkage; ImportTable; local: *; };\n")
+        file(CONFIGURE OUTPUT ${map} CONTENT "{ global: Linkage; ImportTable; local: *; };\n" @ONLY)
         set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".so"
             CXX_VISIBILITY_PRESET hidden LINK_DEPENDS ${map})
         target_link_options(${G_TARGET} PRIVATE -Wl,-z,defs -Wl,--version-script=${map})
