@@ -160,8 +160,8 @@ const TurnablePicture& turnable(const Picture& p) {
     Premultiplied out;
     if (!pm.shows[at]) return out;  // all four see-through
     double tx = fx - x0, ty = fy - y0;
-    const Premultiplied* corner[4] = {&pm.pixels[at], &pm.pixels[at + 1], &pm.pixels[at + pm.stride],
-                                    &pm.pixels[at + pm.stride + 1]};
+    const Premultiplied* corner[4] = {&pm.pixels[at], &pm.pixels[at + 1],
+                                      &pm.pixels[at + pm.stride], &pm.pixels[at + pm.stride + 1]};
     double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
 #if defined(__SSE2__)
     __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();

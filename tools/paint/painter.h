@@ -8,9 +8,8 @@
 
 #include <cairo.h>
 
-#include <initializer_list>
-
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -179,8 +178,6 @@ void lamp_lit(Canvas& c, Rect r, Rgb lit, std::string_view legend_text, double c
 void toggle_lever(Canvas& c, Point pivot, double length, double angle_degrees,
                   double shaft_width = 3.5);
 
-// A round knob: grey skirt, dark cap with a highlight, and a white pointer
-// line at pointer_degrees.
 // A round part lit from the top left: its shadow, `spread` wider and moved by
 // `offset`, then the disc filled with a diagonal gradient through `stops`.
 struct GradientStop {
@@ -189,6 +186,9 @@ struct GradientStop {
 };
 void lit_disc(cairo_t* cr, Point centre, double radius, Point offset, double spread,
               std::initializer_list<GradientStop> stops);
+
+// A round knob: grey skirt, dark cap with a highlight, and a white pointer
+// line at pointer_degrees.
 void knob(Canvas& c, Point centre, double radius, double pointer_degrees);
 
 // A T-handle: a bar `width` by `height` with rounded ends in `body` paint,
