@@ -24,9 +24,11 @@ foreach(folder ${folders})
             list(APPEND failures "${module}/${picture} is not committed")
             continue()
         endif()
-        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${folder}/${picture} ${committed}
-                        RESULT_VARIABLE differ)
-        if(differ)
+        # Hashed here rather than compared by a process per picture: the
+        # test reads some 170 pictures.
+        file(SHA256 ${OUT}/${folder}/${picture} drawn_hash)
+        file(SHA256 ${committed} committed_hash)
+        if(NOT drawn_hash STREQUAL committed_hash)
             list(APPEND failures "${module}/${picture} differs from what the painter draws")
         endif()
     endforeach()
