@@ -84,6 +84,30 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
     }
 }
 
+// The comparison the redraw tests rest on finds a single changed pixel
+// anywhere but in the box it is told to leave out.
+TEST(Redraw, TheComparisonFindsEveryChangedPixelOutsideTheLeftOutBox) {
+    host::Image a;
+    a.resize(7, 5);
+    struct Case {
+        int x, y;
+        host::Box except;
+        int count;
+    };
+    for (const Case& c : {Case{0, 0, {}, 1}, Case{6, 4, {}, 1}, Case{3, 2, {0, 0, 7, 1}, 1},
+                          Case{3, 2, {3, 2, 4, 3}, 0}, Case{6, 4, {2, 1, 7, 5}, 0}}) {
+        host::Image b = a;
+        b.pixels[static_cast<size_t>(c.y) * b.width + c.x] = host::rgba(1, 2, 3);
+        Difference d = pixel_difference::between(a, b, c.except);
+        EXPECT_EQ(d.count, c.count) << c.x << "," << c.y;
+        if (c.count) EXPECT_EQ(d.x * 100 + d.y, c.x * 100 + c.y);
+    }
+    EXPECT_EQ(pixel_difference::between(a, a).count, 0);
+    host::Image wider;
+    wider.resize(8, 5);
+    EXPECT_EQ(pixel_difference::between(a, wider).count, -1);
+}
+
 TEST(Redraw, AFrameWhereNothingChangedDrawsNothing) {
     for (const module_files::ModuleFile& file : module_files_of_build()) {
         SCOPED_TRACE(file.label);
