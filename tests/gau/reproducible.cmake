@@ -1,7 +1,8 @@
 # Builds the windows target of one module twice, each time in a fresh folder
 # of its own name, and compares the two .gau files byte for byte.
 #   cmake -DSOURCE=... -DWORK=... -DTOOLCHAIN=... -DTARGET=... -DMODULE=... [-DSUBDIR=...]
-#         -P reproducible.cmake
+#         [-DGENERATOR=...] -P reproducible.cmake
+# GENERATOR is the build system to generate (the calling build's own).
 foreach(var SOURCE WORK TOOLCHAIN TARGET MODULE)
     if(NOT ${var})
         message(FATAL_ERROR "reproducible.cmake needs -D${var}=...")
@@ -9,10 +10,14 @@ foreach(var SOURCE WORK TOOLCHAIN TARGET MODULE)
 endforeach()
 
 file(REMOVE_RECURSE ${WORK})
+set(generator "")
+if(GENERATOR)
+    set(generator -G ${GENERATOR})
+endif()
 set(files "")
 foreach(run first second-build)
     set(dir ${WORK}/${run})
-    execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${dir}
+    execute_process(COMMAND ${CMAKE_COMMAND} ${generator} -S ${SOURCE} -B ${dir}
                             -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_BUILD_TYPE=Release
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
     if(NOT rc EQUAL 0)
