@@ -6,6 +6,13 @@ if(KSV80_SANITIZE)
     list(APPEND KSV80_TEST_OPTIONS -fno-sanitize=undefined)
 endif()
 
+# The temporary folder of the unit tests' files (TMPDIR, which GoogleTest's
+# TempDir() and the C++ library's temp_directory_path() both read): the
+# build's own, so that two builds testing at once on one machine write
+# nothing in the same place.
+set(KSV80_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
+file(MAKE_DIRECTORY ${KSV80_TEST_TMPDIR})
+
 # ksv80_add_gtest(TARGET [gtest_discover_tests options...]): links GoogleTest's
 # main and discovers the program's tests. The program's own files build
 # unoptimised and, in the sanitised build, with the address checks but not
@@ -34,5 +41,5 @@ function(ksv80_add_gtest target)
     target_compile_options(${target} PRIVATE ${KSV80_TEST_OPTIONS})
     target_precompile_headers(${target} REUSE_FROM ksv80-gtest-header)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
-    gtest_discover_tests(${target} ${ARGN})
+    gtest_discover_tests(${target} ${ARGN} PROPERTIES ENVIRONMENT TMPDIR=${KSV80_TEST_TMPDIR})
 endfunction()

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import http from 'node:http';
 import net from 'node:net';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startServer, client, until } from './server.mjs';
@@ -185,10 +185,14 @@ test('a wrong command line or layout stops the server with exit status 2 and a r
     [['--panel', broken], new RegExp(`${broken.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}:5: `)],
     [['--panel', join(dir, 'missing.cfg')], /missing\.cfg/],
   ];
-  for (const [args, reason] of cases) {
-    const run = spawnSync(process.env.KSV80_COCKPIT, args, { encoding: 'utf8', timeout: 30000 });
-    assert.equal(run.status, 2, `${args.join(' ')}: ${run.stderr}`);
-    assert.match(run.stderr, reason, args.join(' '));
-    assert.equal(run.stdout, '', 'no address printed');
+  try {
+    for (const [args, reason] of cases) {
+      const run = spawnSync(process.env.KSV80_COCKPIT, args, { encoding: 'utf8', timeout: 30000 });
+      assert.equal(run.status, 2, `${args.join(' ')}: ${run.stderr}`);
+      assert.match(run.stderr, reason, args.join(' '));
+      assert.equal(run.stdout, '', 'no address printed');
+    }
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 });
