@@ -10,8 +10,10 @@ endif()
 # TempDir() and the C++ library's temp_directory_path() both read): the
 # build's own, so that two builds testing at once on one machine write
 # nothing in the same place.
+# Every program's discovered tests carry it (KSV80_GTEST_PROPERTIES).
 set(KSV80_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
 file(MAKE_DIRECTORY ${KSV80_TEST_TMPDIR})
+set(KSV80_GTEST_PROPERTIES ENVIRONMENT TMPDIR=${KSV80_TEST_TMPDIR})
 
 # ksv80_add_gtest(TARGET [gtest_discover_tests options...]): links GoogleTest's
 # main and discovers the program's tests. The program's own files build
@@ -41,5 +43,5 @@ function(ksv80_add_gtest target)
     target_compile_options(${target} PRIVATE ${KSV80_TEST_OPTIONS})
     target_precompile_headers(${target} REUSE_FROM ksv80-gtest-header)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
-    gtest_discover_tests(${target} ${ARGN} PROPERTIES ENVIRONMENT TMPDIR=${KSV80_TEST_TMPDIR})
+    gtest_discover_tests(${target} ${ARGN} PROPERTIES ${KSV80_GTEST_PROPERTIES})
 endfunction()

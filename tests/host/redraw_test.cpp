@@ -100,7 +100,10 @@ TEST(Redraw, TheComparisonFindsEveryChangedPixelOutsideTheLeftOutBox) {
         b.pixels[static_cast<size_t>(c.y) * b.width + c.x] = host::rgba(1, 2, 3);
         Difference d = pixel_difference::between(a, b, c.except);
         EXPECT_EQ(d.count, c.count) << c.x << "," << c.y;
-        if (c.count) EXPECT_EQ(d.x * 100 + d.y, c.x * 100 + c.y);
+        if (c.count) {
+            EXPECT_EQ(d.x, c.x);
+            EXPECT_EQ(d.y, c.y);
+        }
     }
     EXPECT_EQ(pixel_difference::between(a, a).count, 0);
     host::Image wider;
