@@ -63,6 +63,26 @@ function(ksv80_module_frame)
     endif()
 endfunction()
 
+# ksv80_write_exports(FILE LIBRARY [EXTRA...]): the linker's list of what a
+# module file exports, its two records Linkage and ImportTable (and EXTRA,
+# for the validator's fixtures): for Windows a .def naming the file LIBRARY,
+# natively a version script that keeps every other symbol local.
+function(ksv80_write_exports file library)
+    if(WIN32)
+        set(text "LIBRARY \"${library}\"\nEXPORTS\n    Linkage DATA\n    ImportTable DATA\n")
+        foreach(name ${ARGN})
+            string(APPEND text "    ${name}\n")
+        endforeach()
+    else()
+        set(text "{ global: Linkage; ImportTable;")
+        foreach(name ${ARGN})
+            string(APPEND text " ${name};")
+        endforeach()
+        string(APPEND text " local: *; };\n")
+    endif()
+    file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+endfunction()
+
 function(add_gauge module)
     cmake_parse_arguments(G "" "VERSION;DESCRIPTION;GAUGE_NAME;RESOURCES;SUBDIR;TARGET;PAINTER"
                           "SOURCES;DEFINES;LIBRARIES" ${ARGN})
@@ -120,7 +140,7 @@ function(add_gauge module)
 
     if(WIN32)
         set(def ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.def)
-        file(CONFIGURE OUTPUT ${def} CONTENT "LIBRARY \"${module}.gau\"\nEXPORTS\n    Linkage DATA\n    ImportTable DATA\n" @ONLY)
+        ksv80_write_exports(${def} ${module}.gau)
         set(res_obj ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.res.o)
         add_custom_command(OUTPUT ${res_obj}
             COMMAND ${KSV80_WINDRES} -J res -O coff -i ${res} -o ${res_obj}
@@ -141,7 +161,7 @@ function(add_gauge module)
             -nostartfiles -Wl,--entry=_DllMain@12 -Wl,--disable-runtime-pseudo-reloc)
     else()
         set(map ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.map)
-        file(CONFIGURE OUTPUT ${map} CONTENT "{ global: Linkage; ImportTable; local: *; };\n" @ONLY)
+        ksv80_write_exports(${map} ${module}.so)
         set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".so"
             CXX_VISIBILITY_PRESET hidden LINK_DEPENDS ${map})
         target_link_options(${G_TARGET} PRIVATE -Wl,-z,defs -Wl,--version-script=${map})
