@@ -195,3 +195,22 @@ function(write_gauge_list)
     string(REPLACE ";" "\n" text "${list}")
     file(WRITE ${CMAKE_BINARY_DIR}/gauges.txt "${text}\n")
 endfunction()
+
+# ksv80_gauge_fields(ENTRY PREFIX): what the tests and the benchmarks take of
+# one entry of that list: PREFIX_TARGET, PREFIX_MODULE, PREFIX_SUBDIR and
+# PREFIX_FILE, the module's file below the gauge folder without its extension
+# (KSV80_Engine; lamps-only/KSV80_Annunciator for KSV80_Annunciator_2).
+function(ksv80_gauge_fields entry prefix)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 target)
+    list(GET fields 1 module)
+    list(GET fields 2 subdir)
+    set(file ${module})
+    if(subdir)
+        set(file ${subdir}/${module})
+    endif()
+    set(${prefix}_TARGET ${target} PARENT_SCOPE)
+    set(${prefix}_MODULE ${module} PARENT_SCOPE)
+    set(${prefix}_SUBDIR "${subdir}" PARENT_SCOPE)
+    set(${prefix}_FILE ${file} PARENT_SCOPE)
+endfunction()
