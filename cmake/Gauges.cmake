@@ -197,9 +197,9 @@ function(write_gauge_list)
 endfunction()
 
 # ksv80_gauge_fields(ENTRY PREFIX): what the tests and the benchmarks take of
-# one entry of that list: PREFIX_TARGET, PREFIX_MODULE, PREFIX_SUBDIR and
-# PREFIX_FILE, the module's file below the gauge folder without its extension
-# (KSV80_Engine; lamps-only/KSV80_Annunciator for KSV80_Annunciator_2).
+# one entry of that list: PREFIX_TARGET, PREFIX_MODULE and PREFIX_FILE, the
+# module's file below the gauge folder without its extension (KSV80_Engine;
+# lamps-only/KSV80_Annunciator for KSV80_Annunciator_2).
 function(ksv80_gauge_fields entry prefix)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 target)
@@ -211,6 +211,5 @@ function(ksv80_gauge_fields entry prefix)
     endif()
     set(${prefix}_TARGET ${target} PARENT_SCOPE)
     set(${prefix}_MODULE ${module} PARENT_SCOPE)
-    set(${prefix}_SUBDIR "${subdir}" PARENT_SCOPE)
     set(${prefix}_FILE ${file} PARENT_SCOPE)
 endfunction()
