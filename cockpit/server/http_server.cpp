@@ -1,19 +1,25 @@
-// The HTTP side on Boost.Beast over Boost.Asio, all on one thread.
+// The HTTP side on Boost.Asio, all on one thread: requests are read with
+// Boost.Beast's parser, and answers, which are always a whole body of known
+// length, are written here: with Beast's generic writer this file took 9.4
+// CPU-s to compile instead of 6.5 natively, and 7.4 instead of 5.7 for
+// Windows.
 #include "http_server.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include <array>
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace cockpit {
 namespace {
@@ -28,6 +34,21 @@ constexpr std::size_t kHeaderLimit = 16 * 1024;
 // What is read and thrown away of a refused request before the connection
 // closes, so that the client gets to read the answer instead of a reset.
 constexpr std::size_t kDrainLimit = 1024 * 1024;
+
+// The reason phrases of the statuses the server answers with.
+const char* reason_phrase(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 400: return "Bad Request";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 413: return "Payload Too Large";
+        case 431: return "Request Header Fields Too Large";
+        case 500: return "Internal Server Error";
+        default: return "";
+    }
+}
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -81,18 +102,35 @@ private:
         }
     }
 
+    // The answer goes out as the head (the status line and our few header
+    // fields) and the body. The connection is kept as the request asked
+    // (HTTP/1.1 keeps it unless told to close; 1.0 closes it unless told to
+    // keep it), and the Connection field says so where that is not the
+    // version's default.
     void send(HttpResponse response, bool close_after) {
-        auto message = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(response.status), version_);
-        message->set(http::field::server, "ksv80-cockpit");
-        message->set(http::field::content_type, response.content_type);
-        message->set(http::field::cache_control, "no-store");
-        for (const auto& [name, value] : response.headers) message->set(name, value);
-        message->body() = std::move(response.body);
-        message->keep_alive(!close_after);
-        message->prepare_payload();
-        http::async_write(
-            socket_, *message,
+        struct Message {
+            std::string head, body;
+        };
+        auto message = std::make_shared<Message>();
+        std::string& h = message->head;
+        h += "HTTP/" + std::to_string(version_ / 10) + "." + std::to_string(version_ % 10) + " ";
+        h += std::to_string(response.status) + " " + reason_phrase(response.status) + "\r\n";
+        auto field = [&h](std::string_view name, std::string_view value) {
+            h.append(name).append(": ").append(value).append("\r\n");
+        };
+        field("Server", "ksv80-cockpit");
+        field("Content-Type", response.content_type);
+        field("Cache-Control", "no-store");
+        for (const auto& [name, value] : response.headers) field(name, value);
+        if (version_ >= 11 && close_after) field("Connection", "close");
+        if (version_ < 11 && !close_after) field("Connection", "keep-alive");
+        field("Content-Length", std::to_string(response.body.size()));
+        h += "\r\n";
+        message->body = std::move(response.body);
+        std::array<net::const_buffer, 2> parts{net::buffer(message->head),
+                                               net::buffer(message->body)};
+        net::async_write(
+            socket_, parts,
             [self = shared_from_this(), message, close_after](error_code ec, std::size_t n) {
                 self->bytes_sent_ += n;
                 if (ec) return self->close();

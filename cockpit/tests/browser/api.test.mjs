@@ -163,6 +163,58 @@ test('bad requests: 4xx, a one-line reason, nothing changed, still serving', asy
   assert.equal((await api.get('api/layout')).status, 200);
 });
 
+// Every answer on a connection that sent `bytes` and then stopped sending:
+// status line, header fields (names in lower case) and body.
+async function answersTo(bytes) {
+  const { port } = new URL(server.url);
+  const all = await new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1', () => socket.end(bytes));
+    const chunks = [];
+    socket.on('data', (d) => chunks.push(d));
+    socket.on('end', () => resolve(Buffer.concat(chunks)));
+    socket.on('error', reject);
+  });
+  const answers = [];
+  for (let at = 0; at < all.length;) {
+    const end = all.indexOf('\r\n\r\n', at);
+    assert.ok(end >= 0, `a whole head at byte ${at}`);
+    const [status, ...lines] = all.subarray(at, end).toString('latin1').split('\r\n');
+    const fields = {};
+    for (const line of lines) {
+      const colon = line.indexOf(': ');
+      fields[line.slice(0, colon).toLowerCase()] = line.slice(colon + 2);
+    }
+    const length = Number(fields['content-length']);
+    assert.ok(Number.isInteger(length), `${status}: a Content-Length`);
+    answers.push({ status, fields, body: all.subarray(end + 4, end + 4 + length).toString() });
+    at = end + 4 + length;
+  }
+  return answers;
+}
+
+test('answers keep the connection open as HTTP/1.0 and 1.1 ask, and say how long they are', async () => {
+  const get = (version, extra = '') => `GET /api/layout HTTP/${version}\r\nHost: cockpit\r\n${extra}\r\n`;
+  const CASES = [
+    // what is sent twice on one connection, answers, status line, Connection field
+    [get('1.1'), 2, 'HTTP/1.1 200 OK', undefined],
+    [get('1.1', 'Connection: close\r\n'), 1, 'HTTP/1.1 200 OK', 'close'],
+    [get('1.0'), 1, 'HTTP/1.0 200 OK', undefined],
+    [get('1.0', 'Connection: keep-alive\r\n'), 2, 'HTTP/1.0 200 OK', 'keep-alive'],
+    ['GET /api/nothing HTTP/1.1\r\nHost: cockpit\r\n\r\n', 2, 'HTTP/1.1 404 Not Found', undefined],
+  ];
+  for (const [request, count, status, connection] of CASES) {
+    const answers = await answersTo(request + request);
+    assert.equal(answers.length, count, request);
+    for (const a of answers) {
+      assert.equal(a.status, status, request);
+      assert.equal(a.fields.connection, connection, request);
+      assert.equal(a.fields['cache-control'], 'no-store', request);
+      assert.equal(Buffer.byteLength(a.body), Number(a.fields['content-length']), request);
+    }
+    if (status.endsWith('200 OK')) assert.equal(typeof JSON.parse(answers[0].body).paused, 'boolean');
+  }
+});
+
 test('the sound the overhead plays is served from its own resources', async () => {
   const wav = await fetch(new URL('api/sound.wav?gauge=KSV80_Overhead&id=28672', server.url));
   assert.equal(wav.status, 200);
