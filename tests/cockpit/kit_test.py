@@ -199,6 +199,13 @@ with tempfile.TemporaryDirectory() as tmp:
             check(re.search(rf"^    {re.escape(name.split('/')[-1])}$", uninstall, re.M),
                   f"INSTALL.txt's uninstalling lists lack {name}")
 
+    # The list of where each gauge is on the panel names every gauge file
+    # the panel places.
+    where = install[install.index("\nWhen a gauge does not show\n"):install.index("\nUninstalling\n")]
+    placed = {g for g in gau_files() if "/" not in g}
+    unplaced = placed - set(re.findall(r"\S+\.gau", where))
+    check(not unplaced, f"INSTALL.txt does not say where {sorted(unplaced)} are on the panel")
+
     # The libraries imported by ordinal, as the built files' import tables say.
     needs = set(re.findall(r"^ +(\S+\.gau) needs (\S+), ordinals? ([\d, and]+)$", install, re.M))
     wanted_needs = set()
@@ -235,7 +242,6 @@ with tempfile.TemporaryDirectory() as tmp:
         check(shown[:4] == b"\x89PNG" and shown == from_kit == ours,
               f"{picture} is not window {window} as the bench draws it from either panel.cfg")
     titled = {t.split()[0] for t in page.areas}
-    placed = {g.split("/")[-1] for g in gau_files() if "/" not in g}
     check(titled == placed, f"readme.html names {sorted(titled)} over the pictures,"
           f" the panel places {sorted(placed)}")
 
