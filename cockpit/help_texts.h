@@ -47,7 +47,7 @@ inline constexpr HelpText kHelpTexts[] = {
     {0xAB14, "Fuel switches, engines 1, 2, 3"},
     {0xAB2E, "Fuel crossfeed: XFEED 1, XFEED 3"},
     {0xAA44, "Ignition switches, engines 1, 2, 3"},
-    {0xAB65, "Engine start buttons 1, 2, 3: hold until the engine runs"},
+    {0xAB65, "Engine start buttons 1, 2, 3: need the APU or ground power and the engine's IGN switch on; hold until the engine runs (fuel switch on to light)"},
     {0xAB1A, "Anti-ice: engines 1, 2, 3 and wings"},
     {0xAB57, "Battery"},
     {0xAB3F, "Spare switch (INOP)"},

@@ -130,7 +130,7 @@ constexpr EventMeaning events[] = {
     {e::flaps_up, "flaps_up", Effect::detent_up, t::flap_lever, 0, Engine::none, "", "flap_lever to the next detent up"},
     {e::flaps_down, "flaps_down", Effect::detent_down, t::flap_lever, 0, Engine::none, "", "flap_lever to the next detent down"},
     {e::air_brake_toggle, "air_brake_toggle", Effect::toggle, t::air_brake_lever, 0, Engine::none, "", "air_brake_lever 0 <-> 1"},
-    {e::gear_toggle, "gear_toggle", Effect::reverse, t::gear_lever, 0, Engine::none, "", "gear_lever 0 -> 16383, else -> 0"},
+    {e::gear_toggle, "gear_toggle", Effect::reverse_airborne, t::gear_lever, 0, Engine::none, "", "gear_lever 0 -> 16383, else -> 0; on the ground it stays 16383 (squat switch)"},
     {e::parking_brake_toggle, "parking_brake_toggle", Effect::toggle, t::parking_brake, 0, Engine::none, "", "parking_brake 0 <-> 1"},
     {e::stabilizer_trim_nose_down, "stabilizer_trim_nose_down", Effect::step, t::stabilizer_trim, -stab_trim_step, Engine::none, "", "stabilizer_trim -0.004, limited to -0.35"},
     {e::stabilizer_trim_nose_up, "stabilizer_trim_nose_up", Effect::step, t::stabilizer_trim, stab_trim_step, Engine::none, "", "stabilizer_trim +0.004, limited to 0.35"},

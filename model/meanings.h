@@ -18,6 +18,9 @@ enum class Effect {
     detent_up,         // the token moves to the detent above the one it shows (lower values)
     detent_down,       // the token moves to the detent below the one it shows (higher values)
     reverse,           // the token goes to the other end of its range (0 goes to the top)
+    reverse_airborne,  // as reverse, but on the ground the token stays at the top of its range
+                       // (the gear's squat switch: the gear stays down while the wheels carry
+                       // the aircraft)
     toggle,            // 0 becomes 1, anything else 0
     set_constant,      // the token takes the row's amount
     step,              // the token moves by the row's amount, limited to the token's range

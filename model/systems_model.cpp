@@ -157,8 +157,12 @@ void SystemsModel::apply(const EventMeaning& m, int32_t value, Tokens& tokens) {
             break;
         }
         case Effect::reverse:
+        case Effect::reverse_airborne:
             if (token == nullptr) break;
-            tokens.set(m.token, tokens.get(m.token) == token->min ? token->max : token->min);
+            if (m.effect == Effect::reverse_airborne && on_ground_)
+                tokens.set(m.token, token->max);
+            else
+                tokens.set(m.token, tokens.get(m.token) == token->min ? token->max : token->min);
             break;
         case Effect::toggle: tokens.set(m.token, on(tokens.get(m.token)) ? 0 : 1); break;
         case Effect::set_constant: tokens.set(m.token, m.amount); break;

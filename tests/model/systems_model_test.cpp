@@ -144,7 +144,9 @@ TEST(SystemsModel, FlapLeverOffADetentStepsFromTheDetentItsPictureShows) {
 // ---- Gear.
 
 TEST(SystemsModel, GearCyclesOverSecondsAndReversesMidTravel) {
-    Cockpit c(State::cold);
+    Cockpit c(State::cruise);
+    c.send(e::gear_toggle);  // cruise starts with the gear up
+    c.seconds(7);
     ASSERT_EQ(c[t::gear_lever], 16383);
     ASSERT_EQ(c[t::gear_outer], 16383);
     ASSERT_EQ(c[t::gear_middle], 16383);
@@ -184,6 +186,22 @@ TEST(SystemsModel, GearCyclesOverSecondsAndReversesMidTravel) {
     c.seconds(7);
     EXPECT_EQ(c[t::gear_outer], 16383);
     EXPECT_EQ(c[t::gear_middle], 16383);
+}
+
+TEST(SystemsModel, OnTheGroundTheGearStaysDownWhateverTheLeverIsAskedToDo) {
+    Cockpit c(State::cold);
+    for (int i = 0; i < 3; ++i) {
+        c.send(e::gear_toggle);
+        c.seconds(1);
+        EXPECT_EQ(c[t::gear_lever], 16383) << "toggle " << i;
+        EXPECT_EQ(c[t::gear_outer], 16383);
+        EXPECT_EQ(c[t::gear_middle], 16383);
+    }
+    // A lever found up on the ground (written from outside) goes down.
+    c.tokens.set(t::gear_lever, 0);
+    c.send(e::gear_toggle);
+    c.frame();
+    EXPECT_EQ(c[t::gear_lever], 16383);
 }
 
 // ---- Toggles and switches set by value.

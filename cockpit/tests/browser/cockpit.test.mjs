@@ -107,6 +107,19 @@ test('resting on an engine dial shows its tooltip; the cursor follows the areas'
   await until(() => page.locator('[data-gauge="KSV80_Flap_Control"]').evaluate((c) => c.style.cursor.includes('up.svg')), 'up arrow');
 });
 
+test('no tooltip pops up during a press and hold', async () => {
+  // Two quick moves: the second point's question waits for the hover
+  // interval, so its answer comes back while the button is already down.
+  const p = await at('KSV80_Engine', 60, 40);
+  await page.mouse.move(p.x + 20, p.y + 8);
+  await page.mouse.move(p.x, p.y);
+  await page.mouse.down();
+  await new Promise((r) => setTimeout(r, 1500));
+  const during = await page.locator('[role="tooltip"]').isVisible();
+  await page.mouse.up();
+  assert.equal(during, false, 'tooltip shown during the hold');
+});
+
 test('clicking the parking brake changes its handle', async () => {
   const before = await canvasDigest('KSV80_PBrake');
   const set = await token(323);

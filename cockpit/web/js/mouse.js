@@ -108,13 +108,17 @@ export class Mouse {
     this.hover.busy = false;
   }
 
-  // The tooltip shows once the pointer has rested on an area with a text.
+  // The tooltip shows once the pointer has rested on an area with a text,
+  // never while a press, hold or drag is on (an answer about a point asked
+  // before the press may come back during it).
   restTooltip(text) {
+    if (this.pressed) return;
     if (text === this.hover.text && !this.tooltip.hidden) return;
     this.hideTooltip();
     this.hover.text = text;
     if (!text) return;
     this.hover.timer = setTimeout(() => {
+      if (this.pressed) return;
       this.tooltip.textContent = text;
       this.tooltip.hidden = false;
       const { x, y } = this.hover.at;
