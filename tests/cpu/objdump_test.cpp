@@ -80,16 +80,16 @@ bool shows_later_instruction(const std::string& text) {
     return std::regex_search(text, later);
 }
 
-TEST(ObjdumpAgrees, OnEveryBuiltGau) {
-    std::vector<std::string> files = gau_files();
-    ASSERT_EQ(files.size(), 16u) << KSV80_GAUGE_LIST;
-    for (const std::string& path : files) {
-        SCOPED_TRACE(path);
-        std::string error;
-        std::vector<CodeSection> sections = disassemble(path, error);
-        ASSERT_EQ(error, "");
-        std::size_t compared = 0;
-        for (const CodeSection& s : sections) {
+// Compares the decoder with the disassembler on every code section of the
+// file at PATH; returns what the decoder refused.
+std::vector<cpu::Finding> compare_with_objdump(const std::string& path) {
+    std::vector<cpu::Finding> all;
+    std::string error;
+    std::vector<CodeSection> sections = disassemble(path, error);
+    EXPECT_EQ(error, "");
+    std::size_t compared = 0;
+    for (const CodeSection& s : sections) {
+        [&] {
             ASSERT_FALSE(s.instructions.empty()) << s.name;
             std::vector<std::uint8_t> code;
             std::vector<std::uint32_t> theirs;
@@ -118,9 +118,30 @@ TEST(ObjdumpAgrees, OnEveryBuiltGau) {
                     EXPECT_TRUE(refused) << std::hex << d.address << ": " << d.text;
             }
             compared += ours.size();
-        }
-        EXPECT_GT(compared, 50u);
+            all.insert(all.end(), findings.begin(), findings.end());
+        }();
     }
+    EXPECT_GT(compared, 50u);
+    return all;
+}
+
+TEST(ObjdumpAgrees, OnEveryBuiltGau) {
+    std::vector<std::string> files = gau_files();
+    ASSERT_EQ(files.size(), 16u) << KSV80_GAUGE_LIST;
+    for (const std::string& path : files) {
+        SCOPED_TRACE(path);
+        compare_with_objdump(path);
+    }
+}
+
+// A real file built for later processors (the validator's fixture, built with
+// SSE2 and the C runtime): the same boundaries, and its SSE2 code refused.
+TEST(ObjdumpAgrees, OnAFileBuiltWithSse2) {
+    std::vector<cpu::Finding> found = compare_with_objdump(KSV80_SSE2_FIXTURE);
+    bool sse2 = std::any_of(found.begin(), found.end(), [](const cpu::Finding& f) {
+        return f.instruction.rfind("SSE/SSE2", 0) == 0;
+    });
+    EXPECT_TRUE(sse2) << found.size() << " findings";
 }
 
 }  // namespace
