@@ -17,7 +17,7 @@ constexpr RefusedInstruction refused_table[] = {
     {"SSE prefetch (prefetchnta, prefetcht0-t2)", "0F 18 /0-3",
      "SSE: Pentium III and Athlon XP on"},
     {"multi-byte and hint NOPs (nopw, nopl, endbr32)", "0F 18 /4-7, 0F 19-1F",
-     "Pentium Pro on: an invalid opcode on the Pentium and the K6-2"},
+     "Pentium Pro on: an invalid opcode on the Pentium"},
     {"SSE/SSE2 moves, conversions and compares (movaps, cvtsi2sd, cvttsd2si, ucomisd, comisd)", "0F 28-2F",
      "XMM registers: SSE and SSE2 only"},
     {"CMOVcc", "0F 40-4F",
