@@ -22,13 +22,24 @@ struct HttpRequest {
     std::string path;    // the target up to '?', still percent-encoded
     std::string query;   // after '?', still percent-encoded
     std::string body;
+    unsigned version = 11;  // 10 for HTTP/1.0, 11 for HTTP/1.1
+    bool keep_alive = true;
+    // The header fields the server's checks read, as sent ("" when absent).
+    bool has_host = false;
+    std::string host, origin, content_type, authorization, cookie;
+    // The address the connection came in on ("127.0.0.1", "192.168.1.5", "::1").
+    std::string local_address;
 };
 
 struct HttpResponse {
     int status = 200;
     std::string content_type = "application/json";
     std::string body;
+    // A body shared by many answers (a cached picture); sent instead of body.
+    std::shared_ptr<const std::string> shared_body;
     std::vector<std::pair<std::string, std::string>> headers;
+
+    std::size_t body_size() const { return shared_body ? shared_body->size() : body.size(); }
 
     // A 4xx/5xx answer whose body is the one-line reason.
     static HttpResponse error(int status, std::string reason);
@@ -40,8 +51,15 @@ using Handler = std::function<void(const HttpRequest&, Reply)>;
 
 class HttpServer {
 public:
-    // Bodies over this many bytes are refused (413) without being read.
-    static constexpr std::size_t kBodyLimit = 64 * 1024;
+    // A request head not complete this long after its first byte, and a
+    // connection idle this long (nothing sent to it or read from it), are closed.
+    static constexpr std::chrono::seconds kRequestTime{10};
+    static constexpr std::chrono::seconds kIdleTime{60};
+    // Connections served at once (fewer where the process may open fewer
+    // descriptors); beyond it a connection is answered 503 and closed.
+    static constexpr std::size_t kMaxConnections = 4096;
+    // The pause before accepting again after accepting failed (no descriptor left).
+    static constexpr std::chrono::milliseconds kAcceptPause{100};
 
     // Listens on address:port (port 0 picks a free one). Throws
     // std::runtime_error naming the address when it cannot listen.
@@ -51,19 +69,29 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     uint16_t port() const;
+    // The connections open now, and the most there may be.
+    std::size_t connections() const;
+    std::size_t max_connections() const;
     // Bytes written to clients so far, headers and bodies.
     uint64_t bytes_sent() const;
     // Calls tick every period on the server's thread, on a steady schedule
     // (a late tick does not push the later ones back).
     void every(std::chrono::nanoseconds period, std::function<void()> tick);
-    // Serves until stop() (or forever).
+    // Serves until stop() (or forever). What a tick or an answer throws is
+    // reported on stderr and serving goes on.
     void run();
     void stop();
 
+    struct Impl;  // (its connections reach it)
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// This machine's address on its network, as another device would reach it
+// (IPv6 where v6), for a server listening on every address; "" when it has
+// none. Nothing is sent to find it.
+std::string network_address(bool v6);
 
 }  // namespace cockpit
 
