@@ -7,8 +7,8 @@
 // A connection reads one request, answers it, and only then reads the next,
 // so that a client that sends and never reads holds one answer and no more.
 // Every connection has a deadline: a request must be whole within
-// kRequestTime of its first byte, and a connection that nothing is read from
-// or written to for kIdleTime is closed. A connection's error, or an
+// the request time of its first byte, and a connection that nothing is read
+// from or written to for the idle time is closed (HttpLimits). A connection's error, or an
 // exception of its handler, ends that connection only.
 #include "http_server.h"
 
@@ -81,7 +81,8 @@ struct HttpServer::Impl {
     net::steady_timer accept_pause{context};
     Handler handler;
     uint64_t bytes_sent = 0;
-    std::size_t live = 0, busy = 0, max_live = kMaxConnections;
+    HttpLimits limits;
+    std::size_t live = 0, busy = 0, max_live = 0;
     bool accept_failed = false;
     struct Ticker {
         net::steady_timer timer;
@@ -116,7 +117,7 @@ public:
                 a = net::ip::make_address_v4(net::ip::v4_mapped, a.to_v6());
             local_address_ = a.to_string();
         }
-        idle_until_ = clock::now() + HttpServer::kIdleTime;
+        idle_until_ = clock::now() + server_.limits.idle_time;
         process();
     }
 
@@ -137,7 +138,7 @@ private:
         }
         if (reader_.started() && !request_started_) {
             request_started_ = true;
-            request_until_ = clock::now() + HttpServer::kRequestTime;
+            request_until_ = clock::now() + server_.limits.request_time;
         }
         arm(request_started_ ? std::min(request_until_, idle_until_) : idle_until_);
         RequestReader::Space space = reader_.space();
@@ -147,7 +148,8 @@ private:
                                     if (ec == net::error::eof) self->reader_.end_of_input();
                                     else if (ec) return self->close();
                                     else self->reader_.received(n);
-                                    self->idle_until_ = clock::now() + HttpServer::kIdleTime;
+                                    self->idle_until_ =
+                                        clock::now() + self->server_.limits.idle_time;
                                     self->process();
                                 });
     }
@@ -209,14 +211,14 @@ private:
         const std::string& body = message->shared ? *message->shared : message->body;
         std::array<net::const_buffer, 2> parts{net::buffer(message->head), net::buffer(body)};
         // An answer the client does not take within the idle time closes it.
-        arm(clock::now() + HttpServer::kIdleTime);
+        arm(clock::now() + server_.limits.idle_time);
         net::async_write(
             socket_, parts,
             [self = shared_from_this(), message, close_after](error_code ec, std::size_t n) {
                 self->server_.bytes_sent += n;
                 if (ec || self->closed_) return self->close();
                 if (close_after) return self->drain();
-                self->idle_until_ = clock::now() + HttpServer::kIdleTime;
+                self->idle_until_ = clock::now() + self->server_.limits.idle_time;
                 self->process();
             });
     }
@@ -305,7 +307,7 @@ void HttpServer::Impl::accept() {
             // would fail again at once. Served connections free some.
             if (!accept_failed) report("cannot accept a connection", ec.message().c_str());
             accept_failed = true;
-            accept_pause.expires_after(kAcceptPause);
+            accept_pause.expires_after(limits.accept_pause);
             accept_pause.async_wait([this](error_code e) {
                 if (!e) accept();
             });
@@ -354,16 +356,18 @@ void HttpServer::Impl::schedule(Ticker& t) {
     });
 }
 
-HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handler)
+HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handler, HttpLimits limits)
     : impl_(std::make_unique<Impl>()) {
     impl_->handler = std::move(handler);
+    impl_->limits = limits;
+    impl_->max_live = limits.max_connections;
 #if !defined(_WIN32)
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         impl_->max_live = std::clamp<std::size_t>(
             limit.rlim_cur > kOtherDescriptors * 2 ? limit.rlim_cur - kOtherDescriptors
                                                    : limit.rlim_cur / 2,
-            1, kMaxConnections);
+            1, limits.max_connections);
 #endif
     error_code ec;
     net::ip::address ip = net::ip::make_address(address, ec);

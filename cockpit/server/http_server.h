@@ -49,21 +49,26 @@ using Reply = std::function<void(HttpResponse)>;
 // Called for every well-formed request; calls reply exactly once, now or later.
 using Handler = std::function<void(const HttpRequest&, Reply)>;
 
+// What a server allows each connection.
+struct HttpLimits {
+    // A request not whole this long after its first byte, and a
+    // connection idle this long (nothing read from it or written to it),
+    // are closed.
+    std::chrono::milliseconds request_time{std::chrono::seconds(10)};
+    std::chrono::milliseconds idle_time{std::chrono::seconds(60)};
+    // Connections served at once (fewer where the process may open
+    // fewer descriptors); beyond it a connection is answered 503 and closed.
+    std::size_t max_connections = 4096;
+    // The pause before accepting again after accepting failed (no
+    // descriptor left).
+    std::chrono::milliseconds accept_pause{100};
+};
+
 class HttpServer {
 public:
-    // A request head not complete this long after its first byte, and a
-    // connection idle this long (nothing sent to it or read from it), are closed.
-    static constexpr std::chrono::seconds kRequestTime{10};
-    static constexpr std::chrono::seconds kIdleTime{60};
-    // Connections served at once (fewer where the process may open fewer
-    // descriptors); beyond it a connection is answered 503 and closed.
-    static constexpr std::size_t kMaxConnections = 4096;
-    // The pause before accepting again after accepting failed (no descriptor left).
-    static constexpr std::chrono::milliseconds kAcceptPause{100};
-
     // Listens on address:port (port 0 picks a free one). Throws
     // std::runtime_error naming the address when it cannot listen.
-    HttpServer(const std::string& address, uint16_t port, Handler handler);
+    HttpServer(const std::string& address, uint16_t port, Handler handler, HttpLimits limits = {});
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
