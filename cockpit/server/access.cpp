@@ -35,8 +35,7 @@ std::string_view trim(std::string_view text) {
 bool same_secret(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     unsigned char diff = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
 
@@ -85,12 +84,9 @@ bool Access::own_host(const std::string& host, const std::string& local_address)
     std::string name;
     if (h.size() > port.size() && h.compare(h.size() - port.size(), port.size(), port) == 0)
         name = h.substr(0, h.size() - port.size());
-    else if (port_ == 80 && h.find(':') == std::string::npos)
-        name = h;
-    else if (port_ == 80 && !h.empty() && h.front() == '[' && h.back() == ']')
-        name = h;
-    else
-        return false;
+    else if (port_ == 80 && h.find(':') == std::string::npos) name = h;
+    else if (port_ == 80 && !h.empty() && h.front() == '[' && h.back() == ']') name = h;
+    else return false;
     std::vector<std::string> own = {"127.0.0.1", "localhost", "[::1]"};
     if (!unspecified(listen_)) own.push_back(host_form(listen_));
     if (!local_address.empty()) own.push_back(host_form(lower(local_address)));
@@ -119,15 +115,15 @@ std::optional<HttpResponse> Access::refuse(const HttpRequest& request) const {
         if (request.version >= 11)
             return HttpResponse::error(400, "an HTTP/1.1 request needs a Host field");
     } else if (!own_host(request.host, request.local_address)) {
-        return HttpResponse::error(421, "this server answers to its own address only, not to '" +
-                                            request.host + "'");
+        return HttpResponse::error(
+            421, "this server answers to its own address only, not to '" + request.host + "'");
     }
-    if (!request.origin.empty() && !own_host(request.origin.rfind("http://", 0) == 0
-                                                 ? request.origin.substr(7)
-                                                 : std::string(),
-                                             request.local_address))
-        return HttpResponse::error(403, "requests from other sites are refused (Origin " +
-                                            request.origin + ")");
+    if (!request.origin.empty() &&
+        !own_host(
+            request.origin.rfind("http://", 0) == 0 ? request.origin.substr(7) : std::string(),
+            request.local_address))
+        return HttpResponse::error(
+            403, "requests from other sites are refused (Origin " + request.origin + ")");
     if (request.path.rfind("/api/", 0) == 0) {
         bool sent = false;
         if (!has_token(request, &sent)) {
@@ -152,9 +148,9 @@ std::optional<std::pair<std::string, std::string>> Access::cookie_for(
     auto given = query_value(request.query, "token");
     if (!given || !same_secret(*given, token_)) return std::nullopt;
     // A year: a tablet's bookmark keeps working, the token being kept too.
-    return std::make_pair(std::string("Set-Cookie"),
-                          cookie_name() + "=" + token_ +
-                              "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict");
+    return std::make_pair(
+        std::string("Set-Cookie"),
+        cookie_name() + "=" + token_ + "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict");
 }
 
 // ---- The kept token.
@@ -187,7 +183,8 @@ std::filesystem::path token_file() {
     if (!env("XDG_CONFIG_HOME").empty()) folder = env("XDG_CONFIG_HOME");
 #if defined(_WIN32)
     else if (!env("APPDATA").empty()) folder = env("APPDATA");
-    else if (!env("USERPROFILE").empty()) folder = std::filesystem::path(env("USERPROFILE")) / ".config";
+    else if (!env("USERPROFILE").empty())
+        folder = std::filesystem::path(env("USERPROFILE")) / ".config";
 #else
     else if (!env("HOME").empty()) folder = std::filesystem::path(env("HOME")) / ".config";
 #endif
@@ -201,7 +198,8 @@ void keep(const std::filesystem::path& file, const std::string& token) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec)
-        throw std::runtime_error("cannot make " + file.parent_path().string() + ": " + ec.message());
+        throw std::runtime_error("cannot make " + file.parent_path().string() + ": " +
+                                 ec.message());
     std::filesystem::path temporary = file;
     temporary += ".new";
     std::string text = token + "\n";

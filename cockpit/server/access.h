@@ -35,8 +35,7 @@ public:
 
     // For the page opened with ?token=TOKEN (the right one): the header field
     // that gives it the cookie; nullopt for any other request.
-    std::optional<std::pair<std::string, std::string>> cookie_for(
-        const HttpRequest& request) const;
+    std::optional<std::pair<std::string, std::string>> cookie_for(const HttpRequest& request) const;
 
     const std::string& token() const { return token_; }
     // The cookie's name (one per port: a browser sends a host's cookies to

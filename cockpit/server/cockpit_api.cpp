@@ -322,7 +322,9 @@ HttpResponse CockpitApi::window_png(const Query& q) {
     WindowPicture& picture = window_pictures_[static_cast<std::size_t>(w)];
     if (!picture.png || picture.frame != frame_) {
         host::Image image = panel_.window_picture(w);
-        if (!picture.png || !same_pixels(image, picture.image)) {
+        bool same = picture.png && image.width == picture.image.width &&
+                    image.height == picture.image.height && image.pixels == picture.image.pixels;
+        if (!same) {
             std::vector<uint8_t> bytes = host::encode_png(image);
             picture.png = std::make_shared<const std::string>(bytes.begin(), bytes.end());
             picture.image = std::move(image);
@@ -614,8 +616,6 @@ void CockpitApi::run_steps() {
         if (std::chrono::steady_clock::now() - start >= kStepBudget) break;
     }
 }
-
-
 
 void CockpitApi::run_frame() {
     auto start = std::chrono::steady_clock::now();

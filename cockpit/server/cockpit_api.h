@@ -159,7 +159,7 @@ private:
     std::filesystem::path web_root_;
     const Access& access_;
     bool paused_ = false;
-    int64_t steps_left_ = 0;  // frames of step requests still to run
+    int64_t steps_left_ = 0;        // frames of step requests still to run
     std::size_t stopped_seen_ = 0;  // gauges stopped that the page was told of
     std::vector<WindowPicture> window_pictures_;
     uint64_t frame_ = 0;  // frames run

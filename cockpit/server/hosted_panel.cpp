@@ -95,7 +95,8 @@ void HostedPanel::guarded_call(int index, Body&& body) const {
 
 void HostedPanel::frame() {
     // A held button's tick comes first, so what it sends is in this step.
-    if (pressed_ >= 0 && running(pressed_)) guarded_call(pressed_, [](host::Gauge& g) { g.tick(); });
+    if (pressed_ >= 0 && running(pressed_))
+        guarded_call(pressed_, [](host::Gauge& g) { g.tick(); });
     collect(pressed_);
     panel_->frame();
     collect(-1);

@@ -356,7 +356,8 @@ void HttpServer::Impl::schedule(Ticker& t) {
     });
 }
 
-HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handler, HttpLimits limits)
+HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handler,
+                       HttpLimits limits)
     : impl_(std::make_unique<Impl>()) {
     impl_->handler = std::move(handler);
     impl_->limits = limits;
@@ -364,10 +365,10 @@ HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handle
 #if !defined(_WIN32)
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        impl_->max_live = std::clamp<std::size_t>(
-            limit.rlim_cur > kOtherDescriptors * 2 ? limit.rlim_cur - kOtherDescriptors
-                                                   : limit.rlim_cur / 2,
-            1, limits.max_connections);
+        impl_->max_live = std::clamp<std::size_t>(limit.rlim_cur > kOtherDescriptors * 2
+                                                      ? limit.rlim_cur - kOtherDescriptors
+                                                      : limit.rlim_cur / 2,
+                                                  1, limits.max_connections);
 #endif
     error_code ec;
     net::ip::address ip = net::ip::make_address(address, ec);

@@ -97,8 +97,7 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
                 return std::nullopt;
             }
             o.token = *v;
-        }
-        else if (a == "--port" || a == "--stats") {
+        } else if (a == "--port" || a == "--stats") {
             auto n = whole_number(*v, 0, a == "--port" ? 65535 : 86400);
             if (!n) {
                 std::cerr << "ksv80-cockpit: " << a << " " << *v << ": not a number in range\n";
@@ -201,8 +200,9 @@ int main(int argc, char** argv) {
                 std::vector<cockpit::LivePanel::Stopped> stopped = panel.stopped();
                 if (stopped.size() < reported_stops) reported_stops = 0;  // started again
                 for (; reported_stops < stopped.size(); ++reported_stops)
-                    std::cerr << "ksv80-cockpit: stopped " << panel.gauges()[stopped[reported_stops].gauge].name
-                              << ": " << stopped[reported_stops].why << "\n";
+                    std::cerr << "ksv80-cockpit: stopped "
+                              << panel.gauges()[stopped[reported_stops].gauge].name << ": "
+                              << stopped[reported_stops].why << "\n";
             });
         if (o.stats_seconds > 0) {
             auto last = std::make_shared<cockpit::CockpitApi::Traffic>(api.traffic());

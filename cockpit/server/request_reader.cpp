@@ -67,8 +67,7 @@ struct RequestReader::Impl {
             return HttpResponse::error(413, "the request body is over 64 KiB");
         if (ec == http::error::header_limit)
             return HttpResponse::error(431, "the request head is over 16 KiB");
-        if (over_extensions)
-            return HttpResponse::error(431, "the chunk extensions are over 4 KiB");
+        if (over_extensions) return HttpResponse::error(431, "the chunk extensions are over 4 KiB");
         return HttpResponse::error(400, "malformed HTTP request: " + ec.message());
     }
 
@@ -110,8 +109,8 @@ struct RequestReader::Impl {
                 *refusal = HttpResponse::error(400, "the request was cut short");
                 return Result::refused;
             }
-            std::size_t used = parser->put(
-                boost::asio::const_buffer(buffer.data() + begin, end - begin), ec);
+            std::size_t used =
+                parser->put(boost::asio::const_buffer(buffer.data() + begin, end - begin), ec);
             begin += used;
             if (ec == http::error::need_more) {
                 if (eof) {
@@ -121,8 +120,9 @@ struct RequestReader::Impl {
                 compact();
                 if (end == buffer.size()) {
                     *refusal = HttpResponse::error(
-                        431, "a line of the request (a chunk header or a trailer field) is "
-                             "over 32 KiB");
+                        431,
+                        "a line of the request (a chunk header or a trailer field) is "
+                        "over 32 KiB");
                     return Result::refused;
                 }
                 return Result::need_more;

@@ -21,7 +21,8 @@ public:
         windows_ = {{"00", 0, "Main", "MAIN", 64, 32, 7}, {"01", 1, "Overhead", "OVH", 32, 32, 1}};
         gauges_ = {{"KSV80_PBrake", "KSV80_PBrake", 0, 0, 0, 16, 16, 16, 16},
                    {"KSV80_Overhead", "KSV80_Overhead", 1, 4, 4, 24, 24, 24, 24}};
-        for (int i = 0; i < 2; ++i) framebuffers_[i].resize(gauges_[i].pixel_width, gauges_[i].pixel_height);
+        for (int i = 0; i < 2; ++i)
+            framebuffers_[i].resize(gauges_[i].pixel_width, gauges_[i].pixel_height);
     }
     const std::vector<WindowInfo>& windows() const override { return windows_; }
     bool window_visible(int w) const override { return shown_[w]; }

@@ -63,7 +63,12 @@ TEST(Access, HostOriginTokenAndType) {
              r.local_address = "192.168.1.5";
          },
          421, 421},
-        {"no Host in HTTP/1.1", [](HttpRequest& r) { r.has_host = false; r.host = ""; }, 400, 400},
+        {"no Host in HTTP/1.1",
+         [](HttpRequest& r) {
+             r.has_host = false;
+             r.host = "";
+         },
+         400, 400},
         {"no Host in HTTP/1.0",
          [](HttpRequest& r) {
              r.has_host = false;
@@ -132,8 +137,8 @@ TEST(Access, TheCookieOnlyForThePageOpenedWithTheToken) {
     auto cookie = access.cookie_for(page);
     ASSERT_TRUE(cookie);
     EXPECT_EQ(cookie->first, "Set-Cookie");
-    EXPECT_EQ(cookie->second,
-              "ksv80_cockpit_8080=" + token + "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict");
+    EXPECT_EQ(cookie->second, "ksv80_cockpit_8080=" + token +
+                                  "; Path=/; Max-Age=31536000; HttpOnly; SameSite=Strict");
     page.query = "token=" + token + "x";
     EXPECT_FALSE(access.cookie_for(page));
 }

@@ -15,15 +15,17 @@ namespace fs = std::filesystem;
 class Restart : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("ksv80-restart-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        dir =
+            fs::temp_directory_path() /
+            ("ksv80-restart-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (const char* ext : {".so", ".res"})
             fs::copy_file(fs::path(KSV80_GAUGE_DIR) / (std::string("KSV80_PBrake") + ext),
                           dir / (std::string("KSV80_PBrake") + ext));
-        std::ofstream(dir / "panel.cfg") << "[Window Titles]\nWindow00=Main\n[Window00]\n"
-                                            "size_mm=200,100\ngauge00=KSV80_PBrake!KSV80_PBrake, 0, 0\n";
+        std::ofstream(dir / "panel.cfg")
+            << "[Window Titles]\nWindow00=Main\n[Window00]\n"
+               "size_mm=200,100\ngauge00=KSV80_PBrake!KSV80_PBrake, 0, 0\n";
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;

@@ -91,7 +91,6 @@ protected:
     std::atomic<bool> release{false};
 };
 
-
 double seconds_since(clock_type::time_point t) {
     return std::chrono::duration<double>(clock_type::now() - t).count();
 }
@@ -135,7 +134,9 @@ TEST_F(Server, BeyondTheCapA503AndServedAgainAfterwards) {
 
 TEST_F(Server, TheNextRequestWaitsForTheAnswerAndAThrowEndsNothing) {
     tcp::socket s = connect();
-    send(s, "GET /later HTTP/1.1\r\nHost: h\r\n\r\nGET /b HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+    send(s,
+         "GET /later HTTP/1.1\r\nHost: h\r\n\r\nGET /b HTTP/1.1\r\nHost: h\r\nConnection: "
+         "close\r\n\r\n");
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(handled, 1);  // the second request is not read yet
     release = true;

@@ -46,13 +46,15 @@ Outcome feed(const std::string& bytes, std::size_t step = 4096, bool end = true)
     }
 }
 
-const std::string post = "POST /api/tokens HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n";
+const std::string post =
+    "POST /api/tokens HTTP/1.1\r\nHost: h\r\nTransfer-Encoding: chunked\r\n\r\n";
 
 TEST(RequestReader, ReadsRequestsInOrderWithTheirFields) {
     std::string two =
         "GET /api/layout?x=1 HTTP/1.1\r\nHost: 127.0.0.1:8\r\nOrigin: http://o\r\n"
         "Authorization: Bearer t\r\nCookie: c=1\r\n\r\n"
-        "POST /api/tokens HTTP/1.0\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+        "POST /api/tokens HTTP/1.0\r\nContent-Type: application/json\r\nContent-Length: "
+        "2\r\n\r\n{}";
     for (std::size_t step : {1u, 7u, 4096u}) {
         Outcome o = feed(two, step);
         ASSERT_EQ(o.requests.size(), 2u) << step;
@@ -97,11 +99,14 @@ TEST(RequestReader, EveryPartHeldToItsLimit) {
         {"a long chunk extension", post + "2;" + std::string(5000, 'e') + "\r\n{}\r\n0\r\n\r\n",
          431},
         {"an endless chunk extension", post + "2;" + std::string(40000, 'e'), 431},
-        {"extensions adding up", post + [] {
-             std::string s;
-             for (int i = 0; i < 300; ++i) s += "1;ext=aaaaaaaaaa\r\nx\r\n";
-             return s;
-         }() + "0\r\n\r\n",
+        {"extensions adding up",
+         post +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 300; ++i) s += "1;ext=aaaaaaaaaa\r\nx\r\n";
+                 return s;
+             }() +
+             "0\r\n\r\n",
          431},
         {"not HTTP", "NOT HTTP AT ALL\r\n\r\n", 400},
         {"a bad chunk size", post + "zz\r\n", 400},

@@ -437,3 +437,39 @@ test('a state change while the layout file is gone: the cockpit changes state an
     rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('on the network (--listen 0.0.0.0): the same rules, the address with a warning and its QR code', async () => {
+  const config = configFolder();
+  const { command, args, env } = serverCommand(['--port', '0', '--listen', '0.0.0.0'], config);
+  const child = spawn(command, args, { env });
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  try {
+    const line = await new Promise((resolve, reject) => {
+      let out = '';
+      child.stdout.on('data', (d) => { out += d; if (out.includes('\n')) resolve(out.split('\n')[0]); });
+      child.once('exit', (c) => reject(new Error(`exited ${c}: ${stderr}`)));
+    });
+    const m = /^http:\/\/([0-9.]+):(\d+)\/\?token=([0-9a-f]{32})$/.exec(line);
+    assert.ok(m, line);
+    const [, address, port, token] = m;
+    await until(() => /anyone who has this address can fly it/.test(stderr), 'the warning');
+    if (address !== '127.0.0.1') {
+      await until(() => stderr.includes(`open on a device of the network: ${line}`), 'the address on stderr');
+      if (native) {
+        await until(() => (stderr.match(/\x1b\[30;47m[ \u2580\u2584\u2588]+\x1b\[0m/g) || []).length > 10, 'the QR code');
+        assert.match(stderr, /\u2588\u2580\u2580\u2580\u2580\u2580\u2588/, 'a finder pattern');
+      }
+    }
+    // Reached by that address: served with the token, refused without it or by another name.
+    const url = `http://${address}:${port}/api/layout`;
+    assert.equal((await fetch(url, { headers: { Authorization: `Bearer ${token}` } })).status, 200);
+    assert.equal((await fetch(url)).status, 401);
+    const { text } = await exchange(`GET /api/layout HTTP/1.1\r\nHost: evil.example:${port}\r\n` +
+      `Authorization: Bearer ${token}\r\nConnection: close\r\n\r\n`, { port: Number(port) });
+    assert.equal(status(text), 421);
+  } finally {
+    child.kill('SIGTERM');
+    rmSync(config, { recursive: true, force: true });
+  }
+});
