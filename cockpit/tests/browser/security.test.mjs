@@ -229,7 +229,9 @@ test('chunk extensions and trailers are held to limits; the 65,534-byte trailer 
     flood(post, Buffer.from('1\r\nx\r\n'.repeat(10000)), 64 << 20),
   ]);
   for (const f of floods) {
-    assert.ok([400, 413, 431].includes(status(f.text)), `answered ${JSON.stringify(f.text.slice(0, 80))} after ${f.sent} bytes`);
+    // The answer, unless the reset that ends a connection still sending lost it.
+    assert.ok(f.text === '' || [400, 413, 431].includes(status(f.text)),
+      `answered ${JSON.stringify(f.text.slice(0, 80))} after ${f.sent} bytes`);
     assert.ok(f.sent < 32 << 20, `cut off after ${f.sent} bytes`);
   }
   if (native) {
