@@ -143,7 +143,9 @@ async function main() {
       page.frame = f.frame;
       if (f.paused !== page.paused) showPaused(f.paused);
       if (state.value !== f.state) state.value = f.state;
-      status.textContent = `frame ${f.frame}${f.paused ? ' (paused)' : ''}`;
+      const stopped = Object.keys(f.stopped || {});
+      status.textContent = `frame ${f.frame}${f.paused ? ' (paused)' : ''}` +
+        (stopped.length ? ` \u00b7 stopped by a fault: ${stopped.join(', ')}` : '');
     } catch (err) {
       showError(err);
       await new Promise((r) => setTimeout(r, 1000));
