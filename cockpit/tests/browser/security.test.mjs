@@ -276,7 +276,7 @@ test('window pictures are made once, and no answer costs more than about a frame
 test('clients that pipeline and never read hold one answer each; others are served', async () => {
   const sockets = [];
   const request = `GET /api/window.png?window=00 HTTP/1.1\r\n${host()}${bearer()}\r\n`.repeat(50);
-  for (let i = 0; i < 100; ++i) {
+  for (let i = 0; i < 200; ++i) {
     const s = net.connect(server.port, '127.0.0.1', () => s.write(request));
     s.on('error', () => {});
     s.pause();  // never reads
@@ -288,7 +288,7 @@ test('clients that pipeline and never read hold one answer each; others are serv
   const ms = performance.now() - t;
   for (const s of sockets) s.destroy();
   assert.equal(layout.status, 200);
-  assert.ok(ms < 1000, `another client answered in ${ms.toFixed(0)} ms`);
+  assert.ok(ms < 500, `another client answered in ${ms.toFixed(0)} ms`);
   if (native) assert.ok(rssKiB(server.pid) < 1024 * 1024, 'memory stays bounded');
 });
 
