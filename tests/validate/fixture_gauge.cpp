@@ -61,7 +61,13 @@ static constinit ELEMENT_ICON handle = frame::icon_element({
     .image_flags = 0x3
 });
 
+#if defined(BREAK_RECORD_POINTERS)
+// A child that points outside the module's image (where nothing is mapped).
+static ELEMENT_HEADER* const children[] = {&handle.header, reinterpret_cast<ELEMENT_HEADER*>(0x10),
+                                           nullptr};
+#else
 static ELEMENT_HEADER* const children[] = {&handle.header, &readout_element.header, nullptr};
+#endif
 
 static constinit ELEMENT_STATIC background = frame::static_element(
     {.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1, .children = children});

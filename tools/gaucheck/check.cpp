@@ -390,7 +390,8 @@ std::vector<std::string> check_native_twin(const std::string& so_path, const Mod
             problems.push_back("native twin: gauge name \"" + std::string(name ? name : "(null)") +
                                "\", the module list says \"" + entry.gauge_name + "\"");
         h.install();
-        for (const std::string& fault : h.faults()) problems.push_back("native twin: " + fault);
+        for (const host::Fault& fault : h.faults())
+            problems.push_back("native twin: " + fault.text);
         for (const host::ElementState& s : h.elements())
             for (const host::Picture* p : s.pictures)
                 if (p) used.insert(p->id);
