@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "host/bytes.h"
+#include "host/resources.h"
 #include "pe_builder.h"
 
 using namespace gaucheck;
@@ -88,9 +89,9 @@ TEST(GauCheck, EachFaultIsReported) {
         {"export time stamp", [](FixtureDll& d, ModuleEntry&) { d.export_timestamp = 1; },
          "export directory has a time stamp"},
         {"export name", [](FixtureDll& d, ModuleEntry&) { d.dll_name = "KSV80_Test.dll"; },
-         "export directory names the DLL \"KSV80_Test.dll\", not \"KSV80_Test.gau\""},
+         "export-name: the export directory names \"KSV80_Test.dll\", the file is KSV80_Test.gau"},
         {"exports are code", [](FixtureDll& d, ModuleEntry&) { d.exports_in_code = true; },
-         "export Linkage is in the executable section .text"},
+         "exports: export ImportTable is code (section .text), not data"},
         {"ordinal export", [](FixtureDll& d, ModuleEntry&) { d.extra_ordinal_export = true; },
          "export by ordinal only: 3"},
         {"gauge name", [](FixtureDll& d, ModuleEntry&) { d.gauge_name = "KSV80_Tset"; },
@@ -99,7 +100,7 @@ TEST(GauCheck, EachFaultIsReported) {
          [](FixtureDll& d, ModuleEntry&) {
              d.imports_by_name.push_back({"USER32.dll", {"MessageBoxA"}});
          },
-         "imports USER32.dll"},
+         "imports: imports USER32.dll, which is not the C runtime"},
         {"import by name",
          [](FixtureDll& d, ModuleEntry&) {
              d.imports_by_name.push_back({"FSSound.dll", {"Play"}});
@@ -124,7 +125,7 @@ TEST(GauCheck, EachFaultIsReported) {
          [](FixtureDll& d, ModuleEntry&) {
              std::erase_if(d.resources, [](auto& r) { return r.id == 1; });
          },
-         "0 version resources, not 1"},
+         "version: 0 version resources, not 1"},
         {"missing bitmap",
          [](FixtureDll& d, ModuleEntry&) {
              std::erase_if(d.resources, [](auto& r) { return r.id == 0x2003; });
@@ -264,9 +265,9 @@ TEST(GauCheck, BitmapHeaderThatLies) {
         std::vector<uint8_t> dib = make_dib(20, 10, 8, compression_none);
         c.damage(dib);
         try {
-            read_dib(dib);
+            host::read_dib_info(dib);
             ADD_FAILURE() << c.lie << ": accepted";
-        } catch (const PeError& e) {
+        } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << c.lie << ": " << e.what();
         }
@@ -295,9 +296,9 @@ TEST(GauCheck, BitmapHeaderThatLies) {
         le::write32(dib, 20, 0);
         c.damage(dib);
         try {
-            read_dib(dib);
+            host::read_dib_info(dib);
             ADD_FAILURE() << c.lie << ": accepted";
-        } catch (const PeError& e) {
+        } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << c.lie << ": " << e.what();
         }

@@ -30,7 +30,7 @@ struct NoiseLinkage {
 static_assert(offsetof(NoiseLinkage, gauge_list) == offsetof(GAUGESLINKAGE, gauge_list));
 
 constexpr NoiseLinkage noise_linkage() {
-    NoiseLinkage l{0x13, module_init, module_deinit, {0, 0, 0}, {}};
+    NoiseLinkage l{linkage_module_id, module_init, module_deinit, {0, 0, 0}, {}};
     uint64_t x = 0x243F6A8885A308D3ull;
     for (size_t i = 0; i < noise_words; ++i) {
         x ^= x << 13;
@@ -45,5 +45,5 @@ constexpr NoiseLinkage noise_linkage() {
 
 extern "C" {
 FIXTURE_EXPORT constinit NoiseLinkage Linkage = noise_linkage();
-FIXTURE_EXPORT constinit IMPORTTABLE ImportTable = {0x0F, nullptr, {0, 0}};
+FIXTURE_EXPORT constinit IMPORTTABLE ImportTable = {import_table_panels_id, nullptr, {0, 0}};
 }

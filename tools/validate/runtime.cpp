@@ -362,10 +362,11 @@ std::string tree_difference(const TreeSnapshot& before, const TreeSnapshot& afte
     return "";
 }
 
-std::vector<MOUSERECT> snapshot_mouse(const MOUSERECT* list) {
+// The mouse area list the gauge installed, as far as it lies in its image.
+std::vector<MOUSERECT> snapshot_mouse(const host::LoadedModule& m, const MOUSERECT* list) {
     std::vector<MOUSERECT> out;
     if (list == nullptr) return out;
-    for (int i = 0; i < 4096; ++i) {
+    for (int i = 0; i < 4096 && m.in_image(list + i, sizeof *list); ++i) {
         out.push_back(list[i]);
         if (list[i].rect_type == MOUSE_RECT_EOL) break;
     }
@@ -674,15 +675,18 @@ void Run::check_faults(Check phase) {
 void Run::check_records() {
     std::vector<std::string> p;
     host::LoadedModule& m = host_->module();
-    if (m.linkage()->module_id != 0x13)
-        p.push_back("Linkage module id " + std::to_string(m.linkage()->module_id) + ", not 0x13");
-    if (m.import_table()->panels_id != 0x0F)
-        p.push_back("ImportTable id " + std::to_string(m.import_table()->panels_id) + ", not 0xF");
+    if (m.linkage()->module_id != linkage_module_id)
+        p.push_back("Linkage module id " + hex_text(m.linkage()->module_id) + ", not " +
+                    hex_text(linkage_module_id));
+    if (m.import_table()->panels_id != import_table_panels_id)
+        p.push_back("ImportTable id " + hex_text(m.import_table()->panels_id) + ", not " +
+                    hex_text(import_table_panels_id));
     if (m.linkage()->module_init == nullptr || m.linkage()->module_deinit == nullptr)
         p.push_back("Linkage lacks its init or deinit routine");
     GAUGEHDR& g = host_->gauge();
-    if (g.gauge_header_version != 610)
-        p.push_back("gauge header version " + std::to_string(g.gauge_header_version) + ", not 610");
+    if (g.gauge_header_version != gauge_header_version_number)
+        p.push_back("gauge header version " + std::to_string(g.gauge_header_version) + ", not " +
+                    std::to_string(gauge_header_version_number));
     if (g.gauge_name == nullptr || g.gauge_name[0] == '\0') p.push_back("the gauge has no name");
     if (g.elements_list == nullptr || g.elements_list[0] == nullptr)
         p.push_back("the gauge has no background element");
@@ -758,7 +762,7 @@ void Run::check_state() {
                  "expect flags index=" + std::to_string(i) + " " + hex_text(want));
         }
     }
-    if (!same_mouse(mouse_, snapshot_mouse(mouse_list_)))
+    if (!same_mouse(mouse_, snapshot_mouse(host_->module(), mouse_list_)))
         fail(Check::mouse_list, "the mouse area list changed while the gauge ran");
 }
 
@@ -957,7 +961,7 @@ int Run::run() {
                         }
                     }
                 }
-                mouse_ = snapshot_mouse(mouse_list_);
+                mouse_ = snapshot_mouse(host_->module(), mouse_list_);
             }
             frames(cycle);
             current_ = Check::registrations;

@@ -5,12 +5,11 @@
 #include <set>
 
 #if !defined(_WIN32)
-#include "elf.h"
+#include "elf_file.h"
 #endif
 #include "host/host.h"
 #include "host/resources.h"
 #include "host/system.h"
-#include "check.h"
 #include "pe.h"
 
 #if defined(_WIN32)
@@ -253,6 +252,13 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
 #endif
 
 }  // namespace
+
+std::vector<Result> pe_file_checks(const gaucheck::PeFile& pe, const std::string& path,
+                                   int strictness) {
+    Checks c{path, {}};
+    pe_checks(pe, path, strictness, c);
+    return c.results;
+}
 
 StaticOutcome static_checks(const std::string& path, int strictness) {
     StaticOutcome out;
