@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "host/resources.h"
 #include "host/system.h"
+#include "tools/cpu/pentium_instructions.h"
 #include "pe.h"
 
 #if defined(_WIN32)
@@ -188,6 +189,37 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
             else check_bitmap(r.id.number, r.data, p);
         }
     c.add(Check::resources, p);
+
+    if (strictness >= info(Check::processor).strictness) {
+        // Every executable section swept from its start, up to the lists of
+        // constructors and destructors the linker puts at the end of the code.
+        size_t count = 0;
+        std::string first;
+        for (const Section& s : pe.sections) {
+            if (!s.executable()) continue;
+            std::vector<uint8_t> code;
+            try {
+                code = pe.read(s.virtual_address,
+                               std::min(s.virtual_size ? s.virtual_size : s.raw_size, s.raw_size));
+            } catch (const PeError& e) {
+                if (first.empty()) first = std::string("section ") + s.name + ": " + e.what();
+                ++count;
+                continue;
+            }
+            size_t size = code.size() - cpu::constructor_lists_size(code.data(), code.size());
+            for (const cpu::Finding& f :
+                 cpu::find_post_pentium(code.data(), size, pe.image_base + s.virtual_address)) {
+                if (first.empty())
+                    first = f.instruction + " at " + hex_id(f.address) + " (" + f.reason + ")";
+                ++count;
+            }
+        }
+        p.clear();
+        if (count)
+            p.push_back(std::to_string(count) + " instruction" + (count == 1 ? "" : "s") +
+                        " a Pentium does not execute, the first " + first);
+        c.add(Check::processor, p);
+    }
 }
 
 #if !defined(_WIN32)
