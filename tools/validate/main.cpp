@@ -498,8 +498,27 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf("%s\n%s", kUsage, kHelpHead);
-        for (const CheckInfo& c : all_checks())
-            std::printf("  %-16s %2d  %s\n", c.name, c.strictness, c.help);
+        // One check a line, its help wrapped under itself within 80 columns.
+        for (const CheckInfo& c : all_checks()) {
+            std::string line = "  " + std::string(c.name);
+            line.resize(18, ' ');
+            line += (c.strictness < 10 ? " " : "") + std::to_string(c.strictness) + "  ";
+            const size_t indent = line.size();
+            size_t width = indent;
+            std::istringstream words(c.help);
+            for (std::string w; words >> w;) {
+                if (width > indent && width + 1 + w.size() > 80) {
+                    line += "\n" + std::string(indent, ' ');
+                    width = indent;
+                } else if (width > indent) {
+                    line += ' ';
+                    ++width;
+                }
+                line += w;
+                width += w.size();
+            }
+            std::printf("%s\n", line.c_str());
+        }
         std::printf("\n%s", kHelpTail);
         return 0;
     }
