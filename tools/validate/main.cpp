@@ -188,8 +188,13 @@ std::string printable_path(const std::string& path) {
 #endif
 }
 
-// A word of a printed command, quoted for a POSIX shell where it needs it.
+// A word of a printed command, quoted for the shell that runs it where it
+// needs it: a POSIX shell, or under Windows (not Wine) the command prompt.
 std::string shell_word(const std::string& w) {
+#if defined(_WIN32)
+    if (!under_wine())
+        return w.find_first_of(" \t&()^%!") == std::string::npos ? w : "\"" + w + "\"";
+#endif
     if (!w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                           "0123456789/._-+:=@,") == std::string::npos)
         return w;
@@ -204,7 +209,7 @@ std::string bench_command() {
     std::string bench = host::executable_folder() + "\\ksv80-bench.exe";
     if (under_wine())
         if (std::string u = unix_path(bench); !u.empty()) return "wine " + shell_word(u);
-    return "\"" + bench + "\"";
+    return shell_word(bench);
 #else
     return shell_word(host::executable_folder() + "/ksv80-bench");
 #endif
@@ -555,8 +560,13 @@ int main(int argc, char** argv) {
     }
     if (o.gauge_process) return gauge_process(o);
     if (!o.runtime_results.empty()) {
-        // For a native validator: the runtime checks of one file.
-        std::vector<Result> results = runtime_results(o, o.files[0], o.scenario_stem);
+        // For a native validator: the checks of one file that only Windows
+        // can run: whether its imports resolve, and every runtime check.
+        std::vector<Result> results;
+        for (const Result& r : static_checks(o.files[0], o.strictness).results)
+            if (r.check == Check::imports) results.push_back(r);
+        for (const Result& r : runtime_results(o, o.files[0], o.scenario_stem))
+            results.push_back(r);
         std::ofstream out(o.runtime_results, std::ios::binary);
         for (const Result& r : results)
             out << "RESULT\t" << r.gauge << "\t" << name(r.check) << "\t" << state_name(r.state)
@@ -586,6 +596,24 @@ int main(int argc, char** argv) {
 #if !defined(_WIN32)
         } else if (s.kind == FileKind::kPe && s.results.front().state == State::kPass) {
             runtime = wine_results(o, file, stem);
+            // The imports as Windows resolves them replace what this build
+            // could tell of them; without them, that part did not run.
+            bool resolved = false;
+            for (auto r = runtime.begin(); r != runtime.end();)
+                if (r->gauge < 0) {
+                    for (Result& mine : results)
+                        if (mine.check == r->check) mine = *r, resolved = true;
+                    r = runtime.erase(r);
+                } else {
+                    ++r;
+                }
+            for (Result& mine : results)
+                if (mine.check == Check::imports && !resolved && mine.state == State::kPass) {
+                    mine.state = State::kNotRun;
+                    mine.message =
+                        "not run: whether every import resolves is told only by "
+                        "Windows (the Windows build of the validator under Wine)";
+                }
 #endif
         } else {
             for (const CheckInfo& c : all_checks())
