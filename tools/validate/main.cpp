@@ -145,7 +145,8 @@ std::vector<std::string> split_tabs(const std::string& line) {
     }
 }
 
-std::string one_line(std::string s) {
+// A field of a result line: no tab or line break of its own.
+std::string result_field(std::string s) {
     for (char& c : s)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     return s;
@@ -570,8 +571,8 @@ int main(int argc, char** argv) {
         std::ofstream out(o.runtime_results, std::ios::binary);
         for (const Result& r : results)
             out << "RESULT\t" << r.gauge << "\t" << name(r.check) << "\t" << state_name(r.state)
-                << "\t" << one_line(r.message) << "\t" << (r.seeded ? "seeded" : "-") << "\t"
-                << r.scenario << "\t" << r.replay << "\n";
+                << "\t" << result_field(r.message) << "\t" << (r.seeded ? "seeded" : "-") << "\t"
+                << result_field(r.scenario) << "\t" << result_field(r.replay) << "\n";
         return out ? 0 : 2;
     }
 
