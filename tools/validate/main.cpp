@@ -577,11 +577,9 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Result> all;
-    size_t lines = 0;
     auto emit = [&](const std::vector<Result>& results) {
         for (const std::string& line : report_lines(results)) {
             std::printf("%s\n", line.c_str());
-            ++lines;
         }
         all.insert(all.end(), results.begin(), results.end());
         std::fflush(stdout);
@@ -629,21 +627,17 @@ int main(int argc, char** argv) {
         emit(results);
     }
     int passed = 0, failed = 0, not_run_count = 0;
-    bool scenarios = false;
     for (const Result& r : all) {
         passed += r.state == State::kPass;
         failed += r.state == State::kFail;
         not_run_count += r.state == State::kNotRun;
-        scenarios |= !r.scenario.empty();
     }
-    if (scenarios)
-        std::printf("scenarios of the findings: %s\n", printable_path(o.replay_dir).c_str());
-    else if (made_replay_dir) {
-        std::error_code ignored;
-        std::filesystem::remove(o.replay_dir, ignored);  // only if empty
-    }
+    // The folder of this run's scenarios, named once; one made for nothing goes.
+    std::error_code no_error;
+    if (!std::filesystem::is_empty(o.replay_dir, no_error) && !no_error)
+        std::printf("scenarios: %s\n", printable_path(o.replay_dir).c_str());
+    else if (made_replay_dir) std::filesystem::remove(o.replay_dir, no_error);
     std::printf("%d passed, %d failed, %d not run\n", passed, failed, not_run_count);
-    (void)lines;
     if (!o.json.empty()) {
         std::ofstream json(o.json, std::ios::binary);
         write_json(json, all);
