@@ -372,7 +372,7 @@ std::vector<Result> wine_results(const Options& o, const std::string& file,
         std::vector<Result> out;
         for (const CheckInfo& c : all_checks())
             if (c.runtime() && o.strictness >= c.strictness)
-                out.push_back(not_run(file, 0, c.check, why));
+                out.push_back(not_run(file, -1, c.check, why));
         return out;
     };
     if (exe.empty()) {
@@ -549,7 +549,11 @@ int main(int argc, char** argv) {
                 o.replay_dir = new_replay_dir();
                 made_replay_dir = true;
             } else {
-                host::require_folder(o.replay_dir);
+                try {
+                    host::require_folder(o.replay_dir);
+                } catch (const std::exception& e) {
+                    throw std::runtime_error(std::string("--replay-dir ") + e.what());
+                }
             }
         }
     } catch (const Usage& e) {
@@ -617,7 +621,7 @@ int main(int argc, char** argv) {
         } else {
             for (const CheckInfo& c : all_checks())
                 if (c.runtime() && o.strictness >= c.strictness)
-                    runtime.push_back(not_run(file, 0, c.check,
+                    runtime.push_back(not_run(file, -1, c.check,
                                               s.kind == FileKind::kElf
                                                   ? "a native module runs only with the native "
                                                     "build of the validator"
