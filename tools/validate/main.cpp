@@ -603,7 +603,7 @@ int main(int argc, char** argv) {
             // could tell of them; without them, that part did not run.
             bool resolved = false;
             for (auto r = runtime.begin(); r != runtime.end();)
-                if (r->gauge < 0) {
+                if (!info(r->check).runtime()) {
                     for (Result& mine : results)
                         if (mine.check == r->check) mine = *r, resolved = true;
                     r = runtime.erase(r);
