@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <random>
 #include <thread>
 #include <chrono>
 #include <cctype>
@@ -234,11 +235,17 @@ unsigned long process_id() {
 #endif
 }
 
+// A file name of this run in the temporary folder that no other process
+// picks: Wine's process ids are small and soon given again.
 std::string temporary_file(const std::string& what, int n) {
     static int serial = 0;
+    static const unsigned long long run =
+        std::random_device{}() ^ static_cast<unsigned long long>(
+                                     std::chrono::steady_clock::now().time_since_epoch().count());
     return (std::filesystem::temp_directory_path() /
-            ("ksv80-validate-" + std::to_string(process_id()) + "-" + what + "-" +
-             std::to_string(n) + "-" + std::to_string(serial++) + ".txt"))
+            ("ksv80-validate-" + std::to_string(process_id()) + "-" +
+             std::to_string(run % 1000000007) + "-" + what + "-" + std::to_string(n) + "-" +
+             std::to_string(serial++) + ".txt"))
         .string();
 }
 
