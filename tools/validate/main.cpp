@@ -10,9 +10,8 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <random>
-#include <thread>
 #include <chrono>
+#include <random>
 #include <cctype>
 
 #include "bench/numbers.h"
@@ -249,20 +248,6 @@ std::string temporary_file(const std::string& what, int n) {
         .string();
 }
 
-// The lines of a gauge process's result file. Its first line is written as
-// the process starts; a process that ended of itself with none may be one
-// whose file Wine has not yet let go of: read again for a while.
-std::vector<std::string> result_lines(const std::string& path, const ChildEnd& end) {
-    std::vector<std::string> lines;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        std::ifstream in(path, std::ios::binary);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        if (!lines.empty() || !end.normal) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return lines;
-}
-
 Result not_run(const std::string& file, int gauge, Check c, const std::string& why) {
     Result r;
     r.file = file;
@@ -302,10 +287,10 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file,
         int limit = 30000 + budget(o) * 4;
         limit += static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
         ChildEnd end = run_self(args, limit);
-        std::vector<std::string> lines = result_lines(result_file, end);
+        std::ifstream in(result_file, std::ios::binary);
         std::set<Check> reported;
         std::optional<Check> running;
-        for (const std::string& line : lines) {
+        for (std::string line; std::getline(in, line);) {
             std::vector<std::string> f = split_tabs(line);
             if (f[0] == "GAUGES" && f.size() == 2 && g == 0) {
                 // The gauge processes have bounded the list already.
@@ -335,6 +320,7 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file,
                 out.push_back(r);
             }
         }
+        in.close();
         std::remove(result_file.c_str());
         // A process that died without a word: the check under way failed. One
         // whose watchdog ended it has said why.
