@@ -80,7 +80,7 @@ constexpr const char* kRenderHelp =
     "times (default 1). --build 2 picks the second build of a module\n"
     "(lamps-only/). Black is transparent in the picture, unless --background\n"
     "lays the gauge over that colour (0 to 255 each; the panel grey is 78,82,88).\n"
-    "TOKEN is 1 to 4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
+    "TOKEN is 1 to 65535; X and Y are -100000 to 100000; N is 1 to 100000.\n"
     "--x87 24, 53 or 64 sets the x87 precision control before every call into a\n"
     "module.\n"
     "\n"
@@ -149,8 +149,8 @@ std::pair<uint32_t, double> token_setting(const std::string& text) {
         std::optional<double> value = parse_value(std::string_view(text).substr(eq + 1));
         if (token && value) return {*token, *value};
     }
-    throw UsageError("--set wants TOKEN=VALUE (a token from 1 to 4294967295, a number), got " +
-                     quote(text));
+    throw UsageError("--set wants TOKEN=VALUE (a token from 1 to " + std::to_string(max_token) +
+                     ", a number), got " + quote(text));
 }
 
 // X,Y: a point of the gauge, integers as scenarios write them.
@@ -243,6 +243,13 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
         }
     }
     if (files.empty()) throw UsageError("run wants at least one scenario file");
+    if (!trace_file.empty()) {
+        try {
+            host::require_writable_file(trace_file);
+        } catch (const std::exception& e) {
+            throw InputError(std::string("--trace ") + e.what());
+        }
+    }
     // The build's own folder comes after every folder given.
     folders.push_back(default_modules);
     X87Setting x87_setting(x87);
@@ -340,7 +347,7 @@ RenderOptions render_options(const std::vector<std::string>& args) {
 template <typename Draw>
 Status draw_reporting(host::Host& h, std::ostream& err, Draw draw) {
     auto report_faults = [&] {
-        for (const std::string& f : h.faults()) err << "ksv80-bench render: " << f << "\n";
+        for (const host::Fault& f : h.faults()) err << "ksv80-bench render: " << f.text << "\n";
         return h.faults().empty() ? kPassed : kFailed;
     };
     try {
@@ -399,13 +406,22 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
             return kPassed;
         }
     RenderOptions o = render_options(args);
+    // The picture's path is checked before anything is loaded or drawn.
+    try {
+        host::require_writable_file(o.output);
+    } catch (const std::exception& e) {
+        throw InputError(std::string("-o ") + e.what());
+    }
     o.folders.push_back(default_modules);
     X87Setting x87_setting(o.x87);
     if (!o.panel.empty()) return render_panel(o, err);
-    std::optional<std::string> path = host::find_module(o.folders, o.name, o.build);
+    std::optional<std::string> path = host::find_module_file(o.folders, o.name, o.build);
     if (!path) {
-        err << "ksv80-bench render: unknown module " << host::shorten(o.name) << " (no "
-            << host::shorten(o.name) << host::module_extension() << " in the module folders)\n";
+        if (o.name.find_first_of("/\\") != std::string::npos)
+            err << "ksv80-bench render: " << host::shorten(o.name) << ": no such module file\n";
+        else
+            err << "ksv80-bench render: unknown module " << host::shorten(o.name) << " (no "
+                << host::shorten(o.name) << host::module_extension() << " in the module folders)\n";
         return kError;
     }
     host::Host h;

@@ -91,7 +91,7 @@ std::optional<uint32_t> parse_word32(std::string_view text) {
 
 std::optional<uint32_t> parse_token(std::string_view text) {
     std::optional<int64_t> n = parse_integer(text);
-    if (!n || *n < 1 || *n > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+    if (!n || *n < 1 || *n > max_token) return std::nullopt;
     return static_cast<uint32_t>(*n);
 }
 
@@ -195,7 +195,7 @@ int Args::count(const char* what) {
 int Args::repeat(const char* what) { return static_cast<int>(integer(what, 0, kMaxRepeat)); }
 
 uint32_t Args::token(const char* what) {
-    return static_cast<uint32_t>(integer(what, 1, std::numeric_limits<uint32_t>::max()));
+    return static_cast<uint32_t>(integer(what, 1, max_token));
 }
 
 uint32_t Args::word32(const char* what) {

@@ -72,7 +72,7 @@ public:
     int32_t coordinate(const char* what);
     int count(const char* what);   // 0 or more
     int repeat(const char* what);  // 0 to kMaxRepeat
-    // A token number: 1 to 0xFFFFFFFF (0 names no token).
+    // A token number: 1 to max_token (0 names no token).
     uint32_t token(const char* what);
     // A 32-bit word: 0 to 0xFFFFFFFF, or negative down to -2^31 (two's complement).
     uint32_t word32(const char* what);
@@ -92,6 +92,10 @@ private:
 
 // Reads a 32-bit word (as Args::word32) from text; nothing if it is not one.
 std::optional<uint32_t> parse_word32(std::string_view text);
+// The highest token number: the simulator's tokens lie below its key events,
+// which are numbered from 0x10000.
+constexpr uint32_t max_token = 0xFFFF;
+
 // Reads a token number (as Args::token) from text; nothing if it is not one.
 std::optional<uint32_t> parse_token(std::string_view text);
 

@@ -158,7 +158,9 @@ const std::vector<Command>& commands() {
 
 Runner::ModuleLoader folder_loader(std::vector<std::string> folders) {
     return [folders](host::Host& h, const std::string& name, int build) {
-        std::optional<std::string> path = host::find_module(folders, name, build);
+        std::optional<std::string> path = host::find_module_file(folders, name, build);
+        if (!path && name.find_first_of("/\\") != std::string::npos)
+            throw LineError(name + ": no such module file");
         if (!path) {
             std::string where;
             for (const std::string& f : folders)
@@ -211,6 +213,7 @@ Status Runner::run_text(const std::string& file, std::string_view text) {
     drawn_ = false;
     Status status = kPassed;
     line_ = 0;
+    commands_ = 0;
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -224,6 +227,11 @@ Status Runner::run_text(const std::string& file, std::string_view text) {
             report_faults();
             break;
         }
+    }
+    if (commands_ == 0) {
+        // Nothing checked is no pass.
+        out_ << file << ":" << line_ << ": the scenario has no command\n";
+        return kError;
     }
     return status;
 }
@@ -242,6 +250,7 @@ Status Runner::run_line(std::string_view line) {
             if (name == "expect" && words.size() > 1) name += " " + words[1].text;
             throw LineError("unknown command " + quote(name));
         }
+        ++commands_;
         Args args(std::vector<Word>(words.begin() + static_cast<ptrdiff_t>(used), words.end()));
         (this->*command->run)(args);
     } catch (const host::ModuleCrash& e) {
@@ -292,7 +301,8 @@ void Runner::write_trace(std::string_view line) {
 
 void Runner::report_faults() {
     if (host_->faults().empty()) return;
-    for (const std::string& f : host_->faults()) out_ << file_ << ":" << line_ << ": " << f << "\n";
+    for (const host::Fault& f : host_->faults())
+        out_ << file_ << ":" << line_ << ": " << f.text << "\n";
     ++failed_;
     host_->clear_faults();
 }

@@ -128,6 +128,7 @@ private:
     std::unique_ptr<host::Panel> panel_;  // while a panel runs
     std::string file_;
     int line_ = 0;
+    int commands_ = 0;    // the commands of the file so far
     bool drawn_ = false;  // a draw since the last load
     int passed_ = 0;
     int failed_ = 0;

@@ -20,12 +20,11 @@ ELEMENT_HEADER* background() { return gauge_header.elements_list[0]; }
 extern "C" {
 
 KSV80_EXPORT constinit GAUGESLINKAGE Linkage = {
-    0x13,  // module id
-    module_init, module_deinit, {0, 0, 0}, {&gauge_header, nullptr},
+    linkage_module_id, module_init, module_deinit, {0, 0, 0}, {&gauge_header, nullptr},
 };
 
 KSV80_EXPORT constinit IMPORTTABLE ImportTable = {
-    0x0F,
+    import_table_panels_id,
     nullptr,  // the host's service table
     {0, 0},
 };

@@ -247,7 +247,7 @@ struct Routines {
 
 constexpr GAUGEHDR make_gauge_header(const char* name, uint32_t width_mm,
                                      ELEMENT_HEADER* const* elements, const Routines& r) {
-    return GAUGEHDR{610,
+    return GAUGEHDR{gauge_header_version_number,
                     name,
                     elements,
                     r.query,

@@ -245,6 +245,11 @@ struct PANELS {
 #undef KSV80_PANEL_SERVICE_FIELD
 };
 
+// The numbers by which the host knows its records.
+constexpr uint32_t gauge_header_version_number = 610;  // GAUGEHDR::gauge_header_version
+constexpr uint32_t linkage_module_id = 0x13;           // GAUGESLINKAGE::module_id
+constexpr uint32_t import_table_panels_id = 0x0F;      // IMPORTTABLE::panels_id
+
 // The gauge header.
 struct GAUGEHDR {
     uint32_t gauge_header_version;   // 610

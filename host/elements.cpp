@@ -86,7 +86,7 @@ const Picture* Gauge::load_picture(const ResourceSet& resources, RESOURCE_ID id,
     auto missing = [&](const std::string& why) {
         char text[64];
         std::snprintf(text, sizeof text, "bitmap 0x%X", id);
-        fault(std::string(record) + ": " + text + " " + why);
+        fault(FaultKind::bitmap, std::string(record) + ": " + text + " " + why);
         pictures_.push_back(std::make_unique<Picture>());
         pictures_.back()->id = id;
         return pictures_.back().get();
@@ -103,7 +103,7 @@ const Picture* Gauge::load_picture(const ResourceSet& resources, RESOURCE_ID id,
 
 void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources) {
     if (element_index_.count(e)) {
-        fault(element_name(e) + ": appears twice in the element tree");
+        fault(FaultKind::element_records, element_name(e) + ": appears twice in the element tree");
         return;
     }
     element_index_[e] = elements_.size();
@@ -129,8 +129,9 @@ void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& res
         case ELEMENT_TYPE_ICON: {
             auto* icon = reinterpret_cast<ELEMENT_ICON*>(e);
             if (icon->picture_count < 1 || icon->picture_count > 4)
-                fault(record + ": an icon has " + std::to_string(icon->picture_count) +
-                      " pictures (1 to 4)");
+                fault(FaultKind::element_records, record + ": an icon has " +
+                                                      std::to_string(icon->picture_count) +
+                                                      " pictures (1 to 4)");
             for (uint32_t i = 0; i < icon->picture_count && i < 4; ++i)
                 pictures.push_back(load_picture(resources, e->resource_id + 3 * i, record.c_str()));
             break;
@@ -142,7 +143,9 @@ void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& res
             s.text_buffer[0] = '\0';
             break;
         }
-        default: fault(record + ": unknown element kind " + std::to_string(e->element_type));
+        default:
+            fault(FaultKind::element_records,
+                  record + ": unknown element kind " + std::to_string(e->element_type));
     }
     elements_[index].pictures = pictures;
     if (e->children != nullptr)
@@ -156,7 +159,8 @@ void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
     elements_.clear();
     element_index_.clear();
     if (!module_ || resource_handle != module_->resource_handle()) {
-        fault("element_list_install was given a resource handle that is not the module's");
+        fault(FaultKind::service_argument,
+              "element_list_install was given a resource handle that is not the module's");
         return;
     }
     install_element(root, 0, module_->resources());
@@ -199,7 +203,8 @@ void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
     gauge_width_ = background.image.size.x;
     gauge_height_ = background.image.size.y;
     if (root->element_type != ELEMENT_TYPE_STATIC)
-        fault(element_name(root) + ": the background element is not a static element");
+        fault(FaultKind::element_records,
+              element_name(root) + ": the background element is not a static element");
     framebuffer_.resize(gauge_width_, gauge_height_);
     drawn_ = false;  // the first plot draws everything
     base_.resize(gauge_width_, gauge_height_);
@@ -225,15 +230,17 @@ void Gauge::check_text_guard(ElementState& s) {
     for (size_t i = size; i < s.text_buffer.size(); ++i)
         overrun |= s.text_buffer[i] != kTextGuardByte;
     if (overrun) {
-        fault(element_name(s.element) + ": the callback wrote past its text buffer of " +
-              std::to_string(size) + " bytes");
+        fault(FaultKind::text_buffer, element_name(s.element) +
+                                          ": the callback wrote past its text buffer of " +
+                                          std::to_string(size) + " bytes");
         std::fill(s.text_buffer.begin() + static_cast<std::ptrdiff_t>(size), s.text_buffer.end(),
                   kTextGuardByte);
     }
     const char* text = s.text_buffer.data();
     size_t length = strnlen(text, size);
     if (length == size) {
-        fault(element_name(s.element) + ": the text in its buffer has no terminating zero");
+        fault(FaultKind::text_buffer,
+              element_name(s.element) + ": the text in its buffer has no terminating zero");
         length = size - 1;
     }
     s.text.assign(text, length);
@@ -293,7 +300,8 @@ void Gauge::update_element(ElementState& s) {
 void Gauge::element_list_update(ELEMENT_HEADER* root) {
     log_call(Service::element_list_update, {logged_address(root)});
     if (elements_.empty() || elements_.front().element != root) {
-        fault("element_list_update of an element tree that is not installed");
+        fault(FaultKind::call_order,
+              "element_list_update of an element tree that is not installed");
         return;
     }
     for (ElementState& s : elements_) update_element(s);
@@ -429,7 +437,7 @@ void Gauge::mark_dirty(Box box) {
 void Gauge::element_list_plot(ELEMENT_HEADER* root) {
     log_call(Service::element_list_plot, {logged_address(root)});
     if (elements_.empty() || elements_.front().element != root) {
-        fault("element_list_plot of an element tree that is not installed");
+        fault(FaultKind::call_order, "element_list_plot of an element tree that is not installed");
         return;
     }
     if (!drawing_) {  // a plot of its own, outside the draw routine

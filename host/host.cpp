@@ -23,7 +23,8 @@ const Image kNoPicture;
 // gave it is a fault of the calling gauge.
 void report_x87_change(const char* what, int set, int left) {
     if (active_host == nullptr) return;
-    active_host->fault(std::string(what) + " left the x87 precision control at " +
+    active_host->fault(FaultKind::fp_control,
+                       std::string(what) + " left the x87 precision control at " +
                        (left ? std::to_string(left) + " bits" : std::string("its reserved value")) +
                        "; it was called with " + std::to_string(set) + " bits");
 }
@@ -135,7 +136,7 @@ void Gauge::clear_calls() {
     calls_dropped_ = 0;
 }
 
-void Gauge::fault(const std::string& message) { host_.fault(this, message); }
+void Gauge::fault(FaultKind kind, const std::string& message) { host_.fault(this, kind, message); }
 
 void Gauge::log_call(Service service, std::initializer_list<int64_t> args) {
     ++call_counts_[static_cast<size_t>(service)];
@@ -166,7 +167,7 @@ void Gauge::trigger_key_event(uint32_t id, uint32_t value) {
 void Gauge::lookup_var(MODULE_VAR* var) {
     log_call(Service::lookup_var, {logged_address(var), var ? var->id : 0});
     if (var == nullptr) {
-        fault("lookup_var called with a null token variable");
+        fault(FaultKind::service_argument, "lookup_var called with a null token variable");
         return;
     }
     var->var_old = var->var_value;
@@ -291,10 +292,12 @@ int Host::call_count(const std::string& service) const {
     return selected_ ? selected_->call_count(service) : 0;
 }
 
-void Host::fault(const std::string& message) { fault(caller_ ? caller_ : selected_, message); }
+void Host::fault(FaultKind kind, const std::string& message) {
+    fault(caller_ ? caller_ : selected_, kind, message);
+}
 
-void Host::fault(const Gauge* gauge, const std::string& message) {
-    faults_.push_back((gauge ? gauge->label() : std::string("host")) + ": " + message);
+void Host::fault(const Gauge* gauge, FaultKind kind, const std::string& message) {
+    faults_.push_back({kind, (gauge ? gauge->label() : std::string("host")) + ": " + message});
 }
 
 const std::vector<ElementState>& Host::elements() const {

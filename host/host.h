@@ -26,6 +26,23 @@
 namespace host {
 
 // A module file loaded into this process: a fresh instance on every load.
+// What the host found wrong with a module, by kind: the kind says which of
+// its rules the module broke, the text names the module, the record and the
+// problem.
+enum class FaultKind {
+    bitmap,            // a picture missing from the resources, or one that does not decode
+    mouse_list,        // a malformed mouse area list
+    text_buffer,       // a write past a text buffer, or a text with no end
+    element_records,   // an element record the host cannot take
+    call_order,        // a service called out of order (before install, after kill)
+    service_argument,  // a service called with an argument it cannot take
+    fp_control,        // a call that left the x87 precision control other than it was given
+};
+struct Fault {
+    FaultKind kind;
+    std::string text;
+};
+
 class LoadedModule {
 public:
     // Loads the module file (native shared object, or .gau under Windows) with
@@ -58,7 +75,20 @@ public:
     // The gauge the host drives: the first of the gauge list unless another
     // is selected (a module may list several; the list ends with null).
     GAUGEHDR* gauge() const { return gauge_at(gauge_index_); }
+    // Entry INDEX of the gauge list (null at its end). The list and the
+    // header an entry points to are the file's: each is checked to lie within
+    // the image before it is read, and std::runtime_error says which is not.
     GAUGEHDR* gauge_at(size_t index) const;
+    // The length of the gauge list; std::runtime_error when it does not end
+    // within max_gauges entries or an entry points outside the image.
+    size_t gauge_count() const;
+    static constexpr size_t max_gauges = 16;
+    // Whether SIZE bytes at P lie within one section (segment) of the
+    // module's image as mapped. Records of this process (test fixtures) have
+    // no image: every pointer is taken as theirs.
+    bool in_image(const void* p, size_t size) const;
+    // The address the image is mapped at (0 for records of this process).
+    uintptr_t image_base() const { return image_base_; }
     void select_gauge(size_t index) { gauge_index_ = index; }
     size_t gauge_index() const { return gauge_index_; }
     // The handle passed to the install routine.
@@ -76,6 +106,8 @@ private:
     void* resource_handle_ = nullptr;
     std::unique_ptr<ResourceSet> resources_;
     size_t gauge_index_ = 0;
+    uintptr_t image_base_ = 0;
+    std::vector<std::pair<uintptr_t, uintptr_t>> image_;  // [start, end) of each section
 };
 
 // A native module file checked as the loader does before it maps it: an ELF
@@ -84,9 +116,14 @@ private:
 void check_native_module(const std::string& path);
 
 // Finds a module file: NAME in each folder in turn (BUILD 2 looks in a
-// subfolder lamps-only/), with the platform's module extension.
+// subfolder lamps-only/), with the platform's module extension, or as it
+// stands when it has an extension of its own (KSV80_TAT.so, sas.dll).
 std::optional<std::string> find_module(const std::vector<std::string>& folders,
                                        const std::string& name, int build);
+// The same for a name a user gave, which may also be the path of the file
+// (one with a folder separator: ./KSV80_TAT.so, /path/KSV80_TAT.gau).
+std::optional<std::string> find_module_file(const std::vector<std::string>& folders,
+                                            const std::string& name_or_path, int build);
 const char* module_extension();  // ".so" natively, ".gau" under Windows
 // The folder of the running executable, or "." if it cannot be told. The
 // build puts programs in bin/ and the modules in gauges/ beside it.
@@ -349,7 +386,7 @@ private:
     friend class Host;
     template <typename Body>
     void call(const char* what, Body&& body);
-    void fault(const std::string& message);
+    void fault(FaultKind kind, const std::string& message);
     void log_call(Service service, std::initializer_list<int64_t> args);
     void install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& resources);
     const Picture* load_picture(const ResourceSet& resources, RESOURCE_ID id, const char* record);
@@ -378,6 +415,7 @@ private:
     std::map<const ELEMENT_HEADER*, size_t> element_index_;
     std::vector<std::unique_ptr<Picture>> pictures_;
     std::vector<MouseArea> areas_;
+    bool mouse_list_rejected_ = false;  // the last mouse_list_install found it malformed
     bool mouse_registered_ = false;
     // The live button: the places in areas_ of the held and the dragged area
     // (-1 for none), what they were at the press, and the point held.
@@ -489,10 +527,11 @@ public:
     // ---- Faults: what the host found wrong with a module (a malformed mouse
     // list, a missing bitmap, a write past a text buffer). Each names the
     // module, the record and the problem.
-    const std::vector<std::string>& faults() const { return faults_; }
+    const std::vector<Fault>& faults() const { return faults_; }
     void clear_faults() { faults_.clear(); }
-    void fault(const std::string& message);  // of the calling (else the selected) gauge
-    void fault(const Gauge* gauge, const std::string& message);
+    // Of the calling (else the selected) gauge.
+    void fault(FaultKind kind, const std::string& message);
+    void fault(const Gauge* gauge, FaultKind kind, const std::string& message);
 
     // ---- The selected gauge's elements, mouse areas and picture.
     const std::vector<ElementState>& elements() const;
@@ -546,7 +585,7 @@ private:
     std::map<uint32_t, double> tokens_;
     EventLog events_;
     std::function<void(const KeyEvent&)> event_listener_;
-    std::vector<std::string> faults_;
+    std::vector<Fault> faults_;
     SoundLibrary sound_;
 };
 

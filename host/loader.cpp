@@ -22,10 +22,12 @@
 #else
 #include <dlfcn.h>
 #include <signal.h>
+#include <link.h>
 #include <unistd.h>
 #include <elf.h>
 #include <cstring>
 #endif
+#include <cstdio>
 
 namespace host {
 namespace {
@@ -136,6 +138,58 @@ void remove_own_copy_folders() {
     std::error_code error;
     std::filesystem::path base = std::filesystem::temp_directory_path(error);
     if (!error) LoadedModule::remove_copy_folders(base.string(), true);
+}
+
+#if defined(_WIN32)
+// The sections of a mapped image, from its headers in memory.
+std::vector<std::pair<uintptr_t, uintptr_t>> image_sections(HMODULE module) {
+    std::vector<std::pair<uintptr_t, uintptr_t>> out;
+    auto base = reinterpret_cast<uintptr_t>(module);
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        uint32_t size =
+            section->Misc.VirtualSize ? section->Misc.VirtualSize : section->SizeOfRawData;
+        if (size && section->VirtualAddress < nt->OptionalHeader.SizeOfImage)
+            out.emplace_back(base + section->VirtualAddress,
+                             base + std::min<uint64_t>(uint64_t{section->VirtualAddress} + size,
+                                                       nt->OptionalHeader.SizeOfImage));
+    }
+    return out;
+}
+#else
+// The loaded segments of a shared object that dlopen gave.
+std::vector<std::pair<uintptr_t, uintptr_t>> image_segments(void* library, uintptr_t& base) {
+    struct Search {
+        uintptr_t base;
+        std::vector<std::pair<uintptr_t, uintptr_t>> out;
+    } search{};
+    link_map* map = nullptr;
+    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return {};
+    search.base = static_cast<uintptr_t>(map->l_addr);
+    base = search.base;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_addr != s->base) return 0;
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const auto& p = info->dlpi_phdr[i];
+                if (p.p_type == PT_LOAD && p.p_memsz)
+                    s->out.emplace_back(info->dlpi_addr + p.p_vaddr,
+                                        info->dlpi_addr + p.p_vaddr + p.p_memsz);
+            }
+            return 1;
+        },
+        &search);
+    return search.out;
+}
+#endif
+
+std::string address_text(uintptr_t a) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(a));
+    return text;
 }
 
 // A new empty folder of this process under the system's temporary folder.
@@ -313,11 +367,21 @@ std::string executable_folder() {
 
 std::optional<std::string> find_module(const std::vector<std::string>& folders,
                                        const std::string& name, int build) {
+    const bool has_extension = name.find('.') != std::string::npos;
     for (const std::string& folder : folders) {
-        std::string path = folder + (build == 2 ? "/lamps-only/" : "/") + name + module_extension();
-        if (file_exists(path)) return path;
+        std::string stem = folder + (build == 2 ? "/lamps-only/" : "/") + name;
+        // A name with its extension (KSV80_TAT.so, sas.dll) is the file's name.
+        if (has_extension && file_exists(stem)) return stem;
+        if (file_exists(stem + module_extension())) return stem + module_extension();
     }
     return std::nullopt;
+}
+
+std::optional<std::string> find_module_file(const std::vector<std::string>& folders,
+                                            const std::string& name_or_path, int build) {
+    if (name_or_path.find_first_of("/\\") != std::string::npos)
+        return file_exists(name_or_path) ? std::optional<std::string>(name_or_path) : std::nullopt;
+    return find_module(folders, name_or_path, build);
 }
 
 std::string LoadedModule::name() const {
@@ -328,6 +392,10 @@ std::string LoadedModule::name() const {
 
 LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     if (!file_exists(path)) throw std::runtime_error(path + ": no such module file");
+    // The system's loader searches its own folders for a name without a
+    // folder, and some for a relative path: the file given is loaded.
+    std::error_code no_error;
+    const std::string full = std::filesystem::absolute(path, no_error).string();
 #if defined(_WIN32)
     HMODULE module = nullptr;
     DWORD error = 0;
@@ -335,7 +403,7 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     guarded("loading the module", [&] {
         // No message box for a library that is missing or damaged.
         UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-        module = LoadLibraryA(path.c_str());
+        module = LoadLibraryA(full.c_str());
         error = GetLastError();
         SetErrorMode(mode);
     });
@@ -352,12 +420,14 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     import_table_ = reinterpret_cast<IMPORTTABLE*>(GetProcAddress(module, "ImportTable"));
     resources_ = std::make_unique<ModuleResources>(module);
     resource_handle_ = module;
+    image_base_ = reinterpret_cast<uintptr_t>(module);
+    image_ = image_sections(module);
 #else
     // Modules that crashed while the system's loader ran them stay half
     // loaded in this process.
     static std::vector<std::string> crashed_while_loading;
     // A module still mapped would keep the state of its last run.
-    if (void* stale = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+    if (void* stale = dlopen(full.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
         dlclose(stale);
         bool crashed = std::find(crashed_while_loading.begin(), crashed_while_loading.end(),
                                  path) != crashed_while_loading.end();
@@ -369,12 +439,13 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     // Loading runs the module's constructors.
     try {
         guarded("loading the module",
-                [&] { library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); });
+                [&] { library_ = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL); });
     } catch (const ModuleCrash&) {
         crashed_while_loading.push_back(path);
         throw;
     }
     if (library_ == nullptr) throw std::runtime_error(path + ": cannot be loaded: " + dlerror());
+    image_ = image_segments(library_, image_base_);
     linkage_ = static_cast<GAUGESLINKAGE*>(dlsym(library_, "Linkage"));
     import_table_ = static_cast<IMPORTTABLE*>(dlsym(library_, "ImportTable"));
     std::string res = strip_extension(path) + ".res";
@@ -389,6 +460,11 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
     if (linkage_ == nullptr || import_table_ == nullptr) {
         release();
         throw std::runtime_error(path + ": exports no Linkage or no ImportTable");
+    }
+    if (!in_image(linkage_, offsetof(GAUGESLINKAGE, gauge_list)) ||
+        !in_image(import_table_, sizeof(IMPORTTABLE))) {
+        release();
+        throw std::runtime_error(path + ": Linkage or ImportTable lies outside the image");
     }
 }
 
@@ -409,11 +485,34 @@ LoadedModule::~LoadedModule() {
     }
 }
 
+bool LoadedModule::in_image(const void* p, size_t size) const {
+    if (library_ == nullptr && image_.empty()) return true;  // records of this process
+    auto a = reinterpret_cast<uintptr_t>(p);
+    for (auto [start, end] : image_)
+        if (a >= start && a <= end && size <= end - a) return true;
+    return false;
+}
+
 GAUGEHDR* LoadedModule::gauge_at(size_t index) const {
     // The list runs on past the two slots of the record's declaration.
     auto* list = reinterpret_cast<GAUGEHDR* const*>(reinterpret_cast<const char*>(linkage_) +
                                                     offsetof(GAUGESLINKAGE, gauge_list));
-    return list[index];
+    if (!in_image(list + index, sizeof(GAUGEHDR*)))
+        throw std::runtime_error(path_ + ": the gauge list runs out of the image at entry " +
+                                 std::to_string(index));
+    GAUGEHDR* header = list[index];
+    if (header != nullptr && !in_image(header, sizeof(GAUGEHDR)))
+        throw std::runtime_error(path_ + ": gauge list entry " + std::to_string(index) +
+                                 " points outside the image (" +
+                                 address_text(reinterpret_cast<uintptr_t>(header)) + ")");
+    return header;
+}
+
+size_t LoadedModule::gauge_count() const {
+    for (size_t i = 0; i <= max_gauges; ++i)
+        if (gauge_at(i) == nullptr) return i;
+    throw std::runtime_error(path_ + ": the gauge list has no end within " +
+                             std::to_string(max_gauges) + " entries");
 }
 
 void LoadedModule::release() {

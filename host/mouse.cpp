@@ -59,8 +59,11 @@ void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size)
              {logged_address(list), logged_address(gauge), logged_address(size)});
     areas_.clear();
     mouse_registered_ = false;
+    // Until the list is taken: its registration then says nothing more.
+    mouse_list_rejected_ = true;
     if (list == nullptr || size == nullptr) {
-        fault("mouse_list_install: the mouse area list or the picture size is missing");
+        fault(FaultKind::mouse_list,
+              "mouse_list_install: the mouse area list or the picture size is missing");
         return;
     }
     gauge_width_ = size->x;
@@ -69,13 +72,13 @@ void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size)
     std::vector<MouseArea> areas;
     std::vector<int> open;  // indices into areas of the open parent areas
     auto fail = [&](int index, const std::string& why) {
-        fault("mouse area list, record " + std::to_string(index) + " (" +
-              record_name(list[index].rect_type) + "): " + why);
+        fault(FaultKind::mouse_list, "mouse area list, record " + std::to_string(index) + " (" +
+                                         record_name(list[index].rect_type) + "): " + why);
     };
     for (int i = 0;; ++i) {
         if (i >= kMaxRecords) {
-            fault("mouse area list: no list end within " + std::to_string(kMaxRecords) +
-                  " records");
+            fault(FaultKind::mouse_list, "mouse area list: no list end within " +
+                                             std::to_string(kMaxRecords) + " records");
             return;
         }
         const MOUSERECT& r = list[i];
@@ -128,7 +131,8 @@ void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size)
             open.pop_back();
         }
     }
-    if (areas.empty()) fault("mouse area list: empty");
+    if (areas.empty()) fault(FaultKind::mouse_list, "mouse area list: empty");
+    mouse_list_rejected_ = areas.empty();
     areas_ = std::move(areas);
     (void)gauge;
 }
@@ -136,7 +140,9 @@ void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size)
 void Gauge::mouse_list_register(MOUSERECT* list, GAUGEHDR* gauge) {
     log_call(Service::mouse_list_register, {logged_address(list), logged_address(gauge)});
     if (areas_.empty()) {
-        fault("mouse_list_register of a list that is not installed");
+        // A list that install rejected is reported once, there.
+        if (!mouse_list_rejected_)
+            fault(FaultKind::call_order, "mouse_list_register of a list that is not installed");
         return;
     }
     mouse_registered_ = true;

@@ -111,26 +111,89 @@ std::optional<std::vector<uint8_t>> ResourceFile::find(const ResourceType& type,
 }
 
 DibInfo read_dib_info(const std::vector<uint8_t>& dib) {
-    if (dib.size() < 40) throw std::runtime_error("bitmap header truncated");
-    uint32_t header = le::read32(dib, 0);
-    if (header < 40 || header > dib.size()) throw std::runtime_error("not a bitmap info header");
+    auto fail = [](const std::string& why) -> void { throw std::runtime_error(why); };
+    if (dib.size() < 40)
+        fail("bitmap header of 40 bytes in " + std::to_string(dib.size()) + " bytes of data");
+    uint32_t header_size = le::read32(dib, 0);
+    if (header_size < 40 || header_size > dib.size())
+        fail("bitmap header of " + std::to_string(header_size) + " bytes in " +
+             std::to_string(dib.size()) + " bytes of data");
     DibInfo info;
     info.width = static_cast<int32_t>(le::read32(dib, 4));
     info.height = static_cast<int32_t>(le::read32(dib, 8));
     info.bits_per_pixel = le::read16(dib, 14);
     info.compression = le::read32(dib, 16);
-    info.palette_colours = le::read32(dib, 32);
-    if (info.width <= 0 || info.width > 8192 || info.height == 0 || info.height > 8192 ||
-        info.height < -8192)
-        throw std::runtime_error("bitmap size out of range");
-    bool ok = (info.bits_per_pixel == 8 && (info.compression == 0 || info.compression == 1)) ||
-              (info.bits_per_pixel == 24 && info.compression == 0);
-    if (!ok)
-        throw std::runtime_error("unsupported bitmap format (" +
-                                 std::to_string(info.bits_per_pixel) + " bits, compression " +
-                                 std::to_string(info.compression) + ")");
-    if (info.bits_per_pixel == 8 && info.palette_colours == 0) info.palette_colours = 256;
-    if (info.palette_colours > 256) throw std::runtime_error("palette too large");
+    uint32_t image_size = le::read32(dib, 20);
+    uint32_t used = le::read32(dib, 32);
+    if (info.width <= 0 || info.width > max_dib_side || info.height == 0 ||
+        info.height < -max_dib_side || info.height > max_dib_side)
+        fail("bitmap size " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+             " cannot be right (each side 1 to " + std::to_string(max_dib_side) + ")");
+    if (info.compression != 0 && info.compression != 1)
+        fail("bitmap compression " + std::to_string(info.compression) + " is not none or RLE8");
+    if (!(info.bits_per_pixel == 8 || (info.bits_per_pixel == 24 && info.compression == 0)))
+        fail("unsupported bitmap format (" + std::to_string(info.bits_per_pixel) +
+             " bits, compression " + std::to_string(info.compression) + ")");
+    if (info.bits_per_pixel == 8) {
+        if (used > 256)
+            fail("bitmap palette of " + std::to_string(used) + " colours for 8 bits per pixel");
+        info.palette_colours = used ? used : 256;
+    } else {
+        info.palette_colours = used;
+    }
+    const uint64_t pixels = uint64_t{header_size} + 4ull * info.palette_colours;
+    if (pixels > dib.size())
+        fail("bitmap palette of " + std::to_string(info.palette_colours) +
+             " colours runs past the data (" + std::to_string(dib.size()) + " bytes)");
+    const uint64_t rows =
+        static_cast<uint64_t>(info.height < 0 ? -int64_t{info.height} : info.height);
+    const uint64_t w = static_cast<uint32_t>(info.width);
+    if (info.compression == 0) {
+        uint64_t stride = (w * info.bits_per_pixel + 31) / 32 * 4;
+        if (pixels + stride * rows > dib.size())
+            fail("bitmap of " + std::to_string(info.width) + " x " + std::to_string(rows) + " at " +
+                 std::to_string(info.bits_per_pixel) + " bits needs " +
+                 std::to_string(pixels + stride * rows) + " bytes; the data holds " +
+                 std::to_string(dib.size()));
+        return info;
+    }
+    if (info.height < 0) fail("run-length bitmap must be bottom-up");
+    if (image_size && pixels + image_size > dib.size())
+        fail("run-length data of " + std::to_string(image_size) + " bytes runs past the resource");
+    // Walk the stream: every run and jump stays inside the picture and the
+    // stream ends with its end-of-bitmap mark.
+    uint64_t x = 0, y = 0;
+    size_t p = pixels;
+    auto stream_fail = [&](const std::string& why) {
+        char at[24];
+        std::snprintf(at, sizeof at, "0x%zX", p);
+        fail(std::string("run-length data at ") + at + ": " + why);
+    };
+    for (;;) {
+        if (p + 2 > dib.size()) stream_fail("ends without an end-of-bitmap mark");
+        uint8_t count = dib[p], code = dib[p + 1];
+        p += 2;
+        if (count) {
+            if (y >= rows || x + count > w) stream_fail("a run past the edge of the picture");
+            x += count;
+        } else if (code == 0) {
+            x = 0, ++y;
+        } else if (code == 1) {
+            break;
+        } else if (code == 2) {
+            if (p + 2 > dib.size()) stream_fail("a jump cut short");
+            x += dib[p], y += dib[p + 1];
+            p += 2;
+            if (x > w || y > rows) stream_fail("a jump out of the picture");
+        } else {
+            size_t padded = (code + 1u) & ~1u;
+            if (y >= rows || x + code > w)
+                stream_fail("literal pixels past the edge of the picture");
+            if (p + padded > dib.size()) stream_fail("literal pixels cut short");
+            x += code;
+            p += padded;
+        }
+    }
     return info;
 }
 

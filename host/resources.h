@@ -81,8 +81,14 @@ struct DibInfo {
     uint32_t palette_colours = 0;
 };
 
-// Reads the header of a bitmap resource; throws std::runtime_error if it is
-// not a bitmap we can decode.
+// The longest side of a bitmap the host takes.
+constexpr int max_dib_side = 8192;
+
+// Reads the header of a bitmap resource and checks that the data behind it
+// holds what the header promises (palette, pixel rows, or a run-length stream
+// that stays inside the picture and ends); throws std::runtime_error saying
+// what is wrong when it is not a bitmap the host can decode. The one reader
+// of bitmaps: the host, the checker and the validator use it.
 DibInfo read_dib_info(const std::vector<uint8_t>& dib);
 // Decodes a bitmap resource (8 bits with palette, RLE8, or 24 bits).
 Picture decode_dib(const std::vector<uint8_t>& dib, uint32_t id);

@@ -68,6 +68,15 @@ void require_folder(const std::string& path) {
     throw std::runtime_error(path + ": " + errno_text(errno));
 }
 
+void require_writable_file(const std::string& path) {
+    char kind = kind_of(path);
+    if (kind == 'd') throw std::runtime_error(path + ": is a folder, not a file");
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (f == nullptr) throw std::runtime_error(path + ": cannot be written: " + errno_text(errno));
+    std::fclose(f);
+    if (kind == 0) std::remove(path.c_str());
+}
+
 std::vector<uint8_t> read_file(const std::string& path) {
     // A folder opens on some systems and reads as nothing: told apart first.
     char kind = kind_of(path);

@@ -30,6 +30,12 @@ std::string shorten(std::string_view text, size_t max = 80);
 // reason when it is not ("no such folder", "is a file, not a folder").
 void require_folder(const std::string& path);
 
+// Whether a file can be written at PATH, checked before any work that ends
+// in writing it: its folder is there and PATH is no folder. A file that was
+// not there is not left behind. Throws std::runtime_error naming PATH and
+// the reason.
+void require_writable_file(const std::string& path);
+
 // The bytes of the file at PATH. Throws std::runtime_error naming PATH and
 // the reason ("is a folder, not a file", the system's error text).
 std::vector<uint8_t> read_file(const std::string& path);

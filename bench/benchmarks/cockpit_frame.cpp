@@ -65,7 +65,7 @@ struct Cockpit {
 
     void check() const {
         if (host.faults().empty()) return;
-        for (const std::string& f : host.faults()) std::fprintf(stderr, "%s\n", f.c_str());
+        for (const host::Fault& f : host.faults()) std::fprintf(stderr, "%s\n", f.text.c_str());
         std::exit(1);
     }
 
@@ -98,7 +98,7 @@ void run(benchmark::State& state, bool moving) {
         benchmark::ClobberMemory();
     }
     double seconds = yardstick::seconds_since(start);
-    if (!c.host.faults().empty()) state.SkipWithError(c.host.faults().front().c_str());
+    if (!c.host.faults().empty()) state.SkipWithError(c.host.faults().front().text.c_str());
     yardstick::report_ratio(state, seconds, c.framebuffer_bytes());
 }
 

@@ -42,7 +42,7 @@ host::Host& engine_panel() {
         h->update();
         h->draw();
         if (!h->faults().empty()) {
-            for (const std::string& f : h->faults()) std::fprintf(stderr, "%s\n", f.c_str());
+            for (const host::Fault& f : h->faults()) std::fprintf(stderr, "%s\n", f.text.c_str());
             std::exit(1);
         }
         return h;
@@ -70,7 +70,7 @@ void engine_frame(benchmark::State& state) {
         panel.clear_calls();  // as a reader of the log does
     }
     double seconds = yardstick::seconds_since(start);
-    if (!panel.faults().empty()) state.SkipWithError(panel.faults().front().c_str());
+    if (!panel.faults().empty()) state.SkipWithError(panel.faults().front().text.c_str());
     yardstick::report_ratio(state, seconds, panel.framebuffer().pixels.size() * sizeof(uint32_t));
 }
 

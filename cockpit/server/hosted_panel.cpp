@@ -147,7 +147,7 @@ void HostedPanel::collect(int acting_gauge) {
     // The host logs every call a module makes, for scenarios; a server running
     // for hours keeps none of it. What the host found wrong is handed on once.
     for (const auto& g : host_.gauges()) g->clear_calls();
-    for (const std::string& f : host_.faults()) faults_.push_back(f);
+    for (const host::Fault& f : host_.faults()) faults_.push_back(f.text);
     host_.clear_faults();
     for (const host::KeyEvent& e : host_.events()) {
         recent_.push_back(e);

@@ -40,7 +40,9 @@ TEST(CommandLine, UsageErrorsExitWith2) {
         {{"render", "-o", "x.png"}, "render wants a module NAME"},
         {{"render", "KSV80_PBrake"}, "render wants -o FILE.png"},
         {{"render", "KSV80_PBrake", "--set", "323", "-o", "x.png"},
-         "--set wants TOKEN=VALUE (a token from 1 to 4294967295, a number), got '323'"},
+         "--set wants TOKEN=VALUE (a token from 1 to 65535, a number), got '323'"},
+        {{"render", "KSV80_PBrake", "--set", "99999=1", "-o", "x.png"},
+         "--set wants TOKEN=VALUE (a token from 1 to 65535, a number), got '99999=1'"},
         {{"render", "KSV80_PBrake", "--set", "x=1", "-o", "x.png"}, "got 'x=1'"},
         {{"render", "KSV80_PBrake", "--set", "323=one", "-o", "x.png"}, "got '323=one'"},
         {{"render", "KSV80_PBrake", "--frames", "0", "-o", "x.png"},
@@ -103,8 +105,8 @@ TEST(CommandLine, ModulesAreFoundInTheFoldersInOrderThenInTheBuildsOwn) {
         << "load KSV80_PBrake\ninstall\nexpect order element_list_install\n"
            "load KSV80_Trim\ninstall\n"
            "expect order element_list_install mouse_list_install mouse_list_register\n";
-    CliResult r = run_cli(
-        {"run", "--modules", (dir / "B").string(), "--modules", (dir / "A").string(), scn});
+    CliResult r =
+        run_cli({"run", "--modules", (dir / "B").string(), "--modules", (dir / "A").string(), scn});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "2 passed, 0 failed\n");
 }
@@ -166,8 +168,8 @@ TEST(CommandLine, RenderLaysTheGaugeOverABackgroundColour) {
     const std::string plain = testing::TempDir() + "bench-thrust.png";
     const std::string grey = testing::TempDir() + "bench-thrust-grey.png";
     ASSERT_EQ(run_cli({"render", "KSV80_Thrust", "--scale", "2", "-o", plain}).status, 0);
-    CliResult r = run_cli(
-        {"render", "KSV80_Thrust", "--scale", "2", "--background", "78,82,88", "-o", grey});
+    CliResult r =
+        run_cli({"render", "KSV80_Thrust", "--scale", "2", "--background", "78,82,88", "-o", grey});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(png_pixel(plain, 1, 1), 0u);
     EXPECT_EQ(png_pixel(grey, 1, 1), 0xFF4E5258u);

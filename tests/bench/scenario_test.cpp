@@ -174,9 +174,10 @@ TEST(Scenario, LinesThatCannotBeUnderstoodStopTheFile) {
         {"set 785", "the token's value is missing"},
         {"set 785 0.5 323", "the token's value is missing"},
         {"set 785 1,5", "the token's value wants a number, got '1,5'"},
-        {"set 0x1FFFFFFFF 1", "the token 0x1FFFFFFFF is out of range (1 to 4294967295)"},
-        {"set -1 1", "the token -1 is out of range (1 to 4294967295)"},
-        {"set 0 1", "the token 0 is out of range (1 to 4294967295)"},
+        {"set 0x1FFFFFFFF 1", "the token 0x1FFFFFFFF is out of range (1 to 65535)"},
+        {"set 99999 1", "the token 99999 is out of range (1 to 65535)"},
+        {"set -1 1", "the token -1 is out of range (1 to 65535)"},
+        {"set 0 1", "the token 0 is out of range (1 to 65535)"},
         {"frame 2147483647", "the number of frames 2147483647 is out of range (0 to 100000)"},
         {"hold 1 1 100001", "the number of ticks 100001 is out of range (0 to 100000)"},
         // A long word is cut in the message.
@@ -283,10 +284,12 @@ TEST(Scenario, EachFileStartsOnAFreshHostAndTheCountsAddUp) {
     std::string second = "click 1 1\nexpect events none\n" + std::string(kStart) +
                          "update\nexpect value kind=needle 0\nexpect events 1:1\n";
     EXPECT_EQ(runner.run_text("b.scn", second), bench::kFailed);
-    EXPECT_EQ(runner.run_text("c.scn", "\n# nothing but a comment\n\n"), bench::kPassed);
+    // A file with no command checks nothing: an error, not a pass.
+    EXPECT_EQ(runner.run_text("c.scn", "\n# nothing but a comment\n\n"), bench::kError);
     EXPECT_EQ(out.str(),
               "a.scn:7: expected kind=needle value 31, got 30\n"
-              "b.scn:8: expected events 1:1, got none\n");
+              "b.scn:8: expected events 1:1, got none\n"
+              "c.scn:3: the scenario has no command\n");
     EXPECT_EQ(runner.summary(), "3 passed, 2 failed");
 }
 

@@ -134,8 +134,9 @@ TEST(ObjdumpAgrees, OnEveryBuiltGau) {
     }
 }
 
-// A real file built for later processors (the validator's fixture, built with
-// SSE2 and the C runtime): the same boundaries, and its SSE2 code refused.
+// A real file built for later processors (the validator's processor fixture,
+// built for the Pentium 4 with SSE2): the same boundaries, and its SSE2 code
+// refused.
 TEST(ObjdumpAgrees, OnAFileBuiltWithSse2) {
     std::vector<cpu::Finding> found = compare_with_objdump(KSV80_SSE2_FIXTURE);
     bool sse2 = std::any_of(found.begin(), found.end(), [](const cpu::Finding& f) {

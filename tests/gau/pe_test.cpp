@@ -7,6 +7,7 @@
 
 #include "check.h"
 #include "host/bytes.h"
+#include "host/resources.h"
 #include "pe_builder.h"
 
 using namespace gaucheck;
@@ -88,9 +89,9 @@ TEST(GauCheck, EachFaultIsReported) {
         {"export time stamp", [](FixtureDll& d, ModuleEntry&) { d.export_timestamp = 1; },
          "export directory has a time stamp"},
         {"export name", [](FixtureDll& d, ModuleEntry&) { d.dll_name = "KSV80_Test.dll"; },
-         "export directory names the DLL \"KSV80_Test.dll\", not \"KSV80_Test.gau\""},
+         "export-name: the export directory names \"KSV80_Test.dll\", the file is KSV80_Test.gau"},
         {"exports are code", [](FixtureDll& d, ModuleEntry&) { d.exports_in_code = true; },
-         "export Linkage is in the executable section .text"},
+         "exports: export ImportTable is code (section .text), not data"},
         {"ordinal export", [](FixtureDll& d, ModuleEntry&) { d.extra_ordinal_export = true; },
          "export by ordinal only: 3"},
         {"gauge name", [](FixtureDll& d, ModuleEntry&) { d.gauge_name = "KSV80_Tset"; },
@@ -99,7 +100,7 @@ TEST(GauCheck, EachFaultIsReported) {
          [](FixtureDll& d, ModuleEntry&) {
              d.imports_by_name.push_back({"USER32.dll", {"MessageBoxA"}});
          },
-         "imports USER32.dll"},
+         "imports: imports USER32.dll, which is not the C runtime"},
         {"import by name",
          [](FixtureDll& d, ModuleEntry&) {
              d.imports_by_name.push_back({"FSSound.dll", {"Play"}});
@@ -124,7 +125,7 @@ TEST(GauCheck, EachFaultIsReported) {
          [](FixtureDll& d, ModuleEntry&) {
              std::erase_if(d.resources, [](auto& r) { return r.id == 1; });
          },
-         "0 version resources, not 1"},
+         "version: 0 version resources, not 1"},
         {"missing bitmap",
          [](FixtureDll& d, ModuleEntry&) {
              std::erase_if(d.resources, [](auto& r) { return r.id == 0x2003; });
@@ -156,14 +157,12 @@ TEST(GauCheck, EachFaultIsReported) {
         // push ebp; movsd xmm0, [ebp+8]; ret
         {"SSE2 code",
          [](FixtureDll& d, ModuleEntry&) { d.code = {0x55, 0xF2, 0x0F, 0x10, 0x45, 0x08, 0xC3}; },
-         "section .text at 0x10001001: SSE/SSE2 moves (movups, movss, movupd, movsd, movlps, "
-         "movhps, "
-         "unpcklps) (f2 0f 10 45 08), not a Pentium's: XMM registers"},
-        {"CMOV code",
-         [](FixtureDll& d, ModuleEntry&) {
-             d.code = {0x0F, 0x44, 0xC2, 0xC3};
-         },
-         "section .text at 0x10001000: CMOVcc (0f 44 c2), not a Pentium's"},
+         "processor: 1 instruction a Pentium does not execute, the first SSE/SSE2 moves "
+         "(movups, movss, movupd, movsd, movlps, movhps, unpcklps) (f2 0f 10 45 08) at "
+         "0x10001001"},
+        {"CMOV code", [](FixtureDll& d, ModuleEntry&) { d.code = {0x0F, 0x44, 0xC2, 0xC3}; },
+         "processor: 1 instruction a Pentium does not execute, the first CMOVcc (0f 44 c2) at "
+         "0x10001000"},
     };
     for (const Case& c : cases) {
         FixtureDll dll = good_dll();
@@ -275,9 +274,9 @@ TEST(GauCheck, BitmapHeaderThatLies) {
         std::vector<uint8_t> dib = make_dib(20, 10, 8, compression_none);
         c.damage(dib);
         try {
-            read_dib(dib);
+            host::read_dib_info(dib);
             ADD_FAILURE() << c.lie << ": accepted";
-        } catch (const PeError& e) {
+        } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << c.lie << ": " << e.what();
         }
@@ -306,9 +305,9 @@ TEST(GauCheck, BitmapHeaderThatLies) {
         le::write32(dib, 20, 0);
         c.damage(dib);
         try {
-            read_dib(dib);
+            host::read_dib_info(dib);
             ADD_FAILURE() << c.lie << ": accepted";
-        } catch (const PeError& e) {
+        } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << c.lie << ": " << e.what();
         }

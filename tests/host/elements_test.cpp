@@ -116,7 +116,7 @@ TEST(ElementEngine, WalksEachElementThenTheSubtreesOfItsChildren) {
     Host h;
     fixture::Gauge g = tree_gauge();
     g.install(h);
-    ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+    ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
     ASSERT_EQ(h.elements().size(), 4u);
     EXPECT_EQ(h.elements()[0].element, &tree.header);
     EXPECT_EQ(h.elements()[1].element, &lamp.header);
@@ -150,10 +150,12 @@ TEST(ElementEngine, AMissingBitmapFailsInstallLoudlyWithoutACrash) {
     g.bitmap(0x100, testdib::solid(6, 6, red)).bitmap(0x300, testdib::solid(1, 1, white));
     g.install(h);
     ASSERT_EQ(h.faults().size(), 1u);
-    EXPECT_NE(h.faults()[0].find("bitmap 0x200 is not in the module's resources"),
+    EXPECT_EQ(h.faults()[0].kind, host::FaultKind::bitmap);
+    EXPECT_NE(h.faults()[0].text.find("bitmap 0x200 is not in the module's resources"),
               std::string::npos)
-        << h.faults()[0];
-    EXPECT_NE(h.faults()[0].find("element 1 (static at 1,1)"), std::string::npos) << h.faults()[0];
+        << h.faults()[0].text;
+    EXPECT_NE(h.faults()[0].text.find("element 1 (static at 1,1)"), std::string::npos)
+        << h.faults()[0].text;
     h.element_list_update(&tree.header);
     h.element_list_plot(&tree.header);
     EXPECT_EQ(rgb_at(h, 1, 1), red);
@@ -284,8 +286,9 @@ TEST(ElementEngine, AWritePastATextBufferIsCaught) {
     g.install(h);
     h.element_list_update(&overrun_panel.header);
     ASSERT_FALSE(h.faults().empty());
-    EXPECT_NE(h.faults()[0].find("wrote past its text buffer of 4 bytes"), std::string::npos)
-        << h.faults()[0];
+    EXPECT_EQ(h.faults()[0].kind, host::FaultKind::text_buffer);
+    EXPECT_NE(h.faults()[0].text.find("wrote past its text buffer of 4 bytes"), std::string::npos)
+        << h.faults()[0].text;
 }
 
 // ---- Needles drawn ------------------------------------------------------------

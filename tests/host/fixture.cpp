@@ -13,11 +13,11 @@ void FSAPI nothing() {}
 
 Gauge::Gauge(ELEMENT_HEADER* background, MOUSERECT* mouse)
     : elements_{background, nullptr}, mouse_(mouse) {
-    header_.gauge_header_version = 610;
+    header_.gauge_header_version = gauge_header_version_number;
     header_.gauge_name = "fixture";
     header_.elements_list = elements_;
-    linkage_ = GAUGESLINKAGE{0x13, nothing, nothing, {0, 0, 0}, {&header_, nullptr}};
-    import_table_ = IMPORTTABLE{0x0F, nullptr, {0, 0}};
+    linkage_ = GAUGESLINKAGE{linkage_module_id, nothing, nothing, {0, 0, 0}, {&header_, nullptr}};
+    import_table_ = IMPORTTABLE{import_table_panels_id, nullptr, {0, 0}};
 }
 
 Gauge& Gauge::bitmap(uint32_t id, std::vector<uint8_t> dib) {

@@ -44,7 +44,7 @@ protected:
         handled_flags.clear();
         gauge.bitmap(0x100, testdib::solid(80, 70, 0x505050));
         gauge.install(h);
-        ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+        ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
     }
     Host h;
     fixture::Gauge gauge{&panel.header, areas};
@@ -154,7 +154,7 @@ TEST(MouseFlags, AnAreaActsOnTheActionsItsFlagsName) {
     fixture::Gauge g(&panel.header, list);
     g.bitmap(0x100, testdib::solid(10, 10, 0x505050));
     g.install(h);
-    ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+    ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
     h.click(1, 1);
     EXPECT_TRUE(h.events().empty());
     h.hold(1, 1, 3);
@@ -209,7 +209,10 @@ TEST(MouseGrammar, MalformedListsAreReportedAtInstall) {
         g.bitmap(0x100, testdib::solid(10, 10, 0x505050));
         g.install(h);
         ASSERT_FALSE(h.faults().empty()) << c.problem;
-        EXPECT_NE(h.faults()[0].find(c.problem), std::string::npos) << h.faults()[0];
+        // One fault, of the list: its registration adds none.
+        EXPECT_EQ(h.faults().size(), 1u) << h.faults().back().text;
+        EXPECT_EQ(h.faults()[0].kind, host::FaultKind::mouse_list);
+        EXPECT_NE(h.faults()[0].text.find(c.problem), std::string::npos) << h.faults()[0].text;
         EXPECT_FALSE(h.mouse_registered());
         h.click(1, 1);
         EXPECT_TRUE(h.events().empty());

@@ -57,7 +57,7 @@ protected:
                "gauge01=KSV80_PLD!KSV80_PLG, 2, 4\n";
         panel = host::open_panel(h, (dir / "panel.cfg").string(), {KSV80_GAUGE_DIR},
                                  model::State::cold);
-        ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+        ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
     }
     void TearDown() override {
         panel.reset();

@@ -69,7 +69,7 @@ TEST(Panel, EachGaugeKeepsItsOwnTreeAndMouseWhileTokensAndEventsAreShared) {
         .bitmap(0x303, testdib::solid(2, 2, 0xFF0000));
     host::Gauge& ga = a.add(h, "A");
     host::Gauge& gb = b.add(h, "B");
-    ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+    ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
     EXPECT_EQ(h.gauges().size(), 2u);
     EXPECT_EQ(h.find("B"), &gb);
     EXPECT_EQ(h.find("C"), nullptr);
@@ -140,7 +140,7 @@ TEST(Panel, ASecondCopyOfAModuleHasItsOwnVariables) {
             g->install();
             g->initialize();
         }
-        ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+        ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
         first.hold(40, 70, 17);  // the payload down to 60 on the first only
         first.update();
         second.update();

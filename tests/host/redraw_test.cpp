@@ -60,7 +60,7 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
             uint64_t version = g.pixels_version();
             h.update();
             h.draw();
-            ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+            ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
             Difference full = pixel_difference::between(g.framebuffer(), g.redrawn());
             ASSERT_EQ(full.count, 0)
                 << "frame " << frame << ": first at " << full.x << "," << full.y;

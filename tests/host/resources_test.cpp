@@ -16,7 +16,7 @@ TEST(Loader, EveryLoadIsAFreshInstance) {
     host::Host h;
     h.load(module_path("KSV80_PLD"));
     h.install();
-    ASSERT_TRUE(h.faults().empty()) << h.faults()[0];
+    ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
     ELEMENT_HEADER* glow = h.gauge().elements_list[0];
     EXPECT_EQ(glow->image_flags, 0x3u);
     h.update();  // token 10 reads 0: the glow hides

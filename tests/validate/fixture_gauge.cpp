@@ -33,6 +33,11 @@ double FSAPI readout(double value) {
 #else
     frame::write_text(readout_element, "%4.0f", value);
 #endif
+#if defined(BREAK_PROCESSOR)
+    // Built for SSE2: doubles in XMM registers.
+    static volatile double scaled;
+    scaled = value * 1.5;
+#endif
     return value;
 }
 
@@ -61,7 +66,13 @@ static constinit ELEMENT_ICON handle = frame::icon_element({
     .image_flags = 0x3
 });
 
+#if defined(BREAK_RECORD_POINTERS)
+// A child that points outside the module's image (where nothing is mapped).
+static ELEMENT_HEADER* const children[] = {&handle.header, reinterpret_cast<ELEMENT_HEADER*>(0x10),
+                                           nullptr};
+#else
 static ELEMENT_HEADER* const children[] = {&handle.header, &readout_element.header, nullptr};
+#endif
 
 static constinit ELEMENT_STATIC background = frame::static_element(
     {.picture = 0x1000, .position = {0, 0}, .image_flags = 0x1, .children = children});
@@ -118,7 +129,14 @@ static void FSAPI fixture_update() {
 #if defined(BREAK_MOUSE_LIST)
     mouse[1].cursor = CURSOR_UPARROW;
 #endif
-#if defined(BREAK_FP_CONTROL)
+#if defined(BREAK_FP_CONTROL) && defined(_WIN32)
+    // Rounding upward, in the x87 control word (the C runtime's fesetround
+    // would bring SSE code of its own).
+    unsigned short control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    control = static_cast<unsigned short>((control & ~0x0C00) | 0x0800);
+    __asm__ volatile("fldcw %0" : : "m"(control));
+#elif defined(BREAK_FP_CONTROL)
     fesetround(FE_UPWARD);
 #endif
 #if defined(BREAK_X87_PRECISION)

@@ -13,7 +13,7 @@
 extern "C" {
 GAUGEHDR gauge_header;  // the first gauge (the frame's builders name it)
 GAUGEHDR second_gauge;
-FIXTURE_EXPORT constinit IMPORTTABLE ImportTable = {0x0F, nullptr, {0, 0}};
+FIXTURE_EXPORT constinit IMPORTTABLE ImportTable = {import_table_panels_id, nullptr, {0, 0}};
 }
 
 namespace {
@@ -70,7 +70,7 @@ struct Routines {
     static void FSAPI draw() { panels()->element_list_plot(root()); }
     static void FSAPI kill() { panels()->element_list_kill(root()); }
     static GAUGEHDR header(const char* name, ELEMENT_HEADER* const* list) {
-        return GAUGEHDR{610,
+        return GAUGEHDR{gauge_header_version_number,
                         name,
                         list,
                         query,
@@ -100,7 +100,8 @@ struct LinkageOfTwo {
 
 extern "C" {
 FIXTURE_EXPORT LinkageOfTwo Linkage = {
-    {0x13, module_init, module_deinit, {0, 0, 0}, {&gauge_header, &second_gauge}}, nullptr};
+    {linkage_module_id, module_init, module_deinit, {0, 0, 0}, {&gauge_header, &second_gauge}},
+    nullptr};
 }
 
 // The headers are filled in before anything reads them.

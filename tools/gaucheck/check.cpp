@@ -11,7 +11,8 @@
 #include <sstream>
 
 #include "host/host.h"
-#include "tools/cpu/pentium_instructions.h"
+#include "static_checks.h"
+#include "host/resources.h"
 
 namespace gaucheck {
 namespace {
@@ -59,45 +60,17 @@ std::string resource_name(const Resource& r) {
            std::to_string(r.language);
 }
 
-void check_headers(const PeFile& pe, std::vector<std::string>& problems) {
-    if (pe.machine != machine_i386)
-        problems.push_back("machine " + hex_id(pe.machine) + ", not i386");
-    if (!(pe.characteristics & characteristic_dll)) problems.push_back("not a DLL");
+// What the module list and the build fix beyond the file checks: no time
+// stamps (a build gives the same bytes each time), no export by ordinal only.
+void check_build(const PeFile& pe, std::vector<std::string>& problems) {
     if (pe.timestamp != 0)
         problems.push_back("file header has a time stamp (" + hex_id(pe.timestamp) + ")");
-}
-
-void check_exports(const PeFile& pe, const std::string& file_name,
-                   std::vector<std::string>& problems) {
-    if (!pe.has_exports) {
-        problems.push_back("no export directory");
-        return;
-    }
-    if (pe.export_timestamp != 0)
+    if (pe.has_exports && pe.export_timestamp != 0)
         problems.push_back("export directory has a time stamp (" + hex_id(pe.export_timestamp) +
                            ")");
-    if (pe.export_dll_name != file_name)
-        problems.push_back("export directory names the DLL \"" + pe.export_dll_name + "\", not \"" +
-                           file_name + "\"");
-    std::vector<std::string> names;
-    for (const Export& e : pe.exports) {
-        if (e.name.empty()) {
+    for (const Export& e : pe.exports)
+        if (e.name.empty())
             problems.push_back("export by ordinal only: " + std::to_string(e.ordinal));
-            continue;
-        }
-        names.push_back(e.name);
-        const Section* s = pe.section_of(e.rva);
-        if (!s) problems.push_back("export " + e.name + " points outside every section");
-        else if (s->executable())
-            problems.push_back("export " + e.name + " is in the executable section " + s->name +
-                               " (a function, not data)");
-    }
-    std::sort(names.begin(), names.end());
-    if (names != std::vector<std::string>{"ImportTable", "Linkage"}) {
-        std::string list;
-        for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-        problems.push_back("exported names are [" + list + "], not [ImportTable, Linkage]");
-    }
 }
 
 const Export* find_export(const PeFile& pe, const std::string& name) {
@@ -107,62 +80,69 @@ const Export* find_export(const PeFile& pe, const std::string& name) {
 }
 
 // The exported records as the file holds them, before the loader relocates
-// them: pointers are addresses at the preferred image base.
+// them: pointers are addresses at the preferred image base, each checked to
+// lie within a section before it is followed.
 void check_records(const PeFile& pe, const ModuleEntry& entry, std::vector<std::string>& problems) {
-    auto rva_of = [&](uint32_t va) -> uint32_t {
-        if (va < pe.image_base) throw PeError("pointer " + hex_id(va) + " is below the image");
+    auto rva_of = [&](uint32_t va, uint32_t size) -> uint32_t {
+        const Section* s = va >= pe.image_base ? pe.section_of(va - pe.image_base) : nullptr;
+        if (s == nullptr || va - pe.image_base - s->virtual_address > s->virtual_size ||
+            size > s->virtual_size - (va - pe.image_base - s->virtual_address))
+            throw PeError("pointer " + hex_id(va) + " points outside the image's sections");
         return va - pe.image_base;
     };
     try {
         if (const Export* linkage = find_export(pe, "Linkage")) {
             uint32_t module_id = pe.read_u32(linkage->rva);
-            if (module_id != 0x13)
-                problems.push_back("Linkage module id " + hex_id(module_id) + ", not 0x13");
+            if (module_id != linkage_module_id)
+                problems.push_back("Linkage module id " + hex_id(module_id) + ", not " +
+                                   hex_id(linkage_module_id));
             uint32_t gauge = pe.read_u32(linkage->rva + 24);
             if (pe.read_u32(linkage->rva + 28) != 0)
                 problems.push_back("Linkage gauge list has more than one gauge");
             if (gauge == 0) {
                 problems.push_back("Linkage names no gauge");
             } else {
-                uint32_t header = rva_of(gauge);
+                uint32_t header = rva_of(gauge, 8);
                 uint32_t version = pe.read_u32(header);
-                if (version != 610)
+                if (version != gauge_header_version_number)
                     problems.push_back("gauge header version " + std::to_string(version) +
-                                       ", not 610");
-                std::string name = pe.read_string(rva_of(pe.read_u32(header + 4)));
+                                       ", not " + std::to_string(gauge_header_version_number));
+                std::string name = pe.read_string(rva_of(pe.read_u32(header + 4), 1));
                 if (name != entry.gauge_name)
-                    problems.push_back("gauge name \"" + name + "\", the module list says \"" +
-                                       entry.gauge_name + "\"");
+                    problems.push_back("gauge name \"" + host::shorten(name) +
+                                       "\", the module list says \"" + entry.gauge_name + "\"");
             }
         }
         if (const Export* imports = find_export(pe, "ImportTable")) {
             uint32_t w[4];
             for (int i = 0; i < 4; ++i) w[i] = pe.read_u32(imports->rva + 4 * i);
-            if (w[0] != 0x0F || w[1] != 0 || w[2] != 0 || w[3] != 0)
+            if (w[0] != import_table_panels_id || w[1] != 0 || w[2] != 0 || w[3] != 0)
                 problems.push_back("ImportTable holds " + hex_id(w[0]) + " " + hex_id(w[1]) + " " +
-                                   hex_id(w[2]) + " " + hex_id(w[3]) + ", not 0xF 0x0 0x0 0x0");
+                                   hex_id(w[2]) + " " + hex_id(w[3]) + ", not " +
+                                   hex_id(import_table_panels_id) + " 0x0 0x0 0x0");
         }
     } catch (const PeError& e) {
         problems.push_back(std::string("exported records cannot be read: ") + e.what());
     }
 }
 
+// The libraries the expect file binds by ordinal, bound by exactly those
+// ordinals; the sound library only where the expect file binds it. (What
+// else a file may import is the file checks' "imports".)
 void check_imports(const PeFile& pe, const Expectation& expect,
                    std::vector<std::string>& problems) {
     std::set<std::string> seen;
     for (const ImportedLibrary& lib : pe.imports) {
         std::string key = lower(lib.dll);
         if (!seen.insert(key).second) continue;
-        if (key == "msvcrt.dll" || key == "kernel32.dll") continue;
         auto allowed =
             std::find_if(expect.imports_by_ordinal.begin(), expect.imports_by_ordinal.end(),
                          [&](const auto& a) { return lower(a.first) == key; });
         if (allowed == expect.imports_by_ordinal.end()) {
-            problems.push_back("imports " + lib.dll);
+            if (key == "fssound.dll")
+                problems.push_back("imports " + lib.dll + ", which the expect file does not bind");
             continue;
         }
-        for (const std::string& n : lib.names)
-            problems.push_back("imports " + n + " from " + lib.dll + " by name, not by ordinal");
         std::set<uint32_t> ordinals;
         for (const ImportedLibrary& same : pe.imports)
             if (lower(same.dll) == key) ordinals.insert(same.ordinals.begin(), same.ordinals.end());
@@ -179,18 +159,15 @@ void check_imports(const PeFile& pe, const Expectation& expect,
 }
 
 void check_version(const PeFile& pe, const ModuleEntry& entry, std::vector<std::string>& problems) {
+    // One version resource that reads is the file checks' "version".
     std::vector<const Resource*> found;
     for (const Resource& r : pe.resources)
         if (!r.type.name && r.type.number == resource_version) found.push_back(&r);
-    if (found.size() != 1) {
-        problems.push_back(std::to_string(found.size()) + " version resources, not 1");
-        if (found.empty()) return;
-    }
+    if (found.size() != 1) return;
     VersionInfo info;
     try {
         info = read_version_info(found[0]->data);
-    } catch (const PeError& e) {
-        problems.push_back(e.what());
+    } catch (const PeError&) {
         return;
     }
     uint16_t want[4] = {0, 0, 0, 0};
@@ -204,9 +181,7 @@ void check_version(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
         problems.push_back("product version " + version_text(info.product_version) +
                            ", the module list says " + version_text(want));
     auto description = info.strings.find("FileDescription");
-    if (description == info.strings.end())
-        problems.push_back("version resource has no FileDescription");
-    else if (description->second != entry.description)
+    if (description != info.strings.end() && description->second != entry.description)
         problems.push_back("FileDescription \"" + description->second +
                            "\", the module list says \"" + entry.description + "\"");
 }
@@ -216,10 +191,7 @@ void check_bitmaps(const PeFile& pe, const Expectation& expect,
     std::set<uint32_t> seen;
     for (const Resource& r : pe.resources) {
         if (r.type.name || r.type.number != resource_bitmap) continue;
-        if (r.id.name) {
-            problems.push_back("bitmap with a name (\"" + *r.id.name + "\"), not an id");
-            continue;
-        }
+        if (r.id.name) continue;  // the file checks' "resources"
         uint32_t id = r.id.number;
         if (!seen.insert(id).second) {
             problems.push_back("bitmap " + hex_id(id) + " appears more than once");
@@ -230,12 +202,11 @@ void check_bitmaps(const PeFile& pe, const Expectation& expect,
             problems.push_back("bitmap " + hex_id(id) + " is not expected");
             continue;
         }
-        DibHeader h;
+        host::DibInfo h;
         try {
-            h = read_dib(r.data);
-        } catch (const PeError& e) {
-            problems.push_back("bitmap " + hex_id(id) + ": " + e.what());
-            continue;
+            h = host::read_dib_info(r.data);
+        } catch (const std::exception&) {
+            continue;  // the file checks' "resources" says why
         }
         const ExpectedBitmap& w = want->second;
         std::string name = "bitmap " + hex_id(id) + ": ";
@@ -285,34 +256,7 @@ void check_other_resources(const PeFile& pe, const Expectation& expect,
                                std::to_string(expect.resources[i].language) + " is missing");
 }
 
-// The code runs on a Pentium: every executable section, swept from its start
-// (the linker's constructor lists at the end of .text are data), holds no
-// instruction of a later processor.
-void check_instructions(const PeFile& pe, std::vector<std::string>& problems) {
-    for (const Section& s : pe.sections) {
-        if (!s.executable()) continue;
-        std::vector<uint8_t> code;
-        try {
-            code = pe.read(s.virtual_address, std::min(s.virtual_size, s.raw_size));
-        } catch (const PeError& e) {
-            problems.push_back("section " + s.name + ": " + e.what());
-            continue;
-        }
-        size_t size = code.size() - cpu::constructor_lists_size(code.data(), code.size());
-        for (const cpu::Finding& f :
-             cpu::find_post_pentium(code.data(), size, pe.image_base + s.virtual_address))
-            problems.push_back("section " + s.name + " at " + hex_id(f.address) + ": " +
-                               f.instruction + ", not a Pentium's: " + f.reason);
-    }
-}
-
 }  // namespace
-
-std::string hex_id(uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", id);
-    return text;
-}
 
 std::vector<ModuleEntry> parse_module_list(const std::string& text, const std::string& origin) {
     std::vector<ModuleEntry> out;
@@ -381,17 +325,19 @@ Expectation parse_expectation(const std::string& text, const std::string& origin
 std::vector<std::string> check_module_file(const PeFile& pe, const std::string& file_name,
                                            const ModuleEntry& entry, const Expectation& expect) {
     std::vector<std::string> problems;
+    // The file checks, strictest: what any gauge module file must be.
+    for (const validate::Result& r : validate::pe_file_checks(pe, file_name, 10))
+        if (r.state != validate::State::kPass)
+            problems.push_back(std::string(validate::name(r.check)) + ": " + r.message);
     if (file_name != entry.module + ".gau")
         problems.push_back("file name " + file_name + ", the module list says " + entry.module +
                            ".gau");
-    check_headers(pe, problems);
-    check_exports(pe, file_name, problems);
+    check_build(pe, problems);
     check_records(pe, entry, problems);
     check_imports(pe, expect, problems);
     check_version(pe, entry, problems);
     check_bitmaps(pe, expect, problems);
     check_other_resources(pe, expect, problems);
-    check_instructions(pe, problems);
     return problems;
 }
 
@@ -413,7 +359,8 @@ std::vector<std::string> check_native_twin(const std::string& so_path, const Mod
             problems.push_back("native twin: gauge name \"" + std::string(name ? name : "(null)") +
                                "\", the module list says \"" + entry.gauge_name + "\"");
         h.install();
-        for (const std::string& fault : h.faults()) problems.push_back("native twin: " + fault);
+        for (const host::Fault& fault : h.faults())
+            problems.push_back("native twin: " + fault.text);
         for (const host::ElementState& s : h.elements())
             for (const host::Picture* p : s.pictures)
                 if (p) used.insert(p->id);

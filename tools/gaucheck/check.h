@@ -61,8 +61,6 @@ std::set<uint32_t> bitmap_ids(const PeFile& pe);
 std::vector<std::string> check_native_twin(const std::string& so_path, const ModuleEntry& entry,
                                            const std::set<uint32_t>& bitmaps);
 
-std::string hex_id(uint32_t id);
-
 }  // namespace gaucheck
 
 #endif  // KSV80_GAUCHECK_CHECK_H

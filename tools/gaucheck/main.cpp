@@ -4,8 +4,9 @@
 //   ksv80-gaucheck --expect FILE.expect --gauge-list gauges.txt --target TARGET
 //                  [--native DIR] FILE.gau
 //
-// Prints one line per problem and a last line "ok" or "N problems"; exits 0
-// only when the file is clean (2 for a usage or input error).
+// Prints one line per problem and a last line "ok" or "N problems", saying
+// that only the structure was checked; exits 0 only when the file is clean
+// (2 for a usage or input error).
 #include <cstdio>
 #include <filesystem>
 
@@ -20,11 +21,16 @@ constexpr const char* kUsage =
     "       ksv80-gaucheck --help | --version\n";
 
 constexpr const char* kHelp =
-    "Checks one built .gau file: its headers, exports and records, its imports,\n"
-    "its version resource and its bitmaps and other resources, against the\n"
-    "module list (gauges.txt, entry TARGET) and the module's expect file; with\n"
+    "Checks the structure of one built .gau file, running none of its code: the\n"
+    "file checks of ksv80-validate at strictness 10 (file, exports, export-name,\n"
+    "imports, version, resources), then against the module list (gauges.txt,\n"
+    "entry TARGET) and the module's generated expect file (the build's\n"
+    "expect/TARGET.expect: its bitmaps, then the committed lines): file name, time\n"
+    "stamps, records, ordinal imports, version, bitmaps and other resources; with\n"
     "--native, also that the native twin in DIR uses exactly the file's bitmaps.\n"
-    "Prints one line per problem, then \"ok\" or \"N problems\".\n"
+    "ksv80-validate runs the code.\n"
+    "Prints one line per problem, then \"ok\" or \"N problems\", with \"(structure\n"
+    "only: the code is not run)\".\n"
     "Exit status: 0 clean, 1 problems found, 2 a bad argument or unreadable input.\n";
 
 std::string read_text(const std::string& path) {
@@ -95,6 +101,17 @@ int main(int argc, char** argv) {
     std::vector<std::string> problems;
     try {
         PeFile pe = read_pe(std::move(bytes));
+        // A source expect file holds only what a module carries beyond its
+        // bitmaps; the build writes the whole one.
+        if (expect.bitmaps.empty() && !bitmap_ids(pe).empty()) {
+            std::filesystem::path generated =
+                std::filesystem::path(list_path).parent_path() / "expect" / (target + ".expect");
+            std::fprintf(stderr,
+                         "ksv80-gaucheck: %s lists no bitmap: it is not the expect file the "
+                         "build generates (%s)\n",
+                         expect_path.c_str(), generated.string().c_str());
+            return 2;
+        }
         problems = check_module_file(pe, file_name, entry, expect);
         if (!native_dir.empty()) {
             std::filesystem::path so = native_dir;
@@ -107,7 +124,8 @@ int main(int argc, char** argv) {
         problems.push_back(e.what());
     }
     for (const std::string& p : problems) std::printf("%s: %s\n", file_name.c_str(), p.c_str());
-    if (problems.empty()) std::printf("ok\n");
-    else std::printf("%zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    const char* scope = " (structure only: the code is not run)";
+    if (problems.empty()) std::printf("ok%s\n", scope);
+    else std::printf("%zu problem%s%s\n", problems.size(), problems.size() == 1 ? "" : "s", scope);
     return problems.empty() ? 0 : 1;
 }

@@ -361,86 +361,10 @@ VersionInfo read_version_info(const std::vector<uint8_t>& data) {
 
 // ---- Bitmap headers
 
-DibHeader read_dib(const std::vector<uint8_t>& dib) {
-    Bytes b(dib, "the bitmap");
-    uint32_t header_size = b.u32(0);
-    if (header_size < 40 || header_size > dib.size())
-        throw PeError("bitmap header of " + std::to_string(header_size) + " bytes in " +
-                      std::to_string(dib.size()) + " bytes of data");
-    DibHeader h;
-    h.width = static_cast<int32_t>(b.u32(4));
-    h.height = static_cast<int32_t>(b.u32(8));
-    h.bits_per_pixel = b.u16(14);
-    h.compression = b.u32(16);
-    uint32_t image_size = b.u32(20);
-    uint32_t used = b.u32(32);
-    if (h.width <= 0 || h.width > 16384 || h.height == 0 || h.height < -16384 || h.height > 16384)
-        throw PeError("bitmap size " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                      " cannot be right");
-    if (h.bits_per_pixel <= 8) {
-        uint32_t most = 1u << h.bits_per_pixel;
-        if (used > most)
-            throw PeError("bitmap palette of " + std::to_string(used) + " colours for " +
-                          std::to_string(h.bits_per_pixel) + " bits per pixel");
-        h.palette_colours = used ? used : most;
-    } else {
-        h.palette_colours = used;
-    }
-    uint64_t pixels = uint64_t{header_size} + 4ull * h.palette_colours;
-    if (pixels > dib.size())
-        throw PeError("bitmap palette of " + std::to_string(h.palette_colours) +
-                      " colours runs past the data (" + std::to_string(dib.size()) + " bytes)");
-    uint64_t rows = static_cast<uint64_t>(h.height < 0 ? -int64_t{h.height} : h.height);
-    if (h.compression == compression_none) {
-        uint64_t stride =
-            (uint64_t{static_cast<uint32_t>(h.width)} * h.bits_per_pixel + 31) / 32 * 4;
-        if (pixels + stride * rows > dib.size())
-            throw PeError("bitmap of " + std::to_string(h.width) + " x " + std::to_string(rows) +
-                          " at " + std::to_string(h.bits_per_pixel) + " bits needs " +
-                          std::to_string(pixels + stride * rows) + " bytes; the data holds " +
-                          std::to_string(dib.size()));
-    } else if (h.compression == compression_rle8) {
-        if (h.bits_per_pixel != 8 || h.height < 0)
-            throw PeError("run-length bitmap must be 8 bits and bottom-up");
-        if (image_size && pixels + image_size > dib.size())
-            throw PeError("run-length data of " + std::to_string(image_size) +
-                          " bytes runs past the resource");
-        // Walk the stream: every run and jump stays inside the picture and
-        // the stream ends with its end-of-bitmap mark.
-        uint64_t x = 0, y = 0, w = static_cast<uint32_t>(h.width);
-        size_t p = pixels;
-        auto fail = [&](const std::string& why) {
-            throw PeError("run-length data at " + hex(p) + ": " + why);
-        };
-        for (;;) {
-            if (p + 2 > dib.size()) fail("ends without an end-of-bitmap mark");
-            uint8_t count = dib[p], code = dib[p + 1];
-            p += 2;
-            if (count) {
-                if (y >= rows || x + count > w) fail("a run past the edge of the picture");
-                x += count;
-            } else if (code == 0) {
-                x = 0, ++y;
-            } else if (code == 1) {
-                break;
-            } else if (code == 2) {
-                if (p + 2 > dib.size()) fail("a jump cut short");
-                x += dib[p], y += dib[p + 1];
-                p += 2;
-                if (x > w || y > rows) fail("a jump out of the picture");
-            } else {
-                size_t padded = (code + 1u) & ~1u;
-                if (y >= rows || x + code > w) fail("literal pixels past the edge of the picture");
-                if (p + padded > dib.size()) fail("literal pixels cut short");
-                x += code;
-                p += padded;
-            }
-        }
-    } else {
-        throw PeError("bitmap compression " + std::to_string(h.compression) +
-                      " is not none or RLE8");
-    }
-    return h;
+std::string hex_id(uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", id);
+    return text;
 }
 
 }  // namespace gaucheck

@@ -1,6 +1,6 @@
 // A reader of 32-bit Windows DLLs (PE32), enough to check a built .gau: the
 // headers, the sections, the export and import directories, the resource
-// tree, the version resource and the headers of bitmap resources. Every read
+// tree and the version resource (bitmaps are read by the host's reader). Every read
 // is bounds-checked: a damaged file gives a PeError, never a crash.
 #ifndef KSV80_GAUCHECK_PE_H
 #define KSV80_GAUCHECK_PE_H
@@ -109,20 +109,11 @@ struct VersionInfo {
 // Parses VS_VERSIONINFO. Throws PeError when it is malformed.
 VersionInfo read_version_info(const std::vector<uint8_t>& data);
 
-// The header of a bitmap resource (a DIB without its file header).
-struct DibHeader {
-    int32_t width = 0, height = 0;
-    uint16_t bits_per_pixel = 0;
-    uint32_t compression = 0;  // 0 none, 1 RLE8
-    uint32_t palette_colours = 0;
-};
+// A number as resource ids and record ids are written: "0x13".
+std::string hex_id(uint32_t id);
+
 constexpr uint32_t compression_none = 0;
 constexpr uint32_t compression_rle8 = 1;
-
-// Reads a bitmap resource's header and checks that the data behind it holds
-// what the header promises (palette, pixel rows, or a run-length stream
-// that stays inside the picture). Throws PeError when it does not.
-DibHeader read_dib(const std::vector<uint8_t>& dib);
 
 }  // namespace gaucheck
 

@@ -10,9 +10,14 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <chrono>
+#include <random>
+#include <cctype>
 
 #include "bench/numbers.h"
 #include "host/guard.h"
+#include "checks.h"
+#include "host/host.h"
 #include "host/system.h"
 #include "process.h"
 #include "report.h"
@@ -34,44 +39,37 @@ using namespace validate;
 
 constexpr const char* kUsage =
     "usage: ksv80-validate [--strictness 1..10] [--seed N] [--frames N] [--repeat N]\n"
-    "                      [--budget-ms MS] [--json FILE] [--out DIR] [--keep-scenarios]\n"
-    "                      [--x87 24|53|64] FILE...\n"
+    "                      [--budget-ms MS] [--json FILE] [--replay-dir DIR]\n"
+    "                      [--keep-scenarios] [--wine-build DIR] [--x87 24|53|64] FILE...\n"
     "       ksv80-validate --help | --version\n";
 
-constexpr const char* kHelp =
-    "Checks gauge module files: .gau files with the Windows build (under Wine),\n"
-    "native modules (.so, their .res beside them) with the native build.\n"
+constexpr const char* kHelpHead =
+    "Checks gauge module files: .gau files (the Windows build runs them; the native\n"
+    "build runs them with the Windows build under Wine, found beside it or named\n"
+    "by --wine-build DIR), and native modules (.so, their .res beside them).\n"
     "\n"
-    "Of the file, running none of it: file (a PE32 i386 DLL, or an ELF shared\n"
-    "object of this machine), exports (exactly the data records Linkage and\n"
-    "ImportTable), export-name, imports (every import resolvable; from\n"
-    "strictness 5 only the C runtime and the sound library; from 8 only what the\n"
-    "C runtime needs of the system, the sound library by ordinal), version (one\n"
-    "version resource with a version and a description), resources (every bitmap\n"
-    "decodes).\n"
-    "\n"
-    "Of each gauge of the gauge list, in a process of its own: load, records,\n"
-    "install, bitmaps, mouse-grammar, frames (no crash over N frames of update\n"
-    "and draw with seeded token values, NaN, infinities, +-1e300, -0 and 2^31\n"
-    "among them, for every token the gauge reads, and seeded clicks, holds and\n"
-    "drags over every area and far outside), text-buffers, image-flags (only the\n"
-    "hidden bit changes), element-tree and mouse-list (unchanged by frames),\n"
-    "registrations (balanced at kill), after-kill (no service call in deinit),\n"
-    "fp-control (x87 control word and MXCSR unchanged by every call; with --x87\n"
-    "BITS every call starts with that x87 precision control, 24, 53 or 64 bits, as\n"
-    "a simulator's 3D driver may leave it, and must end with it; the Windows\n"
-    "build sets 53 unless told otherwise, as Windows starts every program), memory and\n"
-    "handles (no growth over frames and --repeat install/kill cycles) and time\n"
-    "(every call within the budget, enforced by a watchdog).\n"
+    "The checks, with the strictness from which each runs (those of the file run\n"
+    "none of its code; the others run each gauge of the gauge list in a process\n"
+    "of its own, with seeded token values, NaN, infinities, +-1e300, -0 and 2^31\n"
+    "among them, and seeded clicks, holds and drags over every area and far\n"
+    "outside):\n";
+
+constexpr const char* kHelpTail =
+    "With --x87 BITS every call into a gauge starts with that x87 precision control\n"
+    "(24, 53 or 64 bits, as a simulator's 3D driver may leave it) and must end with\n"
+    "it (fp-control); the Windows build sets 53 unless told otherwise, as Windows\n"
+    "starts every program.\n"
     "Lower strictness runs fewer checks and milder values; the budget per call is\n"
     "250 ms x (11 - strictness) unless --budget-ms says otherwise.\n"
     "\n"
-    "Every finding names its seed and writes a scenario that replays it with\n"
-    "ksv80-bench run (into --out DIR, default the current folder);\n"
-    "--keep-scenarios writes every gauge's whole run there as well\n"
-    "(FILE-gaugeN-run.scn).\n"
-    "Prints one line per check, the last \"N passed, M failed\"; --json FILE\n"
-    "writes the report. Exit status: 0 no finding, 1 findings, 2 bad usage.\n"
+    "Every finding names its seed and writes a scenario that replays it, with the\n"
+    "command that runs it (ksv80-bench run of the build that found it), into\n"
+    "--replay-dir DIR (default: a new folder under the temporary folder, named\n"
+    "once at the end); --keep-scenarios writes every gauge's whole run there too.\n"
+    "Prints one line per check (a finding of several gauges once, naming them),\n"
+    "the last \"N passed, M failed, K not run\"; --json FILE writes every result.\n"
+    "Exit status: 0 every check passed, 1 findings, 2 a check that could not run\n"
+    "(and no finding) or bad usage.\n"
     "Defaults: --strictness 5 --seed 1 --frames 40 --repeat 2.\n";
 
 struct Options {
@@ -81,14 +79,18 @@ struct Options {
     int repeat = 2;
     std::optional<int> budget_ms;
     std::string json;
-    std::string out_dir = ".";
+    std::string replay_dir;  // "": a new folder under the temporary folder
     bool keep_scenarios = false;
     int x87 = 0;  // the x87 precision control of every call into a gauge, 0 as it is
+    std::string wine_build;
     std::vector<std::string> files;
-    // The hidden option of the gauge processes.
+    // The hidden options: a gauge process, and the runtime checks of one
+    // file for a native validator (run under Wine).
     bool gauge_process = false;
     int gauge = 0;
     std::string result_file;
+    std::string scenario_stem;
+    std::string runtime_results;
 };
 
 struct Usage : std::runtime_error {
@@ -117,23 +119,28 @@ Options parse(const std::vector<std::string>& args) {
         else if (a == "--repeat") o.repeat = static_cast<int>(number(a, value(), 1, 1000));
         else if (a == "--budget-ms") o.budget_ms = static_cast<int>(number(a, value(), 1, 600000));
         else if (a == "--json") o.json = value();
-        else if (a == "--out") o.out_dir = value();
+        else if (a == "--replay-dir" || a == "--out") o.replay_dir = value();
         else if (a == "--keep-scenarios") o.keep_scenarios = true;
         else if (a == "--x87") {
             const std::string& v = value();
             if (v != "24" && v != "53" && v != "64")
                 throw Usage("--x87 wants 24, 53 or 64, got '" + host::shorten(v) + "'");
             o.x87 = std::stoi(v);
-        } else if (a == "--gauge-process") {
+        } else if (a == "--wine-build") o.wine_build = value();
+        else if (a == "--gauge-process") {
             o.gauge_process = true;
             o.gauge = static_cast<int>(number(a, value(), 0, 255));
             o.result_file = value();
-        } else if (a.size() > 1 && a[0] == '-')
+            o.scenario_stem = value();
+        } else if (a == "--runtime-results") o.runtime_results = value();
+        else if (a == "--scenario-stem") o.scenario_stem = value();
+        else if (a.size() > 1 && a[0] == '-')
             throw Usage("unknown option '" + host::shorten(a) + "'");
         else o.files.push_back(a);
     }
     if (o.files.empty()) throw Usage("no gauge file given");
-    if (o.gauge_process && o.files.size() != 1) throw Usage("a gauge process checks one file");
+    if ((o.gauge_process || !o.runtime_results.empty()) && o.files.size() != 1)
+        throw Usage("a gauge process checks one file");
     return o;
 }
 
@@ -149,6 +156,77 @@ std::vector<std::string> split_tabs(const std::string& line) {
         if (tab == std::string::npos) return out;
         start = tab + 1;
     }
+}
+
+// A field of a result line: no tab or line break of its own.
+std::string result_field(std::string s) {
+    for (char& c : s)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+#if defined(_WIN32)
+// Under Wine, the Unix path of a Windows one, so that the printed command runs
+// in the shell that started the validator; "" when not under Wine.
+std::string unix_path(const std::string& windows_path) {
+    using Convert = char*(CDECL*)(const wchar_t*);
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
+    if (convert == nullptr) return "";
+    std::wstring wide(windows_path.begin(), windows_path.end());
+    char* path = convert(wide.c_str());
+    if (path == nullptr) return "";
+    std::string out = path;
+    HeapFree(GetProcessHeap(), 0, path);
+    return out;
+}
+bool under_wine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+#endif
+
+// A path as the printed commands give it: absolute, in the shell's terms.
+std::string printable_path(const std::string& path) {
+#if defined(_WIN32)
+    if (!path.empty() && path[0] == '/') return path;  // a Unix path given under Wine
+    std::error_code no_error;
+    std::string full = std::filesystem::absolute(path, no_error).string();
+    if (under_wine())
+        if (std::string u = unix_path(full); !u.empty()) return u;
+    return full;
+#else
+    std::error_code no_error;
+    return std::filesystem::absolute(path, no_error).lexically_normal().string();
+#endif
+}
+
+// A word of a printed command, quoted for the shell that runs it where it
+// needs it: a POSIX shell, or under Windows (not Wine) the command prompt.
+std::string shell_word(const std::string& w) {
+#if defined(_WIN32)
+    if (!under_wine())
+        return w.find_first_of(" \t&()^%!") == std::string::npos ? w : "\"" + w + "\"";
+#endif
+    if (!w.empty() && w.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789/._-+:=@,") == std::string::npos)
+        return w;
+    std::string out = "'";
+    for (char c : w) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The bench of this build, as a command.
+std::string bench_command() {
+#if defined(_WIN32)
+    std::string bench = host::executable_folder() + "\\ksv80-bench.exe";
+    if (under_wine())
+        if (std::string u = unix_path(bench); !u.empty()) return "wine " + shell_word(u);
+    return shell_word(bench);
+#else
+    return shell_word(host::executable_folder() + "/ksv80-bench");
+#endif
 }
 
 // The folder the bench finds the module in: the file's own, or above a
@@ -167,20 +245,42 @@ unsigned long process_id() {
 #endif
 }
 
+// A file name of this run in the temporary folder that no other process
+// picks: Wine's process ids are small and soon given again.
+std::string temporary_file(const std::string& what, int n) {
+    static int serial = 0;
+    static const unsigned long long run =
+        std::random_device{}() ^ static_cast<unsigned long long>(
+                                     std::chrono::steady_clock::now().time_since_epoch().count());
+    return (std::filesystem::temp_directory_path() /
+            ("ksv80-validate-" + std::to_string(process_id()) + "-" +
+             std::to_string(run % 1000000007) + "-" + what + "-" + std::to_string(n) + "-" +
+             std::to_string(serial++) + ".txt"))
+        .string();
+}
+
+Result not_run(const std::string& file, int gauge, Check c, const std::string& why) {
+    Result r;
+    r.file = file;
+    r.gauge = gauge;
+    r.check = c;
+    r.state = State::kNotRun;
+    r.message = why;
+    return r;
+}
+
 // Runs the gauge processes of one file; returns the results.
-std::vector<Result> runtime_results(const Options& o, const std::string& file) {
+std::vector<Result> runtime_results(const Options& o, const std::string& file,
+                                    const std::string& stem) {
     std::vector<Result> out;
     int gauges = 1;
     for (int g = 0; g < gauges; ++g) {
-        std::string result_file =
-            (std::filesystem::temp_directory_path() /
-             ("ksv80-validate-" + std::to_string(process_id()) + "-" +
-              std::to_string(std::hash<std::string>{}(file)) + "-" + std::to_string(g) + ".txt"))
-                .string();
+        std::string result_file = temporary_file("gauge", g);
         std::remove(result_file.c_str());
         std::vector<std::string> args = {"--gauge-process",
                                          std::to_string(g),
                                          result_file,
+                                         stem,
                                          "--strictness",
                                          std::to_string(o.strictness),
                                          "--seed",
@@ -191,8 +291,8 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
                                          std::to_string(o.repeat),
                                          "--budget-ms",
                                          std::to_string(budget(o)),
-                                         "--out",
-                                         o.out_dir,
+                                         "--replay-dir",
+                                         o.replay_dir,
                                          file};
         if (o.keep_scenarios) args.insert(args.begin(), "--keep-scenarios");
         if (o.x87) args.insert(args.begin(), {"--x87", std::to_string(o.x87)});
@@ -200,28 +300,34 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
         limit += static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
         ChildEnd end = run_self(args, limit);
         std::ifstream in(result_file, std::ios::binary);
-        std::set<std::string> reported;
-        std::string running;
+        std::set<Check> reported;
+        std::optional<Check> running;
         for (std::string line; std::getline(in, line);) {
             std::vector<std::string> f = split_tabs(line);
             if (f[0] == "GAUGES" && f.size() == 2 && g == 0) {
-                gauges = std::max(1, std::min(256, std::atoi(f[1].c_str())));
+                // The gauge processes have bounded the list already.
+                gauges = std::max(1, std::min(static_cast<int>(host::LoadedModule::max_gauges),
+                                              std::atoi(f[1].c_str())));
             } else if (f[0] == "RUNNING" && f.size() == 2) {
-                running = f[1];
+                running = check_named(f[1]);
             } else if (f[0] == "RESULT" && f.size() == 5) {
+                std::optional<Check> c = check_named(f[1]);
+                if (!c) continue;
                 Result r;
                 r.file = file;
                 r.gauge = g;
-                r.check = f[1];
+                r.check = *c;
                 r.state = f[2] == "pass"   ? State::kPass
                           : f[2] == "fail" ? State::kFail
-                                           : State::kSkip;
+                                           : State::kNotRun;
                 r.message = f[3];
                 r.scenario = f[4];
                 r.seeded = r.state == State::kFail;
                 r.seed = o.seed;
                 if (!r.scenario.empty())
-                    r.replay = "ksv80-bench run --modules " + bench_folder(file) + " " + r.scenario;
+                    r.replay = bench_command() + " run --modules " +
+                               shell_word(printable_path(bench_folder(file))) + " " +
+                               shell_word(printable_path(r.scenario));
                 reported.insert(r.check);
                 out.push_back(r);
             }
@@ -232,27 +338,132 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
         // whose watchdog ended it has said why.
         bool watchdog = false;
         for (const Result& r : out)
-            watchdog |= r.gauge == g && r.check == "time" && r.state == State::kFail;
-        if (watchdog) running.clear();
-        for (const RuntimeCheck& c : runtime_checks()) {
-            if (o.strictness < c.strictness || reported.count(c.name)) continue;
-            Result r;
-            r.file = file;
-            r.gauge = g;
-            r.check = c.name;
-            bool culprit = running == c.name || (end.timed_out && std::string(c.name) == "time");
-            r.state = culprit ? State::kFail : State::kSkip;
-            r.message = culprit    ? "the gauge's process ended during this check: " + end.text()
-                        : watchdog ? "not reached: a call ran past its budget"
-                                   : "not reached: the gauge's process ended (" + end.text() + ")";
-            r.seeded = culprit;
-            r.seed = o.seed;
+            watchdog |= r.gauge == g && r.check == Check::time && r.state == State::kFail;
+        if (watchdog) running.reset();
+        for (const CheckInfo& c : all_checks()) {
+            if (!c.runtime() || o.strictness < c.strictness || reported.count(c.check)) continue;
+            bool culprit = running == c.check || (end.timed_out && c.check == Check::time);
+            Result r =
+                not_run(file, g, c.check,
+                        watchdog ? "not reached: a call ran past its budget"
+                                 : "not reached: the gauge's process ended (" + end.text() + ")");
+            if (culprit) {
+                r.state = State::kFail;
+                r.message = "the gauge's process ended during this check: " + end.text();
+                r.seeded = true;
+                r.seed = o.seed;
+                running.reset();
+            }
             out.push_back(r);
-            if (culprit) running.clear();
         }
     }
     return out;
 }
+
+#if !defined(_WIN32)
+// The Windows build's validator: in --wine-build DIR, else beside this one
+// (the same folder, or the Windows build's bin/ of this build).
+std::vector<std::string> windows_validator_places(const Options& o) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> places;
+    if (!o.wine_build.empty()) {
+        places.push_back((fs::path(o.wine_build) / "bin" / "ksv80-validate.exe").string());
+        places.push_back((fs::path(o.wine_build) / "ksv80-validate.exe").string());
+        return places;
+    }
+    fs::path here = host::executable_folder();
+    places.push_back((here / "ksv80-validate.exe").string());
+    places.push_back((here.parent_path() / "windows" / "bin" / "ksv80-validate.exe").string());
+    return places;
+}
+
+// The runtime checks of a .gau, by the Windows build of the validator under
+// Wine; every check that could not run is "not run".
+std::vector<Result> wine_results(const Options& o, const std::string& file,
+                                 const std::string& stem) {
+    std::vector<std::string> places = windows_validator_places(o);
+    std::string exe;
+    for (const std::string& p : places)
+        if (std::filesystem::is_regular_file(p)) {
+            exe = p;
+            break;
+        }
+    auto all_not_run = [&](const std::string& why) {
+        std::vector<Result> out;
+        for (const CheckInfo& c : all_checks())
+            if (c.runtime() && o.strictness >= c.strictness)
+                out.push_back(not_run(file, -1, c.check, why));
+        return out;
+    };
+    if (exe.empty()) {
+        std::string where;
+        for (const std::string& p : places) where += (where.empty() ? "" : ", ") + p;
+        return all_not_run(
+            "not run: a .gau runs under Wine with the Windows build of the "
+            "validator, and there is none (looked for " +
+            where + "; --wine-build DIR names one)");
+    }
+    std::string results = temporary_file("wine", 0);
+    std::remove(results.c_str());
+    std::vector<std::string> args = {exe,
+                                     "--runtime-results",
+                                     results,
+                                     "--scenario-stem",
+                                     stem,
+                                     "--strictness",
+                                     std::to_string(o.strictness),
+                                     "--seed",
+                                     std::to_string(o.seed),
+                                     "--frames",
+                                     std::to_string(o.frames),
+                                     "--repeat",
+                                     std::to_string(o.repeat),
+                                     "--budget-ms",
+                                     std::to_string(budget(o)),
+                                     "--replay-dir",
+                                     printable_path(o.replay_dir),
+                                     printable_path(file)};
+    if (o.keep_scenarios) args.insert(args.begin() + 1, "--keep-scenarios");
+    if (o.x87) args.insert(args.begin() + 1, {"--x87", std::to_string(o.x87)});
+    if (std::getenv("WINEDEBUG") == nullptr) setenv("WINEDEBUG", "-all", 1);
+    int per_gauge = 30000 + budget(o) * 4 +
+                    static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
+    int limit = 30000 + per_gauge * static_cast<int>(host::LoadedModule::max_gauges);
+    ChildEnd end;
+    try {
+        end = run_program("wine", args, limit);
+    } catch (const std::exception& e) {
+        return all_not_run(std::string("not run: ") + e.what());
+    }
+    std::vector<Result> out;
+    std::ifstream in(results, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f = split_tabs(line);
+        if (f.size() != 8 || f[0] != "RESULT") continue;
+        std::optional<Check> c = check_named(f[2]);
+        if (!c) continue;
+        Result r;
+        r.file = file;
+        r.gauge = std::atoi(f[1].c_str());
+        r.check = *c;
+        r.state = f[3] == "pass" ? State::kPass : f[3] == "fail" ? State::kFail : State::kNotRun;
+        r.message = f[4];
+        r.seeded = r.state == State::kFail && f[5] != "-";
+        r.seed = o.seed;
+        r.scenario = f[6];
+        r.replay = f[7];
+        out.push_back(r);
+    }
+    in.close();
+    std::remove(results.c_str());
+    if (out.empty())
+        return all_not_run(
+            "not run: the Windows build of the validator under Wine gave no "
+            "results (" +
+            end.text() + ")");
+    return out;
+}
+#endif
 
 // The gauge process ends here: a module that crashed while the system's
 // loader ran it may leave the loader in a state where an orderly exit waits.
@@ -273,11 +484,36 @@ int gauge_process(const Options& o) {
     run.repeat = o.repeat;
     run.strictness = o.strictness;
     run.budget_ms = budget(o);
-    run.out_dir = o.out_dir;
+    run.out_dir = o.replay_dir;
+    run.scenario_stem = o.scenario_stem;
     run.keep_scenario = o.keep_scenarios;
     run.result_file = o.result_file;
     if (o.x87 != 0) host::set_x87_precision(o.x87);
     end_gauge_process(run_gauge(run));
+}
+
+// A name for one file's scenarios that no other file of the run shares: its
+// place on the command line and its whole file name (sas.dll and sas.gau
+// differ).
+std::string scenario_stem(size_t index, const std::string& file) {
+    std::string name = std::filesystem::path(file).filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+            c = '_';
+    return std::to_string(index + 1) + "-" + name;
+}
+
+// A new folder under the temporary folder, for the scenarios of this run.
+std::string new_replay_dir() {
+    namespace fs = std::filesystem;
+    fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        fs::path folder = base / ("ksv80-validate-" + std::to_string(process_id()) + "-" +
+                                  std::to_string(attempt));
+        std::error_code error;
+        if (fs::create_directory(folder, error)) return folder.string();
+    }
+    throw std::runtime_error("cannot make a folder in " + base.string());
 }
 
 }  // namespace
@@ -289,7 +525,29 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::printf("%s\n%s", kUsage, kHelp);
+        std::printf("%s\n%s", kUsage, kHelpHead);
+        // One check a line, its help wrapped under itself within 80 columns.
+        for (const CheckInfo& c : all_checks()) {
+            std::string line = "  " + std::string(c.name);
+            line.resize(18, ' ');
+            line += (c.strictness < 10 ? " " : "") + std::to_string(c.strictness) + "  ";
+            const size_t indent = line.size();
+            size_t width = indent;
+            std::istringstream words(c.help);
+            for (std::string w; words >> w;) {
+                if (width > indent && width + 1 + w.size() > 80) {
+                    line += "\n" + std::string(indent, ' ');
+                    width = indent;
+                } else if (width > indent) {
+                    line += ' ';
+                    ++width;
+                }
+                line += w;
+                width += w.size();
+            }
+            std::printf("%s\n", line.c_str());
+        }
+        std::printf("\n%s", kHelpTail);
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
@@ -297,54 +555,115 @@ int main(int argc, char** argv) {
         return 0;
     }
     Options o;
+    bool made_replay_dir = false;
     try {
         o = parse(args);
-        if (!o.gauge_process) host::require_folder(o.out_dir);
+        if (!o.gauge_process) {
+            // Every output path is checked before any work.
+            if (!o.json.empty()) {
+                try {
+                    host::require_writable_file(o.json);
+                } catch (const std::exception& e) {
+                    throw std::runtime_error(std::string("--json ") + e.what());
+                }
+            }
+            if (o.replay_dir.empty()) {
+                o.replay_dir = new_replay_dir();
+                made_replay_dir = true;
+            } else {
+                try {
+                    host::require_folder(o.replay_dir);
+                } catch (const std::exception& e) {
+                    throw std::runtime_error(std::string("--replay-dir ") + e.what());
+                }
+            }
+        }
     } catch (const Usage& e) {
         std::fprintf(stderr, "ksv80-validate: %s\n%s", e.what(), kUsage);
         return 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "ksv80-validate: --out %s\n", e.what());
+        std::fprintf(stderr, "ksv80-validate: %s\n", e.what());
         return 2;
     }
     if (o.gauge_process) return gauge_process(o);
+    if (!o.runtime_results.empty()) {
+        // For a native validator: the checks of one file that only Windows
+        // can run: whether its imports resolve, and every runtime check.
+        std::vector<Result> results;
+        for (const Result& r : static_checks(o.files[0], o.strictness).results)
+            if (r.check == Check::imports) results.push_back(r);
+        for (const Result& r : runtime_results(o, o.files[0], o.scenario_stem))
+            results.push_back(r);
+        std::ofstream out(o.runtime_results, std::ios::binary);
+        for (const Result& r : results)
+            out << "RESULT\t" << r.gauge << "\t" << name(r.check) << "\t" << state_name(r.state)
+                << "\t" << result_field(r.message) << "\t" << (r.seeded ? "seeded" : "-") << "\t"
+                << result_field(r.scenario) << "\t" << result_field(r.replay) << "\n";
+        return out ? 0 : 2;
+    }
 
     std::vector<Result> all;
     auto emit = [&](const std::vector<Result>& results) {
-        for (const Result& r : results) {
-            std::printf("%s\n", result_line(r).c_str());
-            all.push_back(r);
+        for (const std::string& line : report_lines(results)) {
+            std::printf("%s\n", line.c_str());
         }
+        all.insert(all.end(), results.begin(), results.end());
         std::fflush(stdout);
     };
-    for (const std::string& file : o.files) {
+    for (size_t i = 0; i < o.files.size(); ++i) {
+        const std::string& file = o.files[i];
+        std::string stem = scenario_stem(i, file);
         StaticOutcome s = static_checks(file, o.strictness);
-        emit(s.results);
+        std::vector<Result> results = s.results;
+        std::vector<Result> runtime;
         if (s.loadable) {
-            emit(runtime_results(o, file));
+            runtime = runtime_results(o, file, stem);
+#if !defined(_WIN32)
+        } else if (s.kind == FileKind::kPe && s.results.front().state == State::kPass) {
+            runtime = wine_results(o, file, stem);
+            // The imports as Windows resolves them replace what this build
+            // could tell of them; without them, that part did not run.
+            bool resolved = false;
+            for (auto r = runtime.begin(); r != runtime.end();)
+                if (!info(r->check).runtime()) {
+                    for (Result& mine : results)
+                        if (mine.check == r->check) mine = *r, resolved = true;
+                    r = runtime.erase(r);
+                } else {
+                    ++r;
+                }
+            for (Result& mine : results)
+                if (mine.check == Check::imports && !resolved && mine.state == State::kPass) {
+                    mine.state = State::kNotRun;
+                    mine.message =
+                        "not run: whether every import resolves is told only by "
+                        "Windows (the Windows build of the validator under Wine)";
+                }
+#endif
         } else {
-            std::vector<Result> skipped;
-            for (const RuntimeCheck& c : runtime_checks()) {
-                if (o.strictness < c.strictness) continue;
-                Result r;
-                r.file = file;
-                r.gauge = 0;
-                r.check = c.name;
-                r.state = State::kSkip;
-                r.message = s.kind == FileKind::kPe && s.results.front().state == State::kPass
-                                ? "a .gau runs only under the Windows build of the validator"
-                                : "the file cannot be loaded here";
-                skipped.push_back(r);
-            }
-            emit(skipped);
+            for (const CheckInfo& c : all_checks())
+                if (c.runtime() && o.strictness >= c.strictness)
+                    runtime.push_back(not_run(file, -1, c.check,
+                                              s.kind == FileKind::kElf
+                                                  ? "a native module runs only with the native "
+                                                    "build of the validator"
+                                                  : "not run: the file cannot be loaded"));
         }
+        results.insert(results.end(), runtime.begin(), runtime.end());
+        emit(results);
     }
-    int passed = 0, failed = 0;
+    int passed = 0, failed = 0, not_run_count = 0;
     for (const Result& r : all) {
         passed += r.state == State::kPass;
         failed += r.state == State::kFail;
+        not_run_count += r.state == State::kNotRun;
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
+    // The folder of this run's scenarios, named once; one made for nothing goes.
+    std::error_code no_error;
+    if (!std::filesystem::is_empty(o.replay_dir, no_error) && !no_error)
+        std::printf("scenarios: %s\n", printable_path(o.replay_dir).c_str());
+    else if (made_replay_dir) std::filesystem::remove(o.replay_dir, no_error);
+    std::printf("%d passed, %d failed, %d not run\n", passed, failed, not_run_count);
     if (!o.json.empty()) {
         std::ofstream json(o.json, std::ios::binary);
         write_json(json, all);
@@ -353,5 +672,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    return failed == 0 ? 0 : 1;
+    return failed ? 1 : not_run_count ? 2 : 0;
 }

@@ -99,15 +99,15 @@ ChildEnd run_self(const std::vector<std::string>& args, int timeout_ms) {
     return end;
 }
 #else
-ChildEnd run_self(const std::vector<std::string>& args, int timeout_ms) {
-    std::string self = self_path();
+ChildEnd run_program(const std::string& program, const std::vector<std::string>& args,
+                     int timeout_ms) {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(self.c_str()));
+    argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
-    if (int e = posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), environ); e != 0)
-        throw std::runtime_error("cannot start " + self + ": " + host::errno_text(e));
+    if (int e = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ); e != 0)
+        throw std::runtime_error("cannot start " + program + ": " + host::errno_text(e));
     ChildEnd end;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     int status = 0;
@@ -125,6 +125,10 @@ ChildEnd run_self(const std::vector<std::string>& args, int timeout_ms) {
     end.normal = WIFEXITED(status);
     end.status = end.normal ? WEXITSTATUS(status) : WTERMSIG(status);
     return end;
+}
+
+ChildEnd run_self(const std::vector<std::string>& args, int timeout_ms) {
+    return run_program(self_path(), args, timeout_ms);
 }
 #endif
 

@@ -18,6 +18,13 @@ struct ChildEnd {
 std::string self_path();
 // Runs SELF with ARGS; kills it after TIMEOUT_MS.
 ChildEnd run_self(const std::vector<std::string>& args, int timeout_ms);
+#if !defined(_WIN32)
+// Runs PROGRAM (looked up in PATH when it names no folder) with ARGS, its
+// output to this process's; kills it after TIMEOUT_MS. Throws
+// std::runtime_error when it cannot be started.
+ChildEnd run_program(const std::string& program, const std::vector<std::string>& args,
+                     int timeout_ms);
+#endif
 
 }  // namespace validate
 

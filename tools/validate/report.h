@@ -1,5 +1,4 @@
-// The validator's findings: one result a check, printed one line each and
-// written as JSON.
+// The validator's findings: one result a check, printed and written as JSON.
 #ifndef KSV80_VALIDATE_REPORT_H
 #define KSV80_VALIDATE_REPORT_H
 
@@ -8,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
+
 namespace validate {
 
-enum class State { kPass, kFail, kSkip };
+// kNotRun: the check could not run (not reached, or nothing here can run
+// it); never counted as passed.
+enum class State { kPass, kFail, kNotRun };
 
 struct Result {
-    std::string file;   // as given on the command line
-    int gauge = -1;     // the gauge's index in the gauge list; -1 for checks of the file
-    std::string check;  // "exports", "frames", ...
+    std::string file;  // as given on the command line
+    int gauge = -1;    // the gauge's index in the gauge list; -1 for checks of the file
+    Check check = Check::file;
     State state = State::kPass;
     std::string message;  // what is wrong, or why the check could not run
     bool seeded = false;  // the check ran seeded actions
@@ -24,8 +27,15 @@ struct Result {
     std::string replay;    // the command that replays it
 };
 
-// "PASS FILE CHECK", "FAIL FILE gauge N CHECK: MESSAGE (seed S; replay: ...)".
-std::string result_line(const Result& r);
+const char* state_name(State s);  // "pass", "fail", "not run"
+
+// The lines of one file's results, at most a few for each check: a check
+// every gauge passed is one line; the same finding of several gauges is one
+// line naming them all; past three different findings of one check the rest
+// are counted; the checks that did not run for one reason are one line, last.
+// "PASS FILE CHECK", "FAIL FILE gauge N CHECK: MESSAGE (seed S; replay: ...)",
+// "NOT RUN FILE gauge N CHECK, CHECK...: WHY".
+std::vector<std::string> report_lines(const std::vector<Result>& results);
 void write_json(std::ostream& out, const std::vector<Result>& results);
 
 }  // namespace validate

@@ -15,7 +15,10 @@
 #include <set>
 #include <stdexcept>
 
+#include "bench/line.h"
 #include "bench/numbers.h"
+#include "checks.h"
+#include "report.h"
 #include "host/guard.h"
 #include "host/host.h"
 #include "host/system.h"
@@ -37,16 +40,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace validate {
-
-const std::vector<RuntimeCheck>& runtime_checks() {
-    static const std::vector<RuntimeCheck> checks = {
-        {"load", 1},          {"records", 1},    {"install", 1},       {"bitmaps", 3},
-        {"mouse-grammar", 3}, {"frames", 1},     {"text-buffers", 4},  {"image-flags", 4},
-        {"element-tree", 4},  {"mouse-list", 4}, {"registrations", 3}, {"after-kill", 4},
-        {"fp-control", 6},    {"memory", 7},     {"handles", 7},       {"time", 1},
-    };
-    return checks;
-}
 
 namespace {
 
@@ -152,10 +145,10 @@ public:
         FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file_))));
 #endif
     }
-    void running(const char* check) { line(std::string("RUNNING\t") + check); }
-    void result(const std::string& check, const char* state, const std::string& message,
-                const std::string& scenario) {
-        line("RESULT\t" + check + "\t" + state + "\t" + one_line(message) + "\t" + scenario);
+    void running(Check check) { line(std::string("RUNNING\t") + name(check)); }
+    void result(Check check, State state, const std::string& message, const std::string& scenario) {
+        line(std::string("RESULT\t") + name(check) + "\t" + state_name(state) + "\t" +
+             one_line(message) + "\t" + scenario);
     }
 
 private:
@@ -257,6 +250,12 @@ struct Field {
     uint64_t value;
     bool operator==(const Field&) const = default;
 };
+
+std::string hex_text(uint64_t v) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(v));
+    return text;
+}
 
 uint64_t word(const void* p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
 uint64_t bits(double d) {
@@ -363,10 +362,11 @@ std::string tree_difference(const TreeSnapshot& before, const TreeSnapshot& afte
     return "";
 }
 
-std::vector<MOUSERECT> snapshot_mouse(const MOUSERECT* list) {
+// The mouse area list the gauge installed, as far as it lies in its image.
+std::vector<MOUSERECT> snapshot_mouse(const host::LoadedModule& m, const MOUSERECT* list) {
     std::vector<MOUSERECT> out;
     if (list == nullptr) return out;
-    for (int i = 0; i < 4096; ++i) {
+    for (int i = 0; i < 4096 && m.in_image(list + i, sizeof *list); ++i) {
         out.push_back(list[i]);
         if (list[i].rect_type == MOUSE_RECT_EOL) break;
     }
@@ -378,6 +378,148 @@ bool same_mouse(const std::vector<MOUSERECT>& a, const std::vector<MOUSERECT>& b
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(MOUSERECT)) == 0);
 }
 
+// ---- The records as the file's: pointers checked before they are followed ----
+
+// What of a gauge's records points outside the module's image; the walk
+// reads nothing that it has not checked first.
+std::vector<std::string> outside_pointers(const host::LoadedModule& m, const GAUGEHDR& g) {
+    std::vector<std::string> out;
+    auto address = [](const void* p) { return hex_text(reinterpret_cast<uintptr_t>(p)); };
+    auto code = [&](const char* what, const void* p) {
+        if (p != nullptr && !m.in_image(p, 1))
+            out.push_back(std::string(what) + " points outside the image (" + address(p) + ")");
+    };
+    if (!m.in_image(m.linkage(), sizeof(GAUGESLINKAGE) - sizeof m.linkage()->gauge_list))
+        out.push_back("Linkage lies outside the image");
+    else {
+        code("the init routine", reinterpret_cast<const void*>(m.linkage()->module_init));
+        code("the deinit routine", reinterpret_cast<const void*>(m.linkage()->module_deinit));
+    }
+    if (const char* name = g.gauge_name) {
+        size_t n = 0;
+        while (n <= 256 && m.in_image(name + n, 1) && name[n] != '\0') ++n;
+        if (!m.in_image(name + n, 1))
+            out.push_back("the gauge name runs outside the image (" + address(name) + ")");
+        else if (n > 256) out.push_back("the gauge name has no end within 256 bytes");
+    }
+    code("the query routine", reinterpret_cast<const void*>(g.query_routine));
+    code("the install routine", reinterpret_cast<const void*>(g.install_routine));
+    code("the initialize routine", reinterpret_cast<const void*>(g.initialize_routine));
+    code("the update routine", reinterpret_cast<const void*>(g.update_routine));
+    code("the generate routine", reinterpret_cast<const void*>(g.generate_routine));
+    code("the draw routine", reinterpret_cast<const void*>(g.draw_routine));
+    code("the kill routine", reinterpret_cast<const void*>(g.kill_routine));
+    if (g.elements_list == nullptr) return out;
+    if (!m.in_image(g.elements_list, sizeof(ELEMENT_HEADER*))) {
+        out.push_back("the gauge header's element list points outside the image (" +
+                      address(g.elements_list) + ")");
+        return out;
+    }
+    std::set<const ELEMENT_HEADER*> seen;
+    std::function<void(const ELEMENT_HEADER*, const std::string&)> walk =
+        [&](const ELEMENT_HEADER* e, const std::string& what) {
+            if (e == nullptr || out.size() >= 8 || seen.size() > 10000 || !seen.insert(e).second)
+                return;
+            if (!m.in_image(e, sizeof(ELEMENT_HEADER))) {
+                out.push_back(what + " points outside the image (" + address(e) + ")");
+                return;
+            }
+            size_t size = sizeof(ELEMENT_HEADER);
+            switch (e->element_type) {
+                case ELEMENT_TYPE_STATIC: size = sizeof(ELEMENT_STATIC); break;
+                case ELEMENT_TYPE_NEEDLE: size = sizeof(ELEMENT_NEEDLE); break;
+                case ELEMENT_TYPE_STRING: size = sizeof(ELEMENT_STRING); break;
+                case ELEMENT_TYPE_SLIDER: size = sizeof(ELEMENT_SLIDER); break;
+                case ELEMENT_TYPE_ICON: size = sizeof(ELEMENT_ICON); break;
+            }
+            if (!m.in_image(e, size)) {
+                out.push_back(what + " runs past the end of the image (" + address(e) + ")");
+                return;
+            }
+            std::string record = "element " + std::to_string(seen.size() - 1);
+            if (e->failures != nullptr && !m.in_image(e->failures, sizeof(FAILURE_RECORD)))
+                out.push_back(record + ": its failure list points outside the image (" +
+                              address(e->failures) + ")");
+            switch (e->element_type) {
+                case ELEMENT_TYPE_NEEDLE: {
+                    auto* n = reinterpret_cast<const ELEMENT_NEEDLE*>(e);
+                    code((record + ": its callback").c_str(),
+                         reinterpret_cast<const void*>(n->callback));
+                    if (n->nonlinearity != nullptr &&
+                        (n->nonlinearity_entries > 4096 ||
+                         !m.in_image(n->nonlinearity,
+                                     n->nonlinearity_entries * sizeof(NONLINEARITY))))
+                        out.push_back(record + ": its calibration points outside the image (" +
+                                      address(n->nonlinearity) + ")");
+                    break;
+                }
+                case ELEMENT_TYPE_STRING:
+                    code((record + ": its callback").c_str(),
+                         reinterpret_cast<const void*>(
+                             reinterpret_cast<const ELEMENT_STRING*>(e)->callback));
+                    break;
+                case ELEMENT_TYPE_SLIDER: {
+                    auto* sl = reinterpret_cast<const ELEMENT_SLIDER*>(e);
+                    code((record + ": its x callback").c_str(),
+                         reinterpret_cast<const void*>(sl->x.callback));
+                    code((record + ": its y callback").c_str(),
+                         reinterpret_cast<const void*>(sl->y.callback));
+                    break;
+                }
+                case ELEMENT_TYPE_ICON:
+                    code((record + ": its callback").c_str(),
+                         reinterpret_cast<const void*>(
+                             reinterpret_cast<const ELEMENT_ICON*>(e)->callback));
+                    break;
+            }
+            if (e->children == nullptr) return;
+            for (ELEMENT_HEADER* const* c = e->children;; ++c) {
+                if (!m.in_image(c, sizeof *c)) {
+                    out.push_back(record + ": its child list runs outside the image (" +
+                                  address(c) + ")");
+                    return;
+                }
+                if (*c == nullptr || seen.size() > 10000) return;
+                walk(*c, record + ": a child");
+            }
+        };
+    walk(g.elements_list[0], "the background element");
+    return out;
+}
+
+// The records of a module with every pointer into its image written as an
+// offset from the image's base: the same for any two loads of one file.
+std::vector<Field> record_offsets(const host::LoadedModule& m, const GAUGEHDR& g) {
+    std::vector<Field> out;
+    const uint64_t base = m.image_base();
+    auto add = [&](std::string name, uint64_t value) {
+        if (m.in_image(reinterpret_cast<const void*>(static_cast<uintptr_t>(value)), 1))
+            value -= base;
+        out.push_back({std::move(name), value});
+    };
+    add("Linkage", word(m.linkage()));
+    add("Linkage init routine", word(reinterpret_cast<const void*>(m.linkage()->module_init)));
+    add("Linkage deinit routine", word(reinterpret_cast<const void*>(m.linkage()->module_deinit)));
+    add("the gauge header", word(&g));
+    add("the gauge name", word(g.gauge_name));
+    add("the element list", word(g.elements_list));
+    add("the query routine", word(reinterpret_cast<const void*>(g.query_routine)));
+    add("the install routine", word(reinterpret_cast<const void*>(g.install_routine)));
+    add("the initialize routine", word(reinterpret_cast<const void*>(g.initialize_routine)));
+    add("the update routine", word(reinterpret_cast<const void*>(g.update_routine)));
+    add("the generate routine", word(reinterpret_cast<const void*>(g.generate_routine)));
+    add("the draw routine", word(reinterpret_cast<const void*>(g.draw_routine)));
+    add("the kill routine", word(reinterpret_cast<const void*>(g.kill_routine)));
+    GAUGEHDR copy = g;
+    TreeSnapshot tree = snapshot_tree(copy);
+    for (size_t i = 0; i < tree.elements.size(); ++i) {
+        add("element " + std::to_string(i), word(tree.elements[i]));
+        for (const Field& f : tree.fields[i])
+            add("element " + std::to_string(i) + ": its " + f.name, f.value);
+    }
+    return out;
+}
+
 // ---- One gauge's run -------------------------------------------------------------
 
 class Run {
@@ -387,32 +529,32 @@ public:
           results_(o.result_file),
           rng_(o.seed * 1000003u + static_cast<uint64_t>(o.gauge)),
           watchdog_(o.budget_ms, [this](const char* what) { timed_out(what); }) {
-        for (const RuntimeCheck& c : runtime_checks())
-            if (o.strictness >= c.strictness) enabled_.insert(c.name);
+        for (const CheckInfo& c : all_checks())
+            if (c.runtime() && o.strictness >= c.strictness) enabled_.insert(c.check);
     }
 
     int run();
 
 private:
-    bool on(const std::string& check) const { return enabled_.count(check) != 0; }
+    bool on(Check check) const { return enabled_.count(check) != 0; }
 
     // The first finding of CHECK counts; later ones are dropped.
-    void fail(const std::string& check, const std::string& message,
-              const std::string& expectation = "") {
+    void fail(Check check, const std::string& message, const std::string& expectation = "") {
         if (!on(check) || failed_.count(check)) return;
         failed_[check] = message;
-        results_.result(check, "fail", message, write_scenario(check, message, expectation));
+        results_.result(check, State::kFail, message,
+                        write_scenario(name(check), message, expectation));
     }
-    void finish(const std::string& check) {
+    void finish(Check check) {
         if (!on(check) || failed_.count(check) || finished_.count(check)) return;
         finished_.insert(check);
-        results_.result(check, "pass", "", "");
+        results_.result(check, State::kPass, "", "");
     }
-    void skip_rest(const std::string& why) {
-        for (const RuntimeCheck& c : runtime_checks())
-            if (on(c.name) && !failed_.count(c.name) && !finished_.count(c.name)) {
-                finished_.insert(c.name);
-                results_.result(c.name, "skip", why, "");
+    void not_run_rest(const std::string& why) {
+        for (Check c : enabled_)
+            if (!failed_.count(c) && !finished_.count(c)) {
+                finished_.insert(c);
+                results_.result(c, State::kNotRun, why, "");
             }
     }
 
@@ -429,14 +571,22 @@ private:
         watchdog_.stop();
         FpState after = fp_state();
         if (!(before == after)) {
-            fail("fp-control", std::string(what) + " changed the floating-point control from " +
-                                   fp_text(before) + " to " + fp_text(after));
+            fail(Check::fp_control, std::string(what) +
+                                        " changed the floating-point control from " +
+                                        fp_text(before) + " to " + fp_text(after));
         }
     }
 
+    // A message without the file's path before it: each line names the file.
+    std::string without_path(const std::string& message) const {
+        return message.rfind(o_.path + ": ", 0) == 0 ? message.substr(o_.path.size() + 2) : message;
+    }
+
     void harvest_calls();
-    void check_faults(const char* phase);
+    void check_faults(Check phase);
     void check_records();
+    void check_record_pointers(const host::LoadedModule& m);
+    void check_relocation(const host::LoadedModule& first);
     void frames(int cycle);
     void mouse_action();
     void check_state();
@@ -444,13 +594,13 @@ private:
     GaugeRun o_;
     Results results_;
     std::mt19937_64 rng_;
-    std::set<std::string> enabled_;
-    std::map<std::string, std::string> failed_;
-    std::set<std::string> finished_;
+    std::set<Check> enabled_;
+    std::map<Check, std::string> failed_;
+    std::set<Check> finished_;
     std::vector<std::string> lines_;  // the scenario so far
     std::unique_ptr<host::Host> host_;
     Watchdog watchdog_;
-    std::string current_ = "load";  // the check a crash belongs to
+    Check current_ = Check::load;  // the check a crash belongs to
 
     TreeSnapshot tree_;
     std::vector<uint32_t> flags_;  // image flags after install, walk order
@@ -463,12 +613,10 @@ private:
 
 std::string Run::write_scenario(const std::string& check, const std::string& message,
                                 const std::string& expectation) {
-    std::string path = o_.path;
-    size_t slash = path.find_last_of("/\\");
-    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    stem = stem.substr(0, stem.find_last_of('.'));
-    std::string file = (o_.out_dir.empty() ? std::string(".") : o_.out_dir) + "/" + stem +
-                       "-gauge" + std::to_string(o_.gauge) + "-" + check + ".scn";
+    const std::string& path = o_.path;
+    if (o_.out_dir.empty()) return "";
+    std::string file = o_.out_dir + "/" + o_.scenario_stem + "-gauge" + std::to_string(o_.gauge) +
+                       "-" + check + ".scn";
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (f == nullptr) return "";
     std::fprintf(f, "# ksv80-validate, seed %llu: %s of gauge %d of %s\n# %s\n",
@@ -486,15 +634,17 @@ std::string Run::write_scenario(const std::string& check, const std::string& mes
 void Run::timed_out(const char* what) {
     std::string message =
         std::string(what) + " ran for more than " + std::to_string(o_.budget_ms) + " ms";
-    failed_.erase("time");
-    fail("time", message);
+    failed_.erase(Check::time);
+    fail(Check::time, message);
 }
 
 void Run::harvest_calls() {
     for (const host::ServiceCall& c : host_->calls()) {
         ++cycle_calls_[c.name()];
         const std::span<const int64_t> args = c.arguments();
-        if (c.service == host::Service::lookup_var && args.size() > 1 && args[1] != 0)
+        // Tokens past the simulator's numbers are left alone: no scenario sets them.
+        if (c.service == host::Service::lookup_var && args.size() > 1 && args[1] != 0 &&
+            args[1] <= bench::max_token)
             tokens_.insert(static_cast<uint32_t>(args[1]));
         if (c.service == host::Service::mouse_list_install && !args.empty())
             mouse_list_ = reinterpret_cast<const MOUSERECT*>(static_cast<intptr_t>(args[0]));
@@ -508,15 +658,17 @@ void Run::harvest_calls() {
     host_->sound().clear_log();
 }
 
-void Run::check_faults(const char* phase) {
-    for (const std::string& f : host_->faults()) {
-        if (f.find("bitmap") != std::string::npos) fail("bitmaps", f);
-        else if (f.find("mouse") != std::string::npos) fail("mouse-grammar", f);
-        else if (f.find("x87 precision") != std::string::npos) fail("fp-control", f);
-        else if (f.find("text buffer") != std::string::npos ||
-                 f.find("terminating zero") != std::string::npos)
-            fail("text-buffers", f);
-        else fail(phase, f);
+void Run::check_faults(Check phase) {
+    for (const host::Fault& f : host_->faults()) {
+        switch (f.kind) {
+            case host::FaultKind::bitmap: fail(Check::bitmaps, f.text); break;
+            case host::FaultKind::mouse_list: fail(Check::mouse_grammar, f.text); break;
+            case host::FaultKind::text_buffer: fail(Check::text_buffers, f.text); break;
+            case host::FaultKind::fp_control: fail(Check::fp_control, f.text); break;
+            case host::FaultKind::element_records:
+            case host::FaultKind::call_order:
+            case host::FaultKind::service_argument: fail(phase, f.text); break;
+        }
     }
     host_->clear_faults();
 }
@@ -524,15 +676,18 @@ void Run::check_faults(const char* phase) {
 void Run::check_records() {
     std::vector<std::string> p;
     host::LoadedModule& m = host_->module();
-    if (m.linkage()->module_id != 0x13)
-        p.push_back("Linkage module id " + std::to_string(m.linkage()->module_id) + ", not 0x13");
-    if (m.import_table()->panels_id != 0x0F)
-        p.push_back("ImportTable id " + std::to_string(m.import_table()->panels_id) + ", not 0xF");
+    if (m.linkage()->module_id != linkage_module_id)
+        p.push_back("Linkage module id " + hex_text(m.linkage()->module_id) + ", not " +
+                    hex_text(linkage_module_id));
+    if (m.import_table()->panels_id != import_table_panels_id)
+        p.push_back("ImportTable id " + hex_text(m.import_table()->panels_id) + ", not " +
+                    hex_text(import_table_panels_id));
     if (m.linkage()->module_init == nullptr || m.linkage()->module_deinit == nullptr)
         p.push_back("Linkage lacks its init or deinit routine");
     GAUGEHDR& g = host_->gauge();
-    if (g.gauge_header_version != 610)
-        p.push_back("gauge header version " + std::to_string(g.gauge_header_version) + ", not 610");
+    if (g.gauge_header_version != gauge_header_version_number)
+        p.push_back("gauge header version " + std::to_string(g.gauge_header_version) + ", not " +
+                    std::to_string(gauge_header_version_number));
     if (g.gauge_name == nullptr || g.gauge_name[0] == '\0') p.push_back("the gauge has no name");
     if (g.elements_list == nullptr || g.elements_list[0] == nullptr)
         p.push_back("the gauge has no background element");
@@ -540,12 +695,12 @@ void Run::check_records() {
         !g.generate_routine || !g.draw_routine || !g.kill_routine)
         p.push_back("the gauge header lacks one of its seven routines");
     if (p.empty()) {
-        finish("records");
+        finish(Check::records);
         return;
     }
     std::string all;
     for (const std::string& s : p) all += (all.empty() ? "" : "; ") + s;
-    fail("records", all);
+    fail(Check::records, all);
 }
 
 void Run::mouse_action() {
@@ -597,24 +752,24 @@ void Run::mouse_action() {
 
 void Run::check_state() {
     TreeSnapshot now = snapshot_tree(host_->gauge());
-    if (std::string d = tree_difference(tree_, now); !d.empty()) fail("element-tree", d);
+    if (std::string d = tree_difference(tree_, now); !d.empty()) fail(Check::element_tree, d);
     for (size_t i = 0; i < flags_.size() && i < now.elements.size(); ++i) {
         uint32_t flags = now.elements[i]->image_flags;
         if ((flags ^ flags_[i]) & ~IMAGE_HIDDEN) {
             uint32_t want = (flags_[i] & ~IMAGE_HIDDEN) | (flags & IMAGE_HIDDEN);
-            fail("image-flags",
-                 "element " + std::to_string(i) + ": image flags " + bench::format_hex(flags_[i]) +
-                     " became " + bench::format_hex(flags) + " (only the hidden bit may change)",
-                 "expect flags index=" + std::to_string(i) + " " + bench::format_hex(want));
+            fail(Check::image_flags,
+                 "element " + std::to_string(i) + ": image flags " + hex_text(flags_[i]) +
+                     " became " + hex_text(flags) + " (only the hidden bit may change)",
+                 "expect flags index=" + std::to_string(i) + " " + hex_text(want));
         }
     }
-    if (!same_mouse(mouse_, snapshot_mouse(mouse_list_)))
-        fail("mouse-list", "the mouse area list changed while the gauge ran");
+    if (!same_mouse(mouse_, snapshot_mouse(host_->module(), mouse_list_)))
+        fail(Check::mouse_list, "the mouse area list changed while the gauge ran");
 }
 
 void Run::frames(int cycle) {
-    current_ = "frames";
-    results_.running("frames");
+    current_ = Check::frames;
+    results_.running(Check::frames);
     uint64_t memory_base = 0;
     long handles_base = 0;
     int warm = std::max(1, o_.frames / 4);
@@ -633,7 +788,7 @@ void Run::frames(int cycle) {
         call("the update routine", [&] { host_->update(); });
         call("the draw routine", [&] { host_->draw(); });
         harvest_calls();
-        check_faults("frames");
+        check_faults(Check::frames);
         check_state();
         if (cycle == 0 && f + 1 == warm) {
             memory_base = memory_in_use();
@@ -645,60 +800,146 @@ void Run::frames(int cycle) {
         long handles = handles_in_use();
         // A page or two of noise is not growth.
         if (memory > memory_base + 256 * 1024)
-            fail("memory", "memory in use grew by " +
-                               std::to_string((memory - memory_base) / 1024) + " KB over " +
-                               std::to_string(o_.frames - warm) + " frames");
+            fail(Check::memory, "memory in use grew by " +
+                                    std::to_string((memory - memory_base) / 1024) + " KB over " +
+                                    std::to_string(o_.frames - warm) + " frames");
         if (handles > handles_base + 1)
-            fail("handles", "handles in use grew from " + std::to_string(handles_base) + " to " +
-                                std::to_string(handles) + " over " +
-                                std::to_string(o_.frames - warm) + " frames");
+            fail(Check::handles, "handles in use grew from " + std::to_string(handles_base) +
+                                     " to " + std::to_string(handles) + " over " +
+                                     std::to_string(o_.frames - warm) + " frames");
     }
 }
 
-int Run::run() {
-    std::string stem = o_.path.substr(
-        o_.path.find_last_of("/\\") == std::string::npos ? 0 : o_.path.find_last_of("/\\") + 1);
-    stem = stem.substr(0, stem.find_last_of('.'));
-    bool second_build = o_.path.find("lamps-only") != std::string::npos;
-    lines_.push_back("load " + stem + (second_build ? " 2" : ""));
+void Run::check_record_pointers(const host::LoadedModule& m) {
+    std::vector<std::string> p = outside_pointers(m, *m.gauge());
+    if (p.empty()) {
+        finish(Check::record_pointers);
+        return;
+    }
+    std::string all;
+    for (const std::string& s : p) all += (all.empty() ? "" : "; ") + s;
+    fail(Check::record_pointers, all);
+}
+
+// The file loaded a second time where it cannot have the base it was built
+// for, as an old loader that must move it does: a file without base
+// relocations cannot be moved; one that can has the same records, as offsets.
+void Run::check_relocation(const host::LoadedModule& first) {
+    std::vector<Field> before = record_offsets(first, *first.gauge());
+#if defined(_WIN32)
+    auto base = reinterpret_cast<const uint8_t*>(first.image_base());
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& relocations =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_BASERELOC];
+    const uintptr_t preferred = nt->OptionalHeader.ImageBase;
+    if ((nt->FileHeader.Characteristics & IMAGE_FILE_RELOCS_STRIPPED) ||
+        relocations.VirtualAddress == 0 || relocations.Size == 0) {
+        fail(Check::relocation,
+             "the file has no base relocations: a loader that cannot give it "
+             "its base " +
+                 hex_text(preferred) + " cannot load it");
+        return;
+    }
+    // The preferred base is taken: by the first load, or by this reservation.
+    void* reserved = VirtualAlloc(reinterpret_cast<void*>(preferred),
+                                  nt->OptionalHeader.SizeOfImage, MEM_RESERVE, PAGE_NOACCESS);
+#endif
+    std::unique_ptr<host::LoadedModule> moved;
     try {
-        results_.running("load");
+        moved = host::LoadedModule::copy_of(o_.path);
+    } catch (const host::ModuleCrash& e) {
+        fail(Check::relocation, std::string("loaded at another base, it crashed: ") + e.what());
+    } catch (const std::exception& e) {
+        fail(Check::relocation, std::string("it cannot be loaded at another base: ") + e.what());
+    }
+#if defined(_WIN32)
+    if (reserved) VirtualFree(reserved, 0, MEM_RELEASE);
+#endif
+    if (!moved) return;
+    moved->select_gauge(first.gauge_index());
+    std::vector<std::string> p;
+    if (moved->image_base() == first.image_base()) p.push_back("the second load has the same base");
+    host::guarded("reading the moved records", [&] {
+        std::vector<std::string> outside = outside_pointers(*moved, *moved->gauge());
+        if (!outside.empty()) {
+            p.push_back("moved, " + outside.front());
+            return;
+        }
+        std::vector<Field> after = record_offsets(*moved, *moved->gauge());
+        if (after.size() != before.size())
+            p.push_back("moved, the records have " + std::to_string(after.size()) +
+                        " fields instead of " + std::to_string(before.size()));
+        for (size_t i = 0; i < after.size() && i < before.size() && p.empty(); ++i)
+            if (!(after[i] == before[i]))
+                p.push_back("moved, " + before[i].name + " is " + hex_text(after[i].value) +
+                            " instead of " + hex_text(before[i].value) +
+                            " (as an offset from the base)");
+    });
+    if (p.empty()) finish(Check::relocation);
+    else fail(Check::relocation, p.front());
+}
+
+int Run::run() {
+    // The module by its file name, found in the folder the replay names.
+    std::string file_name = o_.path.substr(
+        o_.path.find_last_of("/\\") == std::string::npos ? 0 : o_.path.find_last_of("/\\") + 1);
+    bool second_build = o_.path.find("lamps-only") != std::string::npos;
+    lines_.push_back("load " + file_name + (second_build ? " 2" : ""));
+    try {
+        results_.running(Check::load);
         host_ = std::make_unique<host::Host>();
         auto module = std::make_unique<host::LoadedModule>(o_.path);
-        int count = 0;
-        host::guarded("reading the gauge list", [&] {
-            while (count < 256 && module->gauge_at(static_cast<size_t>(count)) != nullptr) ++count;
-        });
+        current_ = Check::gauge_list;
+        results_.running(Check::gauge_list);
+        size_t count = 0;
+        host::guarded("reading the gauge list", [&] { count = module->gauge_count(); });
         results_.line("GAUGES\t" + std::to_string(count));
-        if (o_.gauge >= count)
+        if (count == 0) throw std::runtime_error("Linkage names no gauge");
+        if (o_.gauge >= static_cast<int>(count))
             throw std::runtime_error("the module has no gauge " + std::to_string(o_.gauge));
+        finish(Check::gauge_list);
         module->select_gauge(static_cast<size_t>(o_.gauge));
+        current_ = Check::record_pointers;
+        results_.running(Check::record_pointers);
+        host::guarded("reading the records", [&] { check_record_pointers(*module); });
+        if (failed_.count(Check::record_pointers)) {
+            not_run_rest("not run: the records point outside the image");
+            return 0;
+        }
+        if (on(Check::relocation)) {
+            current_ = Check::relocation;
+            results_.running(Check::relocation);
+            check_relocation(*module);
+        }
+        current_ = Check::load;
+        results_.running(Check::load);
         call("the init routine", [&] { host_->load(std::move(module)); });
-        finish("load");
-        current_ = "records";
+        finish(Check::load);
+        current_ = Check::records;
         host::guarded("reading the records", [&] { check_records(); });
 
         uint64_t memory_base = 0;
         long handles_base = 0;
         for (int cycle = 0; cycle < o_.repeat; ++cycle) {
-            current_ = "install";
-            results_.running("install");
+            current_ = Check::install;
+            results_.running(Check::install);
             cycle_calls_.clear();
             lines_.push_back("install");
             call("the install routine", [&] { host_->install(); });
             lines_.push_back("initialize");
             call("the initialize routine", [&] { host_->initialize(); });
             harvest_calls();
-            check_faults("install");
+            check_faults(Check::install);
             if (cycle == 0) {
-                finish("install");
-                finish("bitmaps");
-                finish("mouse-grammar");
+                finish(Check::install);
+                finish(Check::bitmaps);
+                finish(Check::mouse_grammar);
                 tree_ = snapshot_tree(host_->gauge());
                 for (const ELEMENT_HEADER* e : tree_.elements) flags_.push_back(e->image_flags);
                 for (const host::ElementState& s : host_->elements()) {
                     auto add = [&](const MODULE_VAR& v) {
-                        if (v.id) tokens_.insert(v.id);
+                        if (v.id && v.id <= bench::max_token) tokens_.insert(v.id);
                     };
                     const ELEMENT_HEADER* e = s.element;
                     switch (e->element_type) {
@@ -721,32 +962,32 @@ int Run::run() {
                         }
                     }
                 }
-                mouse_ = snapshot_mouse(mouse_list_);
+                mouse_ = snapshot_mouse(host_->module(), mouse_list_);
             }
             frames(cycle);
-            current_ = "registrations";
-            results_.running("registrations");
+            current_ = Check::registrations;
+            results_.running(Check::registrations);
             lines_.push_back("kill");
             call("the kill routine", [&] { host_->kill(); });
             harvest_calls();
-            check_faults("registrations");
+            check_faults(Check::registrations);
             check_state();
             auto count_of = [&](const char* s) { return cycle_calls_[s]; };
             if (host_->mouse_registered())
-                fail("registrations", "the mouse areas are still registered after kill");
+                fail(Check::registrations, "the mouse areas are still registered after kill");
             if (count_of("element_list_install") != count_of("element_list_kill"))
-                fail("registrations", std::to_string(count_of("element_list_install")) +
-                                          " element_list_install but " +
-                                          std::to_string(count_of("element_list_kill")) +
-                                          " element_list_kill in one install/kill cycle");
+                fail(Check::registrations, std::to_string(count_of("element_list_install")) +
+                                               " element_list_install but " +
+                                               std::to_string(count_of("element_list_kill")) +
+                                               " element_list_kill in one install/kill cycle");
             if (count_of("mouse_list_register") != count_of("mouse_list_unregister"))
-                fail("registrations", std::to_string(count_of("mouse_list_register")) +
-                                          " mouse_list_register but " +
-                                          std::to_string(count_of("mouse_list_unregister")) +
-                                          " mouse_list_unregister in one install/kill cycle");
+                fail(Check::registrations, std::to_string(count_of("mouse_list_register")) +
+                                               " mouse_list_register but " +
+                                               std::to_string(count_of("mouse_list_unregister")) +
+                                               " mouse_list_unregister in one install/kill cycle");
             for (auto [resource, held] : sounds_held_)
                 if (held > 0)
-                    fail("registrations",
+                    fail(Check::registrations,
                          "sound " + std::to_string(resource) + " is still loaded after kill");
             if (cycle == 0) {
                 memory_base = memory_in_use();
@@ -757,41 +998,42 @@ int Run::run() {
             uint64_t memory = memory_in_use();
             long handles = handles_in_use();
             if (memory > memory_base + 256 * 1024)
-                fail("memory", "memory in use grew by " +
-                                   std::to_string((memory - memory_base) / 1024) + " KB over " +
-                                   std::to_string(o_.repeat - 1) + " install/kill cycles");
+                fail(Check::memory,
+                     "memory in use grew by " + std::to_string((memory - memory_base) / 1024) +
+                         " KB over " + std::to_string(o_.repeat - 1) + " install/kill cycles");
             if (handles > handles_base + 1)
-                fail("handles", "handles in use grew from " + std::to_string(handles_base) +
-                                    " to " + std::to_string(handles) + " over install/kill cycles");
+                fail(Check::handles, "handles in use grew from " + std::to_string(handles_base) +
+                                         " to " + std::to_string(handles) +
+                                         " over install/kill cycles");
         }
-        finish("frames");
-        finish("text-buffers");
-        finish("image-flags");
-        finish("element-tree");
-        finish("mouse-list");
-        finish("registrations");
-        current_ = "after-kill";
-        results_.running("after-kill");
+        finish(Check::frames);
+        finish(Check::text_buffers);
+        finish(Check::image_flags);
+        finish(Check::element_tree);
+        finish(Check::mouse_list);
+        finish(Check::registrations);
+        current_ = Check::after_kill;
+        results_.running(Check::after_kill);
         host_->clear_calls();
         lines_.push_back("unload");
         call("the deinit routine", [&] { host_->unload(); });
         if (!host_->calls().empty())
-            fail("after-kill", "the deinit routine called " +
-                                   std::string(host_->calls().front().name()) + " after kill");
-        finish("after-kill");
-        finish("fp-control");
-        finish("memory");
-        finish("handles");
-        finish("time");
+            fail(Check::after_kill, "the deinit routine called " +
+                                        std::string(host_->calls().front().name()) + " after kill");
+        finish(Check::after_kill);
+        finish(Check::fp_control);
+        finish(Check::memory);
+        finish(Check::handles);
+        finish(Check::time);
         if (o_.keep_scenario) write_scenario("run", "every step of the run", "");
     } catch (const host::ModuleCrash& e) {
         watchdog_.stop();
-        fail(current_, e.what());
-        skip_rest("not reached: the gauge crashed");
+        fail(current_, without_path(e.what()));
+        not_run_rest("not reached: the gauge crashed");
     } catch (const std::exception& e) {
         watchdog_.stop();
-        fail(current_, e.what());
-        skip_rest("not reached");
+        fail(current_, without_path(e.what()));
+        not_run_rest("not reached");
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 // The process writes its findings, one line each, to a result file:
 //   GAUGES <tab> N                 the length of the module's gauge list
 //   RUNNING <tab> CHECK            the check under way (for a death without a word)
-//   RESULT <tab> CHECK <tab> pass|fail|skip <tab> MESSAGE <tab> SCENARIO
+//   RESULT <tab> CHECK <tab> pass|fail|not run <tab> MESSAGE <tab> SCENARIO
 #ifndef KSV80_VALIDATE_RUNTIME_H
 #define KSV80_VALIDATE_RUNTIME_H
 
@@ -23,18 +23,11 @@ struct GaugeRun {
     int repeat = 2;  // install/kill cycles
     int strictness = 5;
     int budget_ms = 1000;        // per call into the gauge
-    std::string out_dir;         // where scenarios of findings go
+    std::string out_dir;         // where scenarios of findings go ("": none written)
+    std::string scenario_stem;   // the start of their names, one of its own per file
     bool keep_scenario = false;  // also write the whole run as a scenario
     std::string result_file;
 };
-
-// The runtime checks in the order they run, with the strictness from which
-// each is on.
-struct RuntimeCheck {
-    const char* name;
-    int strictness;
-};
-const std::vector<RuntimeCheck>& runtime_checks();
 
 // Runs the checks of one gauge in this process; returns the exit status.
 int run_gauge(const GaugeRun& run);

@@ -5,12 +5,12 @@
 #include <set>
 
 #if !defined(_WIN32)
-#include "elf.h"
+#include "elf_file.h"
 #endif
 #include "host/host.h"
 #include "host/resources.h"
 #include "host/system.h"
-#include "check.h"
+#include "tools/cpu/pentium_instructions.h"
 #include "pe.h"
 
 #if defined(_WIN32)
@@ -72,7 +72,7 @@ bool allowed_native_library(const std::string& name) {
 struct Checks {
     std::string file;
     std::vector<Result> results;
-    void add(const std::string& check, const std::vector<std::string>& problems) {
+    void add(Check check, const std::vector<std::string>& problems) {
         Result r;
         r.file = file;
         r.check = check;
@@ -80,11 +80,11 @@ struct Checks {
         r.message = join(problems);
         results.push_back(r);
     }
-    void skip(const std::string& check, const std::string& why) {
+    void not_run(Check check, const std::string& why) {
         Result r;
         r.file = file;
         r.check = check;
-        r.state = State::kSkip;
+        r.state = State::kNotRun;
         r.message = why;
         results.push_back(r);
     }
@@ -116,7 +116,7 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
     std::vector<std::string> p;
     if (pe.machine != machine_i386) p.push_back("machine " + hex_id(pe.machine) + ", not i386");
     if (!(pe.characteristics & characteristic_dll)) p.push_back("not a DLL");
-    c.add("file", p);
+    c.add(Check::file, p);
 
     p.clear();
     std::vector<std::string> names;
@@ -130,13 +130,13 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
     std::sort(names.begin(), names.end());
     if (names != std::vector<std::string>{"ImportTable", "Linkage"})
         p.insert(p.begin(), "exports [" + join(names) + "], not [ImportTable, Linkage]");
-    c.add("exports", p);
+    c.add(Check::exports, p);
 
     p.clear();
     if (lower(pe.export_dll_name) != lower(base_name(path)))
         p.push_back("the export directory names \"" + host::shorten(pe.export_dll_name) +
                     "\", the file is " + base_name(path));
-    c.add("export-name", p);
+    c.add(Check::export_name, p);
 
     p.clear();
     for (const ImportedLibrary& lib : pe.imports) {
@@ -169,7 +169,7 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
         FreeLibrary(m);
 #endif
     }
-    c.add("imports", p);
+    c.add(Check::imports, p);
 
     p.clear();
     int versions = 0;
@@ -179,7 +179,7 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
             check_version(r.data, p);
         }
     if (versions != 1) p.insert(p.begin(), std::to_string(versions) + " version resources, not 1");
-    c.add("version", p);
+    c.add(Check::version, p);
 
     p.clear();
     for (const Resource& r : pe.resources)
@@ -188,7 +188,38 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
                 p.push_back("bitmap named \"" + host::shorten(*r.id.name) + "\", not numbered");
             else check_bitmap(r.id.number, r.data, p);
         }
-    c.add("resources", p);
+    c.add(Check::resources, p);
+
+    if (strictness >= info(Check::processor).strictness) {
+        // Every executable section swept from its start, up to the lists of
+        // constructors and destructors the linker puts at the end of the code.
+        size_t count = 0;
+        std::string first;
+        for (const Section& s : pe.sections) {
+            if (!s.executable()) continue;
+            std::vector<uint8_t> code;
+            try {
+                code = pe.read(s.virtual_address,
+                               std::min(s.virtual_size ? s.virtual_size : s.raw_size, s.raw_size));
+            } catch (const PeError& e) {
+                if (first.empty()) first = std::string("section ") + s.name + ": " + e.what();
+                ++count;
+                continue;
+            }
+            size_t size = code.size() - cpu::constructor_lists_size(code.data(), code.size());
+            for (const cpu::Finding& f :
+                 cpu::find_post_pentium(code.data(), size, pe.image_base + s.virtual_address)) {
+                if (first.empty())
+                    first = f.instruction + " at " + hex_id(f.address) + " (" + f.reason + ")";
+                ++count;
+            }
+        }
+        p.clear();
+        if (count)
+            p.push_back(std::to_string(count) + " instruction" + (count == 1 ? "" : "s") +
+                        " a Pentium does not execute, the first " + first);
+        c.add(Check::processor, p);
+    }
 }
 
 #if !defined(_WIN32)
@@ -197,10 +228,10 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
     try {
         host::check_native_module(path);
     } catch (const std::exception& e) {
-        c.add("file", {e.what()});
+        c.add(Check::file, {e.what()});
         return;
     }
-    c.add("file", {});
+    c.add(Check::file, {});
     loadable = true;
     std::vector<std::string> p;
     try {
@@ -214,15 +245,15 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
         if (names != std::vector<std::string>{"ImportTable", "Linkage"})
             p.insert(p.begin(), "exports [" + host::shorten(join(names), 200) +
                                     "], not [ImportTable, Linkage]");
-        c.add("exports", p);
+        c.add(Check::exports, p);
         p.clear();
         for (const std::string& n : elf.needed)
             if (strictness >= 5 && !allowed_native_library(n))
                 p.push_back("needs " + n + ", which is not the C runtime");
-        c.add("imports", p);
+        c.add(Check::imports, p);
     } catch (const std::exception& e) {
-        c.add("exports", {e.what()});
-        c.skip("imports", "the file's tables cannot be read");
+        c.add(Check::exports, {e.what()});
+        c.not_run(Check::imports, "the file's tables cannot be read");
     }
 
     // The resources lie beside the native module, compiled as for Windows.
@@ -231,8 +262,8 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
     try {
         file = host::ResourceFile::read(res);
     } catch (const std::exception& e) {
-        c.add("version", {e.what()});
-        c.add("resources", {e.what()});
+        c.add(Check::version, {e.what()});
+        c.add(Check::resources, {e.what()});
         return;
     }
     p.clear();
@@ -243,16 +274,23 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
             check_version(e.data, p);
         }
     if (versions != 1) p.insert(p.begin(), std::to_string(versions) + " version resources, not 1");
-    c.add("version", p);
+    c.add(Check::version, p);
     p.clear();
     for (const host::ResourceEntry& e : file->entries())
         if (e.type.name.empty() && e.type.number == host::bitmap_type)
             check_bitmap(e.id, e.data, p);
-    c.add("resources", p);
+    c.add(Check::resources, p);
 }
 #endif
 
 }  // namespace
+
+std::vector<Result> pe_file_checks(const gaucheck::PeFile& pe, const std::string& path,
+                                   int strictness) {
+    Checks c{path, {}};
+    pe_checks(pe, path, strictness, c);
+    return c.results;
+}
 
 StaticOutcome static_checks(const std::string& path, int strictness) {
     StaticOutcome out;
@@ -261,7 +299,7 @@ StaticOutcome static_checks(const std::string& path, int strictness) {
     try {
         bytes = host::read_file(path);
     } catch (const std::exception& e) {
-        c.add("file", {e.what()});
+        c.add(Check::file, {e.what()});
         out.results = c.results;
         return out;
     }
@@ -274,19 +312,19 @@ StaticOutcome static_checks(const std::string& path, int strictness) {
             out.loadable = c.results.front().state == State::kPass;
 #endif
         } catch (const std::exception& e) {
-            c.add("file", {e.what()});
+            c.add(Check::file, {e.what()});
         }
     } else if (bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' &&
                bytes[3] == 'F') {
         out.kind = FileKind::kElf;
 #if defined(_WIN32)
-        c.add("file", {"a native module; this build of the validator checks .gau files"});
+        c.add(Check::file, {"a native module; this build of the validator checks .gau files"});
 #else
         elf_checks(bytes, path, strictness, c, out.loadable);
 #endif
     } else {
-        c.add("file", {"neither a PE32 DLL (.gau) nor an ELF shared object (" +
-                       std::to_string(bytes.size()) + " bytes)"});
+        c.add(Check::file, {"neither a PE32 DLL (.gau) nor an ELF shared object (" +
+                            std::to_string(bytes.size()) + " bytes)"});
     }
     out.results = c.results;
     return out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pe.h"
 #include "report.h"
 
 namespace validate {
@@ -19,6 +20,11 @@ struct StaticOutcome {
 };
 
 StaticOutcome static_checks(const std::string& path, int strictness);
+
+// The same checks of a PE file already read; PATH names it (the export
+// directory must name its file).
+std::vector<Result> pe_file_checks(const gaucheck::PeFile& pe, const std::string& path,
+                                   int strictness);
 
 }  // namespace validate
 
