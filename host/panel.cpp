@@ -193,9 +193,27 @@ void Panel::frame() {
             if (const cockpit::Window* w = cockpit::find_window(layout_, ident))
                 set_visible(w->number, !visible(w->number));
     }
-    for (Placed& p : placed_) naming_crash(*p.gauge, [&] { p.gauge->update(); });
+    auto call = [this](Placed& p, auto&& routine) {
+        if (stopped(*p.gauge)) return;
+        if (!contain_faults_) return naming_crash(*p.gauge, routine);
+        try {
+            naming_crash(*p.gauge, routine);
+        } catch (const ModuleCrash& e) {
+            stop(*p.gauge, e.what());
+        }
+    };
+    for (Placed& p : placed_) call(p, [&] { p.gauge->update(); });
     for (Placed& p : placed_)
-        if (visible(p.window)) naming_crash(*p.gauge, [&] { p.gauge->draw(); });
+        if (visible(p.window)) call(p, [&] { p.gauge->draw(); });
+}
+
+void Panel::stop(const Gauge& gauge, std::string why) {
+    if (!stopped(gauge)) stopped_.push_back(Stopped{&gauge, std::move(why)});
+}
+
+bool Panel::stopped(const Gauge& gauge) const {
+    return std::any_of(stopped_.begin(), stopped_.end(),
+                       [&](const Stopped& s) { return s.gauge == &gauge; });
 }
 
 bool Panel::shown(const Gauge& gauge) const {

@@ -53,6 +53,19 @@ public:
     void set_paused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
 
+    // A crash of a gauge's code during a frame ends the frame with
+    // ModuleCrash; with contain_faults(true) it stops that gauge instead (it
+    // is updated and drawn no more, its last picture stays) and the frame
+    // goes on with the others.
+    void contain_faults(bool contain) { contain_faults_ = contain; }
+    struct Stopped {
+        const Gauge* gauge;
+        std::string why;  // "MODULE: the update routine crashed: ..."
+    };
+    void stop(const Gauge& gauge, std::string why);
+    bool stopped(const Gauge& gauge) const;
+    const std::vector<Stopped>& stopped_gauges() const { return stopped_; }
+
     const cockpit::Layout& layout() const { return layout_; }
     const std::vector<Placed>& gauges() const { return placed_; }
     int window_count() const { return static_cast<int>(layout_.windows.size()); }
@@ -92,6 +105,8 @@ private:
     std::vector<Placed> placed_;
     std::vector<bool> visible_;
     bool paused_ = false;
+    bool contain_faults_ = false;
+    std::vector<Stopped> stopped_;
     std::vector<std::string> warnings_;
 };
 

@@ -23,7 +23,6 @@ using Query = std::map<std::string, std::string>;
 // A mouse point may leave its gauge (a drag does), but not by more than this
 // many pixels on any side.
 constexpr int kMouseReach = 4096;
-constexpr int kMaxStep = 18 * 60;  // frames one step request may run
 constexpr std::size_t kSoundsKept = 256;
 
 HttpResponse json_response(const json& body) {
@@ -99,12 +98,25 @@ bool same_pixels(const host::Image& a, const host::Image& b) {
 
 constexpr std::size_t kChangesKept = 64;
 
+// The gauges a fault stopped, each with its fault.
+json stopped_gauges(const LivePanel& panel) {
+    json out = json::object();
+    for (const LivePanel::Stopped& s : panel.stopped())
+        out[panel.gauges()[static_cast<std::size_t>(s.gauge)].name] = s.why;
+    return out;
+}
+
 }  // namespace
 
-CockpitApi::CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem::path web_root)
-    : panel_(panel), vocabulary_(std::move(vocabulary)), web_root_(std::move(web_root)) {
+CockpitApi::CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem::path web_root,
+                       const Access& access)
+    : panel_(panel),
+      vocabulary_(std::move(vocabulary)),
+      web_root_(std::move(web_root)),
+      access_(access) {
     tracks_.resize(panel_.gauges().size());
     shown_.resize(panel_.windows().size());
+    window_pictures_.resize(panel_.windows().size());
     for (std::size_t i = 0; i < shown_.size(); ++i)
         shown_[i] = panel_.window_visible(static_cast<int>(i));
     look_for_changes();
@@ -114,6 +126,10 @@ CockpitApi::CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem:
 
 void CockpitApi::handle(const HttpRequest& request, Reply reply) {
     ++traffic_.requests;
+    if (std::optional<HttpResponse> refusal = access_.refuse(request)) {
+        traffic_.bytes += refusal->body.size();
+        return reply(std::move(*refusal));
+    }
     bool deferred = false;
     HttpResponse response = route(request, reply, deferred);
     if (deferred) return;
@@ -129,7 +145,9 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
     if (path.rfind("/api/", 0) != 0) {
         if (m != "GET")
             return HttpResponse::error(405, "method " + m + " is not allowed on the page's files");
-        return static_file(web_root_, path);
+        HttpResponse file = static_file(web_root_, path);
+        if (auto cookie = access_.cookie_for(request)) file.headers.push_back(*cookie);
+        return file;
     }
     std::string why;
     auto query = parse_query(request.query, &why);
@@ -250,7 +268,8 @@ HttpResponse CockpitApi::frame_changes(uint64_t after) const {
                           {"state", panel_.state()},
                           {"windows", windows},
                           {"gauges", gauges},
-                          {"sounds", sounds}});
+                          {"sounds", sounds},
+                          {"stopped", stopped_gauges(panel_)}});
 }
 
 HttpResponse CockpitApi::gauge_png(const Query& q) {
@@ -277,21 +296,21 @@ HttpResponse CockpitApi::gauge_png(const Query& q) {
         }
     }
     std::string where = boxes_text(boxes);
-    if (t.png.empty() || t.png_version != t.version || t.png_boxes != where) {
+    if (!t.png || t.png_version != t.version || t.png_boxes != where) {
         auto start = std::chrono::steady_clock::now();
         std::vector<uint8_t> bytes = host::encode_png(stack(t.last, boxes), host::PngEffort::fast);
         traffic_.picture_time += std::chrono::steady_clock::now() - start;
         ++traffic_.pictures;
-        t.png.assign(bytes.begin(), bytes.end());
+        t.png = std::make_shared<const std::string>(bytes.begin(), bytes.end());
         t.png_version = t.version;
         t.png_boxes = where;
     }
     HttpResponse r;
     r.content_type = "image/png";
-    r.body = t.png;
+    r.shared_body = t.png;
     r.headers.push_back({"X-Frame", std::to_string(t.version)});
     r.headers.push_back({"X-Boxes", where});
-    traffic_.pixel_bytes += r.body.size();
+    traffic_.pixel_bytes += t.png->size();
     return r;
 }
 
@@ -300,10 +319,21 @@ HttpResponse CockpitApi::window_png(const Query& q) {
     if (it == q.end()) return HttpResponse::error(400, "window: missing");
     int w = find_window(it->second);
     if (w < 0) return HttpResponse::error(404, "no window " + it->second);
-    std::vector<uint8_t> bytes = host::encode_png(panel_.window_picture(w));
+    WindowPicture& picture = window_pictures_[static_cast<std::size_t>(w)];
+    if (!picture.png || picture.frame != frame_) {
+        host::Image image = panel_.window_picture(w);
+        bool same = picture.png && image.width == picture.image.width &&
+                    image.height == picture.image.height && image.pixels == picture.image.pixels;
+        if (!same) {
+            std::vector<uint8_t> bytes = host::encode_png(image);
+            picture.png = std::make_shared<const std::string>(bytes.begin(), bytes.end());
+            picture.image = std::move(image);
+        }
+        picture.frame = frame_;
+    }
     HttpResponse r;
     r.content_type = "image/png";
-    r.body.assign(bytes.begin(), bytes.end());
+    r.shared_body = picture.png;
     return r;
 }
 
@@ -396,13 +426,19 @@ HttpResponse CockpitApi::set_tokens(const std::string& body) {
     for (const auto& [key, value] : j->items()) {
         auto id = parse_integer(key, 0, std::numeric_limits<uint32_t>::max());
         if (!id) return HttpResponse::error(400, "'" + key + "' is not a token number");
-        if (!find_token(static_cast<uint32_t>(*id)))
-            return HttpResponse::error(404, "unknown token " + key);
+        const Vocabulary::Token* token = find_token(static_cast<uint32_t>(*id));
+        if (!token) return HttpResponse::error(404, "unknown token " + key);
         if (!value.is_number())
             return HttpResponse::error(400, "token " + key + ": the value is not a number");
         double v = value.get<double>();
         if (!std::isfinite(v))
             return HttpResponse::error(400, "token " + key + ": the value is not finite");
+        if (v < token->min || v > token->max) {
+            std::ostringstream why;
+            why << "token " << key << " (" << token->name << "): " << v << " is outside "
+                << token->min << " to " << token->max;
+            return HttpResponse::error(400, why.str());
+        }
         writes.emplace_back(static_cast<uint32_t>(*id), v);
     }
     if (writes.empty()) return HttpResponse::error(400, "no token given");
@@ -495,13 +531,28 @@ HttpResponse CockpitApi::control(const std::string& body) {
             return HttpResponse::error(400, "unknown control '" + key + "'");
         }
     }
-    if (state) panel_.restart(*state);
+    if (state) {
+        // The panel in the new state replaces the running one only once it
+        // is whole; otherwise the running one goes on, and the answer says why.
+        try {
+            panel_.restart(*state);
+        } catch (const std::exception& e) {
+            return HttpResponse::error(
+                500, "the cockpit stays in state " + panel_.state() + ": " + e.what());
+        }
+        steps_left_ = 0;
+    }
     if (paused) paused_ = *paused;
-    if (steps)
-        for (int64_t i = 0; i < *steps; ++i) run_frame();
+    if (steps) {
+        steps_left_ = std::min<int64_t>(steps_left_ + *steps, kMaxStep);
+        run_steps();
+    }
     ++seq_;  // the page learns of the pause or state at once
     answer_polls(false);
-    return json_response({{"paused", paused_}, {"state", panel_.state()}, {"frame", frame_}});
+    return json_response({{"paused", paused_},
+                          {"state", panel_.state()},
+                          {"frame", frame_},
+                          {"steps_left", steps_left_}});
 }
 
 HttpResponse CockpitApi::sound(const Query& q) {
@@ -537,15 +588,33 @@ HttpResponse CockpitApi::stats() const {
                     traffic_.pictures
               : 0.0},
          {"bytes_sent", bytes_sent_ ? bytes_sent_() : traffic_.bytes},
-         {"seq", seq_}});
+         {"seq", seq_},
+         {"stopped", stopped_gauges(panel_)}});
 }
 
 // ---- Frames and changes.
 
 void CockpitApi::tick() {
     if (!paused_) run_frame();
+    run_steps();
     look_for_changes();
+    std::size_t stopped = panel_.stopped().size();
+    if (stopped != stopped_seen_) {
+        // The page marks a gauge that a fault stopped.
+        stopped_seen_ = stopped;
+        ++seq_;
+        answer_polls(false);
+    }
     answer_polls(true);
+}
+
+void CockpitApi::run_steps() {
+    auto start = std::chrono::steady_clock::now();
+    while (steps_left_ > 0) {
+        run_frame();
+        --steps_left_;
+        if (std::chrono::steady_clock::now() - start >= kStepBudget) break;
+    }
 }
 
 void CockpitApi::run_frame() {

@@ -17,11 +17,15 @@
 //   GET  /api/events            recent key events, oldest first; POST {"id", "value"} sends one
 //   POST /api/windows           {"NN": true|false} shows or hides; answers every window
 //   POST /api/control           {"paused": bool} | {"step": N} | {"state": NAME}
+//                               (a step runs what fits in a frame's time at
+//                               once, the rest over the next frames)
 //   GET  /api/sound.wav?gauge=N&id=ID  a wave resource of the gauge's module
-//   GET  /api/stats             frames run, their cost, what was sent
+//   GET  /api/stats             frames run, their cost, what was sent, the
+//                               gauges stopped by a fault
 //
-// A request the API cannot carry out is answered 4xx with a one-line reason
-// and changes nothing.
+// Every request first passes Access (cockpit/server/access.h). A request the
+// API cannot carry out is answered 4xx with a one-line reason and changes
+// nothing.
 #ifndef KSV80_COCKPIT_API_H
 #define KSV80_COCKPIT_API_H
 
@@ -30,9 +34,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cockpit/server/access.h"
 #include "cockpit/server/http_server.h"
 #include "cockpit/server/live_panel.h"
 #include "cockpit/server/pixel_patches.h"
@@ -60,7 +66,13 @@ public:
     static constexpr int kFramesPerSecond = 18;
     static constexpr std::chrono::seconds kPollTimeout{20};
 
-    CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem::path web_root);
+    // Frames one step request runs at most (a minute's).
+    static constexpr int kMaxStep = kFramesPerSecond * 60;
+    // The time steps may take in one go: what is left runs over the next ticks.
+    static constexpr std::chrono::milliseconds kStepBudget{25};
+
+    CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem::path web_root,
+               const Access& access);
 
     // The server's handler.
     void handle(const HttpRequest& request, Reply reply);
@@ -99,7 +111,14 @@ private:
         // The last PNG made, of which version and boxes.
         uint64_t png_version = 0;
         std::string png_boxes;
-        std::string png;
+        std::shared_ptr<const std::string> png;
+    };
+    // A window's picture as a PNG, drawn again at most once a frame and
+    // encoded again only when its pixels changed.
+    struct WindowPicture {
+        uint64_t frame = 0;
+        host::Image image;
+        std::shared_ptr<const std::string> png;
     };
     struct Sound {
         uint64_t seq;
@@ -124,6 +143,8 @@ private:
     HttpResponse stats() const;
 
     void run_frame();
+    // Runs the steps asked for while the budget lasts.
+    void run_steps();
     // Notes what changed since the last look (pixels, windows, sounds) and
     // answers the waiting polls if anything did.
     void look_for_changes();
@@ -136,7 +157,11 @@ private:
     LivePanel& panel_;
     Vocabulary vocabulary_;
     std::filesystem::path web_root_;
+    const Access& access_;
     bool paused_ = false;
+    int64_t steps_left_ = 0;        // frames of step requests still to run
+    std::size_t stopped_seen_ = 0;  // gauges stopped that the page was told of
+    std::vector<WindowPicture> window_pictures_;
     uint64_t frame_ = 0;  // frames run
     uint64_t seq_ = 0;    // changes seen
     std::vector<GaugeTrack> tracks_;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "host/guard.h"
+
 namespace cockpit {
 namespace {
 
@@ -17,13 +19,26 @@ std::string two_digits(int n) {
 HostedPanel::HostedPanel(std::string layout_file, std::vector<std::string> folders,
                          model::State state)
     : layout_file_(std::move(layout_file)), folders_(std::move(folders)) {
-    open(state);
+    try {
+        layout_ = cockpit::read_layout(layout_file_);
+    } catch (const cockpit::LayoutError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw cockpit::LayoutError(layout_file_, 0, e.what());
+    }
+    open(layout_, state);
 }
 
-void HostedPanel::open(model::State state) {
+void HostedPanel::open(const cockpit::Layout& layout, model::State state) {
     pressed_ = -1;
     panel_.reset();
-    panel_ = host::open_panel(host_, layout_file_, folders_, state);
+    panel_ = std::make_unique<host::Panel>(host_, layout, layout_file_, folders_, state);
+    panel_->contain_faults(true);
+    if (!gauges_.empty()) {
+        recent_.clear();
+        sounds_.clear();
+        return;  // the same windows and gauges as before
+    }
     windows_.clear();
     for (const cockpit::Window& w : panel_->layout().windows) {
         auto [width, height] = panel_->window_size(w.number);
@@ -54,15 +69,34 @@ void HostedPanel::open(model::State state) {
 host::Image HostedPanel::window_picture(int window) { return panel_->draw_background(window); }
 
 const host::Image& HostedPanel::framebuffer(int index) const {
+    if (static_cast<std::size_t>(index) >= panel_->gauges().size()) return no_picture_;
     const host::Gauge& g = gauge(index);
     return g.drawn() ? g.framebuffer() : no_picture_;
 }
 
-bool HostedPanel::clickable(int index) const { return panel_->shown(gauge(index)); }
+bool HostedPanel::running(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < panel_->gauges().size() &&
+           !panel_->stopped(gauge(index));
+}
+
+bool HostedPanel::clickable(int index) const {
+    return running(index) && panel_->shown(gauge(index));
+}
+
+template <typename Body>
+void HostedPanel::guarded_call(int index, Body&& body) const {
+    host::Gauge& g = gauge(index);
+    try {
+        body(g);
+    } catch (const host::ModuleCrash& e) {
+        panel_->stop(g, g.label() + ": " + e.what());
+    }
+}
 
 void HostedPanel::frame() {
     // A held button's tick comes first, so what it sends is in this step.
-    if (pressed_ >= 0) gauge(pressed_).tick();
+    if (pressed_ >= 0 && running(pressed_))
+        guarded_call(pressed_, [](host::Gauge& g) { g.tick(); });
     collect(pressed_);
     panel_->frame();
     collect(-1);
@@ -72,27 +106,32 @@ void HostedPanel::press(int index, int x, int y) {
     release();
     if (!clickable(index)) return;
     pressed_ = index;
-    gauge(index).press(x, y);
+    guarded_call(index, [&](host::Gauge& g) { g.press(x, y); });
     collect(index);
 }
 
 void HostedPanel::move(int index, int x, int y) {
-    if (index != pressed_) return;
-    gauge(index).move(x, y);
+    if (index != pressed_ || !running(index)) return;
+    guarded_call(index, [&](host::Gauge& g) { g.move(x, y); });
     collect(index);
 }
 
 void HostedPanel::release() {
-    if (pressed_ >= 0) gauge(pressed_).release();
+    if (pressed_ >= 0 && running(pressed_))
+        guarded_call(pressed_, [](host::Gauge& g) { g.release(); });
     pressed_ = -1;
 }
 
 int32_t HostedPanel::cursor(int index, int x, int y) const {
-    return clickable(index) ? gauge(index).cursor(x, y) : -1;
+    int32_t cursor = -1;
+    if (clickable(index)) guarded_call(index, [&](host::Gauge& g) { cursor = g.cursor(x, y); });
+    return cursor;
 }
 
 uint32_t HostedPanel::tooltip(int index, int x, int y) const {
-    return clickable(index) ? gauge(index).tooltip(x, y) : 0;
+    uint32_t help = 0;
+    if (clickable(index)) guarded_call(index, [&](host::Gauge& g) { help = g.tooltip(x, y); });
+    return help;
 }
 
 std::vector<host::KeyEvent> HostedPanel::recent_events() const {
@@ -119,7 +158,7 @@ void HostedPanel::collect(int acting_gauge) {
         if (call.operation != KSV80_SOUND_PLAY) continue;
         int owner = acting_gauge;
         // Outside a mouse action: the first gauge whose module has the sound.
-        for (int i = 0; owner < 0 && i < static_cast<int>(gauges_.size()); ++i)
+        for (int i = 0; owner < 0 && i < static_cast<int>(panel_->gauges().size()); ++i)
             if (gauge(i).sound_resource(call.resource_id) != nullptr) owner = i;
         if (owner >= 0) sounds_.push_back(SoundPlayed{owner, call.resource_id});
     }
@@ -139,7 +178,20 @@ std::vector<LivePanel::SoundPlayed> HostedPanel::take_sounds() {
 }
 
 const std::vector<uint8_t>* HostedPanel::sound_resource(int index, uint32_t id) {
+    if (static_cast<std::size_t>(index) >= panel_->gauges().size()) return nullptr;
     return gauge(index).sound_resource(id);
+}
+
+std::vector<LivePanel::Stopped> HostedPanel::stopped() const {
+    std::vector<Stopped> out;
+    if (!lost_.empty()) {
+        for (int i = 0; i < static_cast<int>(gauges_.size()); ++i) out.push_back({i, lost_});
+        return out;
+    }
+    for (const host::Panel::Stopped& s : panel_->stopped_gauges())
+        for (int i = 0; i < static_cast<int>(gauges_.size()); ++i)
+            if (&gauge(i) == s.gauge) out.push_back({i, s.why});
+    return out;
 }
 
 std::string HostedPanel::state() const { return std::string(model::state_name(panel_->state())); }
@@ -147,7 +199,31 @@ std::string HostedPanel::state() const { return std::string(model::state_name(pa
 void HostedPanel::restart(const std::string& state) {
     std::optional<model::State> s = model::parse_state(state);
     if (!s) throw std::invalid_argument("no state " + state);
-    open(*s);
+    // What can be known before the running gauges go: every module is there.
+    for (const cockpit::Window& w : layout_.windows)
+        for (const cockpit::GaugeEntry& entry : w.gauges)
+            if (!host::find_module(folders_, entry.module, 1))
+                throw std::runtime_error("module " + entry.module + " can no longer be found (" +
+                                         layout_file_ + ":" + std::to_string(entry.line) + ")");
+    model::State old = panel_->state();
+    try {
+        open(layout_, *s);
+        lost_.clear();
+        return;
+    } catch (const std::exception& e) {
+        std::string why = e.what();
+        try {
+            open(layout_, old);
+            lost_.clear();
+        } catch (const std::exception& again) {
+            // The windows and the model run on; no gauge can.
+            cockpit::Layout bare = layout_;
+            for (cockpit::Window& w : bare.windows) w.gauges.clear();
+            open(bare, old);
+            lost_ = std::string("the gauges could not be started again: ") + again.what();
+        }
+        throw std::runtime_error(why);
+    }
 }
 
 }  // namespace cockpit

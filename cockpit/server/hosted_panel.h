@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cockpit/layout.h"
 #include "cockpit/server/live_panel.h"
 #include "host/host.h"
 #include "host/panel.h"
@@ -18,6 +19,7 @@ namespace cockpit {
 class HostedPanel : public LivePanel {
 public:
     // Loads the layout (throws cockpit::LayoutError as host::open_panel does).
+    // The layout is read once: a state change starts the same gauges again.
     HostedPanel(std::string layout_file, std::vector<std::string> folders, model::State state);
 
     const std::vector<WindowInfo>& windows() const override { return windows_; }
@@ -42,7 +44,13 @@ public:
     std::vector<SoundPlayed> take_sounds() override;
     const std::vector<uint8_t>* sound_resource(int gauge, uint32_t id) override;
 
+    std::vector<Stopped> stopped() const override;
+
     std::string state() const override;
+    // Checks that every module can still be found, then starts the gauges
+    // again in the new state. Should that fail all the same (a module that
+    // no longer loads, a crash while it starts), the old state is started
+    // again (else the windows run on without gauges) and the failure is thrown.
     void restart(const std::string& state) override;
 
     // What the panel could not show as asked (a missing window picture).
@@ -54,17 +62,25 @@ public:
 private:
     static constexpr std::size_t kRecentEvents = 200;
 
-    void open(model::State state);
+    void open(const cockpit::Layout& layout, model::State state);
     host::Gauge& gauge(int index) const {
         return *panel_->gauges()[static_cast<std::size_t>(index)].gauge;
     }
+    // Whether the gauge is loaded and not stopped by a fault.
+    bool running(int index) const;
     bool clickable(int index) const;
+    // Calls into a gauge from the mouse: a crash stops the gauge.
+    template <typename Body>
+    void guarded_call(int index, Body&& body) const;
     // Takes the host's new key events and sounds into this panel's records;
     // sounds played during a mouse action are the pressed gauge's.
     void collect(int acting_gauge);
 
     std::string layout_file_;
     std::vector<std::string> folders_;
+    cockpit::Layout layout_;
+    // Why no gauge runs: the gauges could not be started again.
+    std::string lost_;
     host::Host host_;
     std::unique_ptr<host::Panel> panel_;
     std::vector<WindowInfo> windows_;

@@ -1,93 +1,163 @@
-// The HTTP side on Boost.Asio, all on one thread: requests are read with
-// Boost.Beast's parser, and answers, which are always a whole body of known
-// length, are written here: with Beast's generic writer this file took 9.4
-// CPU-s to compile instead of 6.5 natively, and 7.4 instead of 5.7 for
-// Windows.
+// The HTTP side on Boost.Asio, all on one thread: requests are read by
+// RequestReader (Boost.Beast's parser within fixed bounds), and answers,
+// which are always a whole body of known length, are written here: with
+// Beast's generic writer this file took 9.4 CPU-s to compile instead of 6.5
+// natively, and 7.4 instead of 5.7 for Windows.
+//
+// A connection reads one request, answers it, and only then reads the next,
+// so that a client that sends and never reads holds one answer and no more.
+// Every connection has a deadline: a request must be whole within
+// the request time of its first byte, and a connection that nothing is read
+// from or written to for the idle time is closed (HttpLimits). A connection's error, or an
+// exception of its handler, ends that connection only.
 #include "http_server.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/string_body.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <exception>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
+
+#include "cockpit/server/request_reader.h"
+
 namespace cockpit {
 namespace {
 
-namespace beast = boost::beast;
-namespace http = beast::http;
 namespace net = boost::asio;
 using tcp = net::ip::tcp;
 using error_code = boost::system::error_code;
+using clock = std::chrono::steady_clock;
 
-constexpr std::size_t kHeaderLimit = 16 * 1024;
 // What is read and thrown away of a refused request before the connection
-// closes, so that the client gets to read the answer instead of a reset.
+// closes, so that the client gets to read the answer instead of a reset, and
+// for how long at most.
 constexpr std::size_t kDrainLimit = 1024 * 1024;
+constexpr std::chrono::seconds kDrainTime{5};
+// Connections answered 503 at once beyond the cap; beyond these, closed.
+constexpr std::size_t kBusyAnswers = 64;
+// Descriptors kept for everything but connections (modules, files, Wine's own).
+constexpr std::size_t kOtherDescriptors = 64;
 
 // The reason phrases of the statuses the server answers with.
 const char* reason_phrase(int status) {
     switch (status) {
         case 200: return "OK";
         case 400: return "Bad Request";
+        case 401: return "Unauthorized";
         case 403: return "Forbidden";
         case 404: return "Not Found";
         case 405: return "Method Not Allowed";
         case 413: return "Payload Too Large";
+        case 415: return "Unsupported Media Type";
+        case 421: return "Misdirected Request";
         case 431: return "Request Header Fields Too Large";
         case 500: return "Internal Server Error";
+        case 503: return "Service Unavailable";
         default: return "";
     }
 }
 
+void report(const char* what, const char* why) {
+    std::fprintf(stderr, "ksv80-cockpit: %s: %s\n", what, why);
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+    net::io_context context{1};
+    tcp::acceptor acceptor{context};
+    net::steady_timer accept_pause{context};
+    Handler handler;
+    uint64_t bytes_sent = 0;
+    HttpLimits limits;
+    std::size_t live = 0, busy = 0, max_live = 0;
+    bool accept_failed = false;
+    struct Ticker {
+        net::steady_timer timer;
+        std::chrono::nanoseconds period;
+        clock::time_point next;
+        std::function<void()> tick;
+    };
+    std::vector<std::unique_ptr<Ticker>> tickers;
+
+    void accept();
+    void answer_busy(tcp::socket socket);
+    void schedule(Ticker& t);
+};
+
+namespace {
+
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, const Handler& handler, uint64_t& bytes_sent)
-        : socket_(std::move(socket)), handler_(handler), bytes_sent_(bytes_sent) {}
+    Session(tcp::socket socket, HttpServer::Impl& server)
+        : socket_(std::move(socket)), timer_(socket_.get_executor()), server_(server) {
+        ++server_.live;
+    }
+    ~Session() { --server_.live; }
 
-    void start() { read(); }
-
-private:
-    void read() {
-        parser_.emplace();
-        parser_->body_limit(HttpServer::kBodyLimit);
-        parser_->header_limit(kHeaderLimit);
-        http::async_read(
-            socket_, buffer_, *parser_,
-            [self = shared_from_this()](error_code ec, std::size_t) { self->on_read(ec); });
+    void start() {
+        error_code ec;
+        tcp::endpoint local = socket_.local_endpoint(ec);
+        if (!ec) {
+            net::ip::address a = local.address();
+            // An IPv4 client of a dual-stack socket comes in as ::ffff:a.b.c.d.
+            if (a.is_v6() && a.to_v6().is_v4_mapped())
+                a = net::ip::make_address_v4(net::ip::v4_mapped, a.to_v6());
+            local_address_ = a.to_string();
+        }
+        idle_until_ = clock::now() + server_.limits.idle_time;
+        process();
     }
 
-    void on_read(error_code ec) {
-        if (ec == http::error::end_of_stream || ec == net::error::eof ||
-            ec == net::error::connection_reset || ec == net::error::operation_aborted)
-            return close();
-        if (ec == http::error::body_limit)
-            return refuse(HttpResponse::error(413, "the request body is over 64 KiB"));
-        if (ec == http::error::header_limit)
-            return refuse(HttpResponse::error(431, "the request header is over 16 KiB"));
-        if (ec) return refuse(HttpResponse::error(400, "malformed HTTP request: " + ec.message()));
-
-        http::request<http::string_body>& message = parser_->get();
-        version_ = message.version();
-        keep_alive_ = message.keep_alive();
+private:
+    // The next request from what was read, or more bytes read.
+    void process() {
+        if (closed_) return;
         HttpRequest request;
-        request.method = std::string(message.method_string());
-        std::string target(message.target());
-        std::size_t q = target.find('?');
-        request.path = target.substr(0, q);
-        if (q != std::string::npos) request.query = target.substr(q + 1);
-        request.body = std::move(message.body());
+        HttpResponse refusal;
+        switch (reader_.next(&request, &refusal)) {
+            case RequestReader::Result::request:
+                request_started_ = false;
+                disarm();
+                return handle(std::move(request));
+            case RequestReader::Result::refused: return refuse(std::move(refusal));
+            case RequestReader::Result::closed: return close();
+            case RequestReader::Result::need_more: break;
+        }
+        if (reader_.started() && !request_started_) {
+            request_started_ = true;
+            request_until_ = clock::now() + server_.limits.request_time;
+        }
+        arm(request_started_ ? std::min(request_until_, idle_until_) : idle_until_);
+        RequestReader::Space space = reader_.space();
+        socket_.async_read_some(net::buffer(space.data, space.size),
+                                [self = shared_from_this()](error_code ec, std::size_t n) {
+                                    if (self->closed_) return;
+                                    if (ec == net::error::eof) self->reader_.end_of_input();
+                                    else if (ec) return self->close();
+                                    else self->reader_.received(n);
+                                    self->idle_until_ =
+                                        clock::now() + self->server_.limits.idle_time;
+                                    self->process();
+                                });
+    }
 
+    void handle(HttpRequest request) {
+        version_ = request.version;
+        keep_alive_ = request.keep_alive;
+        request.local_address = local_address_;
         auto self = shared_from_this();
         auto replied = std::make_shared<bool>(false);
         Reply reply = [self, replied](HttpResponse response) {
@@ -96,9 +166,11 @@ private:
             self->send(std::move(response), !self->keep_alive_);
         };
         try {
-            handler_(request, reply);
+            server_.handler(request, reply);
         } catch (const std::exception& e) {
             reply(HttpResponse::error(500, std::string("internal error: ") + e.what()));
+        } catch (...) {
+            reply(HttpResponse::error(500, "internal error"));
         }
     }
 
@@ -108,8 +180,10 @@ private:
     // keep it), and the Connection field says so where that is not the
     // version's default.
     void send(HttpResponse response, bool close_after) {
+        if (closed_) return;
         struct Message {
             std::string head, body;
+            std::shared_ptr<const std::string> shared;
         };
         auto message = std::make_shared<Message>();
         std::string& h = message->head;
@@ -121,21 +195,31 @@ private:
         field("Server", "ksv80-cockpit");
         field("Content-Type", response.content_type);
         field("Cache-Control", "no-store");
+        // Not to be shown inside another site's page, nor read as another type.
+        field("X-Frame-Options", "DENY");
+        field("Content-Security-Policy", "frame-ancestors 'none'");
+        field("X-Content-Type-Options", "nosniff");
+        // The page's address carries the token: no other site is told it.
+        field("Referrer-Policy", "no-referrer");
         for (const auto& [name, value] : response.headers) field(name, value);
         if (version_ >= 11 && close_after) field("Connection", "close");
         if (version_ < 11 && !close_after) field("Connection", "keep-alive");
-        field("Content-Length", std::to_string(response.body.size()));
+        field("Content-Length", std::to_string(response.body_size()));
         h += "\r\n";
-        message->body = std::move(response.body);
-        std::array<net::const_buffer, 2> parts{net::buffer(message->head),
-                                               net::buffer(message->body)};
+        message->shared = std::move(response.shared_body);
+        if (!message->shared) message->body = std::move(response.body);
+        const std::string& body = message->shared ? *message->shared : message->body;
+        std::array<net::const_buffer, 2> parts{net::buffer(message->head), net::buffer(body)};
+        // An answer the client does not take within the idle time closes it.
+        arm(clock::now() + server_.limits.idle_time);
         net::async_write(
             socket_, parts,
             [self = shared_from_this(), message, close_after](error_code ec, std::size_t n) {
-                self->bytes_sent_ += n;
-                if (ec) return self->close();
+                self->server_.bytes_sent += n;
+                if (ec || self->closed_) return self->close();
                 if (close_after) return self->drain();
-                self->read();
+                self->idle_until_ = clock::now() + self->server_.limits.idle_time;
+                self->process();
             });
     }
 
@@ -149,28 +233,53 @@ private:
     void drain() {
         error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        arm(clock::now() + kDrainTime);
+        drain_some();
+    }
+    void drain_some() {
         socket_.async_read_some(net::buffer(scratch_),
                                 [self = shared_from_this()](error_code ec, std::size_t n) {
                                     self->drained_ += n;
-                                    if (ec || self->drained_ > kDrainLimit) return self->close();
-                                    self->drain();
+                                    if (ec || self->closed_ || self->drained_ > kDrainLimit)
+                                        return self->close();
+                                    self->drain_some();
                                 });
     }
 
+    // The connection closes at `until` unless arm or disarm is called again first.
+    void arm(clock::time_point until) {
+        timer_.expires_at(until);
+        timer_.async_wait([self = shared_from_this(), generation = ++generation_](error_code ec) {
+            if (ec || generation != self->generation_) return;
+            self->close();
+        });
+    }
+    void disarm() {
+        ++generation_;
+        timer_.cancel();
+    }
+
     void close() {
+        if (closed_) return;
+        closed_ = true;
+        disarm();
         error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_both, ignored);
         socket_.close(ignored);
     }
 
     tcp::socket socket_;
-    const Handler& handler_;
-    uint64_t& bytes_sent_;
-    beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    net::steady_timer timer_;
+    HttpServer::Impl& server_;
+    RequestReader reader_;
+    std::string local_address_;
     unsigned version_ = 11;
     bool keep_alive_ = true;
-    std::array<char, 8192> scratch_{};
+    bool closed_ = false;
+    bool request_started_ = false;
+    clock::time_point request_until_, idle_until_;
+    uint64_t generation_ = 0;
+    std::array<char, 4096> scratch_{};
     std::size_t drained_ = 0;
 };
 
@@ -190,44 +299,77 @@ HttpResponse HttpResponse::error(int status, std::string reason) {
     return r;
 }
 
-struct HttpServer::Impl {
-    net::io_context context{1};
-    tcp::acceptor acceptor{context};
-    Handler handler;
-    uint64_t bytes_sent = 0;
-    struct Ticker {
-        net::steady_timer timer;
-        std::chrono::nanoseconds period;
-        std::chrono::steady_clock::time_point next;
-        std::function<void()> tick;
-    };
-    std::vector<std::unique_ptr<Ticker>> tickers;
+void HttpServer::Impl::accept() {
+    acceptor.async_accept([this](error_code ec, tcp::socket socket) {
+        if (ec == net::error::operation_aborted) return;
+        if (ec && ec != net::error::connection_aborted) {
+            // Most often no descriptor is left: accepting again at once
+            // would fail again at once. Served connections free some.
+            if (!accept_failed) report("cannot accept a connection", ec.message().c_str());
+            accept_failed = true;
+            accept_pause.expires_after(limits.accept_pause);
+            accept_pause.async_wait([this](error_code e) {
+                if (!e) accept();
+            });
+            return;
+        }
+        accept_failed = false;
+        if (!ec) {
+            if (live >= max_live) answer_busy(std::move(socket));
+            else std::make_shared<Session>(std::move(socket), *this)->start();
+        }
+        accept();
+    });
+}
 
-    void accept() {
-        acceptor.async_accept([this](error_code ec, tcp::socket socket) {
-            if (ec == net::error::operation_aborted) return;
-            if (!ec) std::make_shared<Session>(std::move(socket), handler, bytes_sent)->start();
-            accept();
-        });
-    }
+void HttpServer::Impl::answer_busy(tcp::socket socket) {
+    if (busy >= kBusyAnswers) return;  // the socket closes as it goes
+    static const std::string answer =
+        "HTTP/1.1 503 Service Unavailable\r\nServer: ksv80-cockpit\r\n"
+        "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n"
+        "Content-Length: 40\r\n\r\nthe cockpit serves too many connections\n";
+    ++busy;
+    auto s = std::make_shared<tcp::socket>(std::move(socket));
+    net::async_write(*s, net::buffer(answer), [this, s](error_code, std::size_t n) {
+        bytes_sent += n;
+        --busy;
+        error_code ignored;
+        s->shutdown(tcp::socket::shutdown_both, ignored);
+        s->close(ignored);
+    });
+}
 
-    void schedule(Ticker& t) {
-        t.timer.expires_at(t.next);
-        t.timer.async_wait([this, &t](error_code ec) {
-            if (ec) return;
+void HttpServer::Impl::schedule(Ticker& t) {
+    t.timer.expires_at(t.next);
+    t.timer.async_wait([this, &t](error_code ec) {
+        if (ec) return;
+        try {
             t.tick();
-            t.next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(t.period);
-            // Ticks missed by far are dropped rather than run in a burst.
-            auto now = std::chrono::steady_clock::now();
-            if (t.next + t.period < now) t.next = now;
-            schedule(t);
-        });
-    }
-};
+        } catch (const std::exception& e) {
+            report("a timed task failed", e.what());
+        }
+        t.next += std::chrono::duration_cast<clock::duration>(t.period);
+        // Ticks missed by far are dropped rather than run in a burst.
+        auto now = clock::now();
+        if (t.next + t.period < now) t.next = now;
+        schedule(t);
+    });
+}
 
-HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handler)
+HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handler,
+                       HttpLimits limits)
     : impl_(std::make_unique<Impl>()) {
     impl_->handler = std::move(handler);
+    impl_->limits = limits;
+    impl_->max_live = limits.max_connections;
+#if !defined(_WIN32)
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        impl_->max_live = std::clamp<std::size_t>(limit.rlim_cur > kOtherDescriptors * 2
+                                                      ? limit.rlim_cur - kOtherDescriptors
+                                                      : limit.rlim_cur / 2,
+                                                  1, limits.max_connections);
+#endif
     error_code ec;
     net::ip::address ip = net::ip::make_address(address, ec);
     if (ec) throw std::runtime_error(address + ": not an IP address");
@@ -250,18 +392,44 @@ HttpServer::~HttpServer() = default;
 
 uint16_t HttpServer::port() const { return impl_->acceptor.local_endpoint().port(); }
 uint64_t HttpServer::bytes_sent() const { return impl_->bytes_sent; }
+std::size_t HttpServer::connections() const { return impl_->live; }
+std::size_t HttpServer::max_connections() const { return impl_->max_live; }
 
 void HttpServer::every(std::chrono::nanoseconds period, std::function<void()> tick) {
-    auto t = std::make_unique<Impl::Ticker>(
-        Impl::Ticker{net::steady_timer(impl_->context), period,
-                     std::chrono::steady_clock::now() +
-                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(period),
-                     std::move(tick)});
+    auto t = std::make_unique<Impl::Ticker>(Impl::Ticker{
+        net::steady_timer(impl_->context), period,
+        clock::now() + std::chrono::duration_cast<clock::duration>(period), std::move(tick)});
     impl_->schedule(*t);
     impl_->tickers.push_back(std::move(t));
 }
 
-void HttpServer::run() { impl_->context.run(); }
+void HttpServer::run() {
+    for (;;) {
+        try {
+            impl_->context.run();
+            return;
+        } catch (const std::exception& e) {
+            report("error", e.what());
+        } catch (...) {
+            report("error", "an unknown exception");
+        }
+    }
+}
+
 void HttpServer::stop() { impl_->context.stop(); }
+
+std::string network_address(bool v6) {
+    // A datagram socket "connected" to a documentation address takes the
+    // address of the way out; connecting sends nothing.
+    net::io_context context;
+    net::ip::udp::socket socket(context);
+    error_code ec;
+    net::ip::udp::endpoint out(net::ip::make_address(v6 ? "2001:db8::1" : "192.0.2.1", ec), 9);
+    socket.connect(out, ec);
+    if (ec) return "";
+    net::ip::address a = socket.local_endpoint(ec).address();
+    if (ec || a.is_loopback() || a.is_unspecified()) return "";
+    return a.to_string();
+}
 
 }  // namespace cockpit

@@ -33,6 +33,11 @@ public:
         int gauge = 0;
         uint32_t resource = 0;
     };
+    // A gauge whose code crashed: it is called no more, the rest run on.
+    struct Stopped {
+        int gauge = 0;
+        std::string why;
+    };
 
     virtual ~LivePanel() = default;
 
@@ -71,7 +76,12 @@ public:
     // A "SOUND" resource of the gauge's module, or nullptr.
     virtual const std::vector<uint8_t>* sound_resource(int gauge, uint32_t id) = 0;
 
-    // The systems model's state; restart() puts the panel in that state.
+    // The gauges stopped by a fault, in the order they stopped.
+    virtual std::vector<Stopped> stopped() const = 0;
+
+    // The systems model's state; restart() puts the panel in that state,
+    // or throws std::exception saying why it cannot and leaves it running as
+    // it was.
     virtual std::string state() const = 0;
     virtual void restart(const std::string& state) = 0;
 };

@@ -2,12 +2,15 @@
 //
 //     ksv80-cockpit [--panel FILE] [--state NAME] [--port N] [--modules DIR]...
 //                   [--listen ADDRESS] [--web DIR] [--stats SECONDS]
+//                   [--token VALUE | --new-token]
 //
 // Serves on 127.0.0.1 unless --listen names another address; port 0 (the
-// default) picks a free port. The first line printed is the page's address.
+// default) picks a free port. The first line printed is the page's address
+// with the token (cockpit/server/access.h), which is kept between runs.
 #include <chrono>
 #include <memory>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,9 +22,11 @@
 #endif
 
 #include "cockpit/layout.h"
+#include "cockpit/server/access.h"
 #include "cockpit/server/cockpit_api.h"
 #include "cockpit/server/hosted_panel.h"
 #include "cockpit/server/http_server.h"
+#include "cockpit/server/qr_text.h"
 #include "host/host.h"
 #include "model/meanings.h"
 #include "model/systems_model.h"
@@ -30,7 +35,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ksv80-cockpit [--panel FILE] [--state cold|cruise|none] [--port N] "
-    "[--modules DIR]... [--listen ADDRESS] [--web DIR] [--stats SECONDS]\n";
+    "[--modules DIR]... [--listen ADDRESS] [--web DIR] [--stats SECONDS] "
+    "[--token VALUE | --new-token]\n";
 
 struct Options {
     std::string panel = KSV80_SOURCE_DIR "/cockpit/panel.cfg";
@@ -40,6 +46,8 @@ struct Options {
     int port = 0;
     int stats_seconds = 0;
     std::vector<std::string> modules;
+    std::optional<std::string> token;
+    bool new_token = false;
 };
 
 std::optional<int> whole_number(const std::string& text, int lo, int hi) {
@@ -66,8 +74,12 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
             return args[++i];
         };
         std::optional<std::string> v;
+        if (a == "--new-token") {
+            o.new_token = true;
+            continue;
+        }
         if (a == "--panel" || a == "--state" || a == "--port" || a == "--modules" ||
-            a == "--listen" || a == "--web" || a == "--stats") {
+            a == "--listen" || a == "--web" || a == "--stats" || a == "--token") {
             v = value();
             if (!v) return std::nullopt;
         } else {
@@ -79,7 +91,13 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
         else if (a == "--modules") o.modules.push_back(*v);
         else if (a == "--listen") o.listen = *v;
         else if (a == "--web") o.web = *v;
-        else if (a == "--port" || a == "--stats") {
+        else if (a == "--token") {
+            if (!cockpit::valid_token(*v)) {
+                std::cerr << "ksv80-cockpit: --token: 16 to 128 letters, digits or - . _ ~\n";
+                return std::nullopt;
+            }
+            o.token = *v;
+        } else if (a == "--port" || a == "--stats") {
             auto n = whole_number(*v, 0, a == "--port" ? 65535 : 86400);
             if (!n) {
                 std::cerr << "ksv80-cockpit: " << a << " " << *v << ": not a number in range\n";
@@ -87,6 +105,10 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
             }
             (a == "--port" ? o.port : o.stats_seconds) = *n;
         }
+    }
+    if (o.token && o.new_token) {
+        std::cerr << "ksv80-cockpit: --token and --new-token: give one of them\n";
+        return std::nullopt;
     }
     if (!model::parse_state(o.state)) {
         std::cerr << "ksv80-cockpit: --state " << o.state << ": none of cold, cruise, none\n";
@@ -104,6 +126,33 @@ cockpit::Vocabulary vocabulary() {
     for (model::State s : {model::State::cold, model::State::cruise, model::State::none})
         v.states.emplace_back(model::state_name(s));
     return v;
+}
+
+// The page's address with its token, first on standard output. Off the
+// loopback, where others can reach it, also a warning and the address's QR
+// code on standard error, for a tablet's camera.
+void print_address(const std::string& listen, uint16_t port, const std::string& token) {
+    std::string shown = listen;
+    bool every = listen == "0.0.0.0" || listen == "::";
+    bool loopback = listen.rfind("127.", 0) == 0 || listen == "::1";
+    if (every) shown = cockpit::network_address(listen == "::");
+    auto url = [&](const std::string& host) {
+        std::string h = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+        return "http://" + h + ":" + std::to_string(port) + "/?token=" + token;
+    };
+    std::cout << url(shown.empty() ? "127.0.0.1" : shown) << std::endl;
+    if (loopback) return;
+    std::cerr << "ksv80-cockpit: warning: the cockpit is open to the network on " << listen
+              << ", port " << port << ": anyone who has this address can fly it\n";
+    if (shown.empty()) {
+        std::cerr << "ksv80-cockpit: no network address of this machine was found; open "
+                  << url("<this machine's address>") << "\n";
+        return;
+    }
+    std::cerr << "ksv80-cockpit: open on a device of the network: " << url(shown) << "\n";
+    std::string qr = cockpit::qr_text(url(shown));
+    if (qr.empty()) std::cerr << "ksv80-cockpit: (this build draws no QR code)\n";
+    else std::cerr << qr;
 }
 
 }  // namespace
@@ -124,17 +173,23 @@ int main(int argc, char** argv) {
     folders.push_back(host::executable_folder() + "/../gauges");
 
     try {
+        std::filesystem::path token_file = cockpit::token_file();
+        std::string token = cockpit::kept_token(token_file, o.token, o.new_token);
         cockpit::HostedPanel panel(o.panel, folders, *model::parse_state(o.state));
-        cockpit::CockpitApi api(panel, vocabulary(), o.web);
         for (const std::string& w : panel.warnings()) std::cerr << w << "\n";
 
+        std::unique_ptr<cockpit::CockpitApi> api_made;
         cockpit::HttpServer server(
             o.listen, static_cast<uint16_t>(o.port),
-            [&api](const cockpit::HttpRequest& request, cockpit::Reply reply) {
-                api.handle(request, std::move(reply));
+            [&api_made](const cockpit::HttpRequest& request, cockpit::Reply reply) {
+                api_made->handle(request, std::move(reply));
             });
+        cockpit::Access access(token, o.listen, server.port());
+        api_made = std::make_unique<cockpit::CockpitApi>(panel, vocabulary(), o.web, access);
+        cockpit::CockpitApi& api = *api_made;
         api.count_bytes_with([&server] { return server.bytes_sent(); });
         std::size_t warned = panel.warnings().size();
+        std::size_t reported_stops = 0;
         server.every(
             std::chrono::nanoseconds(1'000'000'000 / cockpit::CockpitApi::kFramesPerSecond), [&] {
                 api.tick();
@@ -142,6 +197,12 @@ int main(int argc, char** argv) {
                     std::cerr << panel.warnings()[warned] << "\n";
                 for (const std::string& f : panel.take_faults())
                     std::cerr << "ksv80-cockpit: fault: " << f << "\n";
+                std::vector<cockpit::LivePanel::Stopped> stopped = panel.stopped();
+                if (stopped.size() < reported_stops) reported_stops = 0;  // started again
+                for (; reported_stops < stopped.size(); ++reported_stops)
+                    std::cerr << "ksv80-cockpit: stopped "
+                              << panel.gauges()[stopped[reported_stops].gauge].name << ": "
+                              << stopped[reported_stops].why << "\n";
             });
         if (o.stats_seconds > 0) {
             auto last = std::make_shared<cockpit::CockpitApi::Traffic>(api.traffic());
@@ -167,9 +228,7 @@ int main(int argc, char** argv) {
                     *last_sent = sent;
                 });
         }
-        std::string host =
-            o.listen.find(':') != std::string::npos ? "[" + o.listen + "]" : o.listen;
-        std::cout << "http://" << host << ":" << server.port() << "/" << std::endl;
+        print_address(o.listen, server.port(), token);
         server.run();
     } catch (const cockpit::LayoutError& e) {
         std::cerr << e.what() << "\n";

@@ -36,6 +36,17 @@ bool lies_below(const std::filesystem::path& path, const std::filesystem::path& 
     return ri == r.end();
 }
 
+// Whether FOLDER holds an entry named exactly NAME. Windows finds a file by
+// a name that differs in case or ends in dots or spaces ("INDEX.HTML",
+// "index.html."): only the name as it is written on the disk is served.
+bool holds_exactly(const std::filesystem::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (it->path().filename().string() == name) return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> percent_decode(const std::string& text, bool plus_is_space) {
@@ -101,14 +112,18 @@ HttpResponse static_file(const std::filesystem::path& root, const std::string& u
     if (decoded->find('\\') != std::string::npos || decoded->find(':') != std::string::npos)
         return HttpResponse::error(403, "the path leaves the page's folder");
     std::filesystem::path file = root;
-    bool any = false;
+    std::vector<std::string> segments;
     for (const std::string& segment : split(*decoded, '/')) {
         if (segment.empty() || segment == ".") continue;
         if (segment == "..") return HttpResponse::error(403, "the path leaves the page's folder");
-        file /= segment;
-        any = true;
+        segments.push_back(segment);
     }
-    if (!any) file /= "index.html";
+    if (segments.empty()) segments.push_back("index.html");
+    for (const std::string& segment : segments) {
+        if (!holds_exactly(file, segment))
+            return HttpResponse::error(404, "no such file: " + *decoded);
+        file /= segment;
+    }
     if (!lies_below(file, root))
         return HttpResponse::error(403, "the path leaves the page's folder");
     std::error_code ec;

@@ -67,6 +67,11 @@ TEST_F(StaticFiles, ServedFromBelowTheirFolderOnly) {
         {"/C:/secret.txt", 403, "the path leaves the page's folder\n"},
         {"/link.txt", 403, "the path leaves the page's folder\n"},
         {"/%00", 400, "malformed path: a broken %-escape\n"},
+        // Only the name as written on the disk (Windows would find these).
+        {"/INDEX.HTML", 404, "no such file: /INDEX.HTML\n"},
+        {"/index.html.", 404, "no such file: /index.html.\n"},
+        {"/index.html%20", 404, "no such file: /index.html \n"},
+        {"/JS/main.js", 404, "no such file: /JS/main.js\n"},
     };
     for (const Case& c : cases) {
         cockpit::HttpResponse r = cockpit::static_file(base / "web", c.path);

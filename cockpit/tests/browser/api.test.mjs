@@ -15,16 +15,17 @@ let server;
 let api;
 before(async () => {
   server = await startServer();
-  api = client(server.url);
+  api = client(server);
 });
 after(async () => { await server?.stop(); });
 
 // A request exactly as written (fetch would tidy the path).
 function raw(method, path, body = '') {
   const { port } = new URL(server.url);
+  const auth = { Authorization: `Bearer ${server.token}` };
   return new Promise((resolve, reject) => {
     const req = http.request({ host: '127.0.0.1', port, method, path,
-      headers: body ? { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) } : {} },
+      headers: body ? { ...auth, 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(body) } : auth },
     (res) => {
       let text = '';
       res.on('data', (d) => { text += d; });
@@ -193,14 +194,15 @@ async function answersTo(bytes) {
 }
 
 test('answers keep the connection open as HTTP/1.0 and 1.1 ask, and say how long they are', async () => {
-  const get = (version, extra = '') => `GET /api/layout HTTP/${version}\r\nHost: cockpit\r\n${extra}\r\n`;
+  const head = `Host: 127.0.0.1:${server.port}\r\nAuthorization: Bearer ${server.token}\r\n`;
+  const get = (version, extra = '') => `GET /api/layout HTTP/${version}\r\n${head}${extra}\r\n`;
   const CASES = [
     // what is sent twice on one connection, answers, status line, Connection field
     [get('1.1'), 2, 'HTTP/1.1 200 OK', undefined],
     [get('1.1', 'Connection: close\r\n'), 1, 'HTTP/1.1 200 OK', 'close'],
     [get('1.0'), 1, 'HTTP/1.0 200 OK', undefined],
     [get('1.0', 'Connection: keep-alive\r\n'), 2, 'HTTP/1.0 200 OK', 'keep-alive'],
-    ['GET /api/nothing HTTP/1.1\r\nHost: cockpit\r\n\r\n', 2, 'HTTP/1.1 404 Not Found', undefined],
+    [`GET /api/nothing HTTP/1.1\r\n${head}\r\n`, 2, 'HTTP/1.1 404 Not Found', undefined],
   ];
   for (const [request, count, status, connection] of CASES) {
     const answers = await answersTo(request + request);
@@ -216,7 +218,8 @@ test('answers keep the connection open as HTTP/1.0 and 1.1 ask, and say how long
 });
 
 test('the sound the overhead plays is served from its own resources', async () => {
-  const wav = await fetch(new URL('api/sound.wav?gauge=KSV80_Overhead&id=28672', server.url));
+  const wav = await fetch(new URL('api/sound.wav?gauge=KSV80_Overhead&id=28672', server.base),
+    { headers: { Authorization: `Bearer ${server.token}` } });
   assert.equal(wav.status, 200);
   const bytes = Buffer.from(await wav.arrayBuffer());
   assert.equal(bytes.subarray(0, 4).toString(), 'RIFF');
@@ -239,7 +242,8 @@ test('a wrong command line or layout stops the server with exit status 2 and a r
   ];
   try {
     for (const [args, reason] of cases) {
-      const run = spawnSync(process.env.KSV80_COCKPIT, args, { encoding: 'utf8', timeout: 30000 });
+      const run = spawnSync(process.env.KSV80_COCKPIT, args,
+        { encoding: 'utf8', timeout: 30000, env: { ...process.env, XDG_CONFIG_HOME: dir } });
       assert.equal(run.status, 2, `${args.join(' ')}: ${run.stderr}`);
       assert.match(run.stderr, reason, args.join(' '));
       assert.equal(run.stdout, '', 'no address printed');

@@ -24,6 +24,8 @@ after(async () => { await cockpit?.close(); });
 
 test('the page shows every window of the layout, and every gauge at its place', async () => {
   await until(() => page.evaluate(() => window.ksv80 && window.ksv80.frame > 0), 'first frame');
+  // Opened with ?token=, the page keeps the token (a cookie) and drops it from the address.
+  assert.equal(new URL(page.url()).search, '');
   const layout = await api.getJson('api/layout');
   for (const w of layout.windows) {
     const el = page.locator(`[data-window="${w.id}"]`);

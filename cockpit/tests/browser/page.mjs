@@ -5,7 +5,7 @@ import { openBrowser } from './browser.mjs';
 
 export async function openCockpit() {
   const server = await startServer();
-  const api = client(server.url);
+  const api = client(server);
   let browser;
   let page;
   const pageErrors = [];

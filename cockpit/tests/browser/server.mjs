@@ -3,16 +3,38 @@
 //   KSV80_COCKPIT   the server's executable
 //   KSV80_RUNNER    a program to run it with (tests/wine-run for the .exe), optional
 //   KSV80_MODULES   a --modules folder, optional
+// The server keeps its token in a configuration folder of the test's own
+// (XDG_CONFIG_HOME), removed when it stops: no test writes the user's.
 import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 
-export async function startServer(extraArgs = []) {
+// A configuration folder for a server (or several runs of one).
+export function configFolder() {
+  return mkdtempSync(join(tmpdir(), 'ksv80-config-'));
+}
+
+// The server's command and the environment it runs in.
+export function serverCommand(args, config) {
   const exe = process.env.KSV80_COCKPIT;
   if (!exe) throw new Error('KSV80_COCKPIT names no server executable');
-  const args = ['--port', '0', ...extraArgs];
-  if (process.env.KSV80_MODULES) args.push('--modules', process.env.KSV80_MODULES);
+  const all = [...args];
+  if (process.env.KSV80_MODULES) all.push('--modules', process.env.KSV80_MODULES);
   const runner = process.env.KSV80_RUNNER;
-  const child = runner ? spawn(runner, [exe, ...args]) : spawn(exe, args);
+  return {
+    command: runner || exe,
+    args: runner ? [exe, ...all] : all,
+    env: { ...process.env, XDG_CONFIG_HOME: config },
+  };
+}
+
+export async function startServer(extraArgs = [], { config } = {}) {
+  const ownConfig = !config;
+  const folder = config || configFolder();
+  const { command, args, env } = serverCommand(['--port', '0', ...extraArgs], folder);
+  const child = spawn(command, args, { env });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
   const lines = createInterface({ input: child.stdout });
@@ -24,35 +46,46 @@ export async function startServer(extraArgs = []) {
       reject(new Error(`server exited with ${code} before its address: ${stderr}`));
     });
   });
-  if (!/^http:\/\/127\.0\.0\.1:\d+\/$/.test(url)) throw new Error(`first line is not the address: ${url}`);
+  const address = /^(http:\/\/127\.0\.0\.1:(\d+)\/)\?token=([A-Za-z0-9._~-]+)$/.exec(url);
+  if (!address) throw new Error(`first line is not the address with its token: ${url}`);
+  const removeConfig = () => { if (ownConfig) rmSync(folder, { recursive: true, force: true }); };
   return {
-    url,
+    url,                 // the page's address, with ?token=
+    base: address[1],    // http://127.0.0.1:PORT/
+    port: Number(address[2]),
+    token: address[3],
+    config: folder,
+    pid: child.pid,
     stderr: () => stderr,
     alive: () => child.exitCode === null && child.signalCode === null,
     async stop() {
-      if (child.exitCode !== null) return;
+      if (child.exitCode !== null || child.signalCode !== null) return removeConfig();
       const exited = new Promise((r) => child.once('exit', r));
       child.kill('SIGTERM');
       await exited;
+      removeConfig();
     },
   };
 }
 
-// JSON helpers against a server.
-export function client(base) {
+// JSON helpers against a server: every request carries its token.
+export function client(server) {
+  const base = server.base;
+  const auth = { Authorization: `Bearer ${server.token}` };
   return {
-    async get(path) {
-      const r = await fetch(new URL(path, base));
+    async get(path, headers = {}) {
+      const r = await fetch(new URL(path, base), { headers: { ...auth, ...headers } });
       return { status: r.status, text: await r.text(), headers: r.headers };
     },
     async getJson(path) {
-      const r = await fetch(new URL(path, base));
+      const r = await fetch(new URL(path, base), { headers: auth });
       if (!r.ok) throw new Error(`${path}: ${r.status} ${await r.text()}`);
       return r.json();
     },
     async post(path, body, headers = { 'Content-Type': 'application/json' }) {
       const r = await fetch(new URL(path, base), {
-        method: 'POST', headers, body: typeof body === 'string' ? body : JSON.stringify(body),
+        method: 'POST', headers: { ...auth, ...headers },
+        body: typeof body === 'string' ? body : JSON.stringify(body),
       });
       return { status: r.status, text: await r.text() };
     },

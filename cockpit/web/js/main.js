@@ -17,7 +17,28 @@ function showError(err) {
   console.error(err);
 }
 
+// The page was opened with ?token=...: the server gave it a cookie that
+// carries the token from now on, and the address bar, the history and
+// bookmarks keep no copy of it.
+function dropTokenFromAddress() {
+  const url = new URL(window.location.href);
+  if (!url.searchParams.has('token')) return;
+  url.searchParams.delete('token');
+  window.history.replaceState(window.history.state, '', url.pathname + url.search + url.hash);
+}
+
+// A gauge whose code crashed is stopped by the server: marked, with its fault.
+function markStopped(panel, stopped) {
+  for (const [name, g] of panel.gauges) {
+    const why = stopped[name];
+    g.canvas.classList.toggle('stopped', why !== undefined);
+    if (why !== undefined) g.canvas.title = `stopped: ${why}`;
+    else if (g.canvas.title.startsWith('stopped: ')) g.canvas.removeAttribute('title');
+  }
+}
+
 async function main() {
+  dropTokenFromAddress();
   const [layout, names] = await Promise.all([getJson('api/layout'), getJson('api/names')]);
   const panel = new Panel($('#desk'), layout);
   const sounds = new Sounds();
@@ -118,10 +139,13 @@ async function main() {
       if (JSON.stringify([...panel.windows.values()].map((w) => w.hidden)) !== before) rescale();
       for (const s of f.sounds) sounds.play(s);
       await Promise.all(Object.entries(f.gauges).map(([name, v]) => panel.update(name, v)));
+      markStopped(panel, f.stopped || {});
       page.frame = f.frame;
       if (f.paused !== page.paused) showPaused(f.paused);
       if (state.value !== f.state) state.value = f.state;
-      status.textContent = `frame ${f.frame}${f.paused ? ' (paused)' : ''}`;
+      const stopped = Object.keys(f.stopped || {});
+      status.textContent = `frame ${f.frame}${f.paused ? ' (paused)' : ''}` +
+        (stopped.length ? ` \u00b7 stopped by a fault: ${stopped.join(', ')}` : '');
     } catch (err) {
       showError(err);
       await new Promise((r) => setTimeout(r, 1000));

@@ -1,0 +1,134 @@
+// The cockpit server's request side: the bytes of a connection read as
+// requests (in pieces whose sizes the input's first byte picks), each through
+// the checks of who may drive the cockpit and the API, on a small panel of
+// two windows and two gauges held in memory, with a frame after each.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cockpit/server/access.h"
+#include "cockpit/server/cockpit_api.h"
+#include "cockpit/server/request_reader.h"
+
+namespace {
+
+class MemoryPanel : public cockpit::LivePanel {
+public:
+    MemoryPanel() {
+        windows_ = {{"00", 0, "Main", "MAIN", 64, 32, 7}, {"01", 1, "Overhead", "OVH", 32, 32, 1}};
+        gauges_ = {{"KSV80_PBrake", "KSV80_PBrake", 0, 0, 0, 16, 16, 16, 16},
+                   {"KSV80_Overhead", "KSV80_Overhead", 1, 4, 4, 24, 24, 24, 24}};
+        for (int i = 0; i < 2; ++i)
+            framebuffers_[i].resize(gauges_[i].pixel_width, gauges_[i].pixel_height);
+    }
+    const std::vector<WindowInfo>& windows() const override { return windows_; }
+    bool window_visible(int w) const override { return shown_[w]; }
+    void show_window(int w, bool shown) override { shown_[w] = shown; }
+    host::Image window_picture(int w) override {
+        host::Image image;
+        image.resize(windows_[w].width, windows_[w].height);
+        return image;
+    }
+    const std::vector<GaugeInfo>& gauges() const override { return gauges_; }
+    const host::Image& framebuffer(int g) const override { return framebuffers_[g]; }
+    void frame() override {
+        ++frames_;
+        host::Image& fb = framebuffers_[frames_ % 2];
+        fb.pixels[frames_ % fb.pixels.size()] ^= 0xFF00FF00u;
+        if (frames_ == 7) stopped_.push_back({1, "KSV80_Overhead: the draw routine crashed"});
+    }
+    void press(int g, int x, int y) override { pressed_ = g, last_ = x + y; }
+    void move(int, int x, int y) override { last_ = x + y; }
+    void release() override { pressed_ = -1; }
+    int32_t cursor(int g, int, int) const override { return g; }
+    uint32_t tooltip(int, int x, int) const override { return x > 0 ? 0x2000 : 0; }
+    double token(uint32_t id) const override {
+        auto it = tokens_.find(id);
+        return it == tokens_.end() ? 0 : it->second;
+    }
+    void set_token(uint32_t id, double v) override { tokens_[id] = v; }
+    std::vector<host::KeyEvent> recent_events() const override { return events_; }
+    void send_event(uint32_t id, int32_t v) override {
+        if (events_.size() < 64) events_.push_back({id, v});
+    }
+    std::vector<SoundPlayed> take_sounds() override {
+        if (frames_ % 5 != 0) return {};
+        return {{0, 0x7000}};
+    }
+    const std::vector<uint8_t>* sound_resource(int, uint32_t id) override {
+        return id == 0x7000 ? &sound_ : nullptr;
+    }
+    std::vector<Stopped> stopped() const override { return stopped_; }
+    std::string state() const override { return state_; }
+    void restart(const std::string& state) override {
+        if (state == "none") throw std::runtime_error("the modules cannot be loaded again");
+        state_ = state;
+    }
+
+private:
+    std::vector<WindowInfo> windows_;
+    std::vector<GaugeInfo> gauges_;
+    bool shown_[2] = {true, false};
+    host::Image framebuffers_[2];
+    std::map<uint32_t, double> tokens_;
+    std::vector<host::KeyEvent> events_;
+    std::vector<Stopped> stopped_;
+    std::vector<uint8_t> sound_ = {'R', 'I', 'F', 'F'};
+    std::string state_ = "cold";
+    uint64_t frames_ = 0;
+    int pressed_ = -1, last_ = 0;
+};
+
+cockpit::Vocabulary vocabulary() {
+    cockpit::Vocabulary v;
+    v.tokens = {{163, "throttle_left", "lever units", 0, 16384},
+                {323, "parking_brake", "set", 0, 1},
+                {644, "n2_left", "percent", 0, 110}};
+    v.events = {{65752, "parking_brake_toggle", "toggles 323"}};
+    v.states = {"cold", "cruise", "none"};
+    return v;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const std::size_t piece = 1 + data[0] % 64 * 17;
+    std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+    MemoryPanel panel;
+    cockpit::Access access("fuzz-token-0123456789", "127.0.0.1", 8080);
+    cockpit::CockpitApi api(panel, vocabulary(), KSV80_SOURCE_DIR "/cockpit/web", access);
+    cockpit::RequestReader reader;
+    std::size_t fed = 0;
+    int answers = 0;
+    for (int requests = 0; requests < 64;) {
+        cockpit::HttpRequest request;
+        cockpit::HttpResponse refusal;
+        cockpit::RequestReader::Result r = reader.next(&request, &refusal);
+        if (r == cockpit::RequestReader::Result::request) {
+            request.local_address = "127.0.0.1";
+            api.handle(request, [&answers](cockpit::HttpResponse response) {
+                if (response.status < 200 || response.status > 599) __builtin_trap();
+                ++answers;
+            });
+            api.tick();
+            ++requests;
+            continue;
+        }
+        if (r != cockpit::RequestReader::Result::need_more) break;
+        if (fed == bytes.size()) {
+            reader.end_of_input();
+            continue;
+        }
+        cockpit::RequestReader::Space space = reader.space();
+        std::size_t n = std::min({piece, space.size, bytes.size() - fed});
+        bytes.copy(space.data, n, fed);
+        reader.received(n);
+        fed += n;
+    }
+    return 0;
+}
