@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include "cockpit/help_texts.h"
@@ -98,6 +99,27 @@ bool same_pixels(const host::Image& a, const host::Image& b) {
 
 constexpr std::size_t kChangesKept = 64;
 
+// A page's name for its pointer.
+bool pointer_name(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
+    });
+}
+
+// A value of this run of the server that another run does not have: the
+// clock at the start and random bits, in hex.
+std::string new_instance() {
+    std::random_device random;
+    uint64_t bits =
+        (static_cast<uint64_t>(random()) << 32) ^ random() ^
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
 // The gauges a fault stopped, each with its fault.
 json stopped_gauges(const LivePanel& panel) {
     json out = json::object();
@@ -113,7 +135,8 @@ CockpitApi::CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem:
     : panel_(panel),
       vocabulary_(std::move(vocabulary)),
       web_root_(std::move(web_root)),
-      access_(access) {
+      access_(access),
+      instance_(new_instance()) {
     tracks_.resize(panel_.gauges().size());
     shown_.resize(panel_.windows().size());
     window_pictures_.resize(panel_.windows().size());
@@ -185,8 +208,9 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
             if (!v) return HttpResponse::error(400, "after: not a whole number of 0 or more");
             after = static_cast<uint64_t>(*v);
         }
-        // A page that knows of changes the server never made (the server was
-        // restarted) is told everything.
+        // A page of another run of the server (it was restarted) is told
+        // everything at once, with this run's instance.
+        if (auto it = q.find("instance"); it != q.end() && it->second != instance_) after = 0;
         if (after > seq_) after = 0;
         if (after < seq_) return frame_changes(after);
         polls_.push_back(
@@ -230,7 +254,8 @@ HttpResponse CockpitApi::layout() const {
                           {"pixel_width", g.pixel_width},
                           {"pixel_height", g.pixel_height}});
     }
-    return json_response({{"windows", windows},
+    return json_response({{"instance", instance_},
+                          {"windows", windows},
                           {"gauges", gauges},
                           {"state", panel_.state()},
                           {"states", vocabulary_.states},
@@ -262,11 +287,13 @@ HttpResponse CockpitApi::frame_changes(uint64_t after) const {
     json windows = json::object();
     for (const LivePanel::WindowInfo& w : panel_.windows())
         windows[w.id] = panel_.window_visible(w.index);
-    return json_response({{"seq", seq_},
+    return json_response({{"instance", instance_},
+                          {"seq", seq_},
                           {"frame", frame_},
                           {"paused", paused_},
                           {"state", panel_.state()},
                           {"windows", windows},
+                          {"night", night_},
                           {"gauges", gauges},
                           {"sounds", sounds},
                           {"stopped", stopped_gauges(panel_)}});
@@ -393,9 +420,21 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
                 400, std::string(keys[k]) + ": not a whole number near the gauge");
         xy[k] = static_cast<int>(*v);
     }
-    if (a == "press") panel_.press(g, xy[0], xy[1]);
-    else if (a == "move") panel_.move(g, xy[0], xy[1]);
-    else panel_.release();
+    std::string pointer;
+    if (auto p = j->find("pointer"); p != j->end()) {
+        if (!p->is_string() || !pointer_name(p->get<std::string>()))
+            return HttpResponse::error(400,
+                                       "pointer: not a name of 1 to 64 letters, digits, - or _");
+        pointer = p->get<std::string>();
+    }
+    if (a == "press") {
+        if (!panel_.press(pointer, g, xy[0], xy[1]))
+            return HttpResponse::error(409, info.name + " is held on another page");
+    } else if (a == "move") {
+        panel_.move(pointer, g, xy[0], xy[1]);
+    } else {
+        panel_.release(pointer);
+    }
     look_for_changes();
     return json_response({{"ok", true}});
 }
@@ -647,6 +686,13 @@ void CockpitApi::look_for_changes() {
         bool shown = panel_.window_visible(static_cast<int>(w));
         if (shown != shown_[w]) {
             shown_[w] = shown;
+            changed = true;
+        }
+    }
+    if (vocabulary_.night_token) {
+        bool night = panel_.token(*vocabulary_.night_token) != 0;
+        if (night != night_) {
+            night_ = night;
             changed = true;
         }
     }

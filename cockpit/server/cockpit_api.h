@@ -1,18 +1,24 @@
 // The cockpit's HTTP API and page, on a running panel:
 //
 //   GET  /                      the page (files of the web folder)
-//   GET  /api/layout            windows, gauges, state, frame rate
+//   GET  /api/layout            windows, gauges, state, frame rate, and the
+//                               instance: a value each run of the server has anew
 //   GET  /api/names             the tokens and key events the model knows
-//   GET  /api/frame?after=SEQ   long poll: what changed after SEQ (answers at
-//                               once if anything did, else after the next frame
-//                               that changes something, at most 20 s later)
+//   GET  /api/frame?after=SEQ[&instance=I]  long poll: what changed after SEQ
+//                               (pictures, windows, sounds, the night view)
+//                               (answers at once if anything did, else after the
+//                               next frame that changes something, at most 20 s
+//                               later); a page of another run (instance I is not
+//                               this run's) is told everything at once
 //   GET  /api/gauge.png?name=N[&since=SEQ]  the gauge's pixels as last drawn
 //                               (X-Frame: their SEQ); with since, only the boxes
 //                               that changed after SEQ, stacked one under the
 //                               other (X-Boxes: x,y,w,h;... where they go)
 //   GET  /api/window.png?window=NN   the window's picture
 //   GET  /api/pointer?gauge=N&x=&y=  cursor, help id and tooltip text there
-//   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y"}
+//   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y",
+//                               "pointer": the page's own}  (409: the gauge is
+//                               held by another page's pointer)
 //   GET  /api/tokens?ids=A,B    {"A": value, ...};  POST {"A": value, ...} sets
 //   GET  /api/events            recent key events, oldest first; POST {"id", "value"} sends one
 //   POST /api/windows           {"NN": true|false} shows or hides; answers every window
@@ -35,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +66,9 @@ struct Vocabulary {
     std::vector<Token> tokens;
     std::vector<Event> events;
     std::vector<std::string> states;
+    // The token whose value not 0 means the panel is lit: every page shows
+    // the night view while it is (none if not set).
+    std::optional<uint32_t> night_token;
 };
 
 class CockpitApi {
@@ -158,6 +168,7 @@ private:
     Vocabulary vocabulary_;
     std::filesystem::path web_root_;
     const Access& access_;
+    const std::string instance_;
     bool paused_ = false;
     int64_t steps_left_ = 0;        // frames of step requests still to run
     std::size_t stopped_seen_ = 0;  // gauges stopped that the page was told of
@@ -166,6 +177,7 @@ private:
     uint64_t seq_ = 0;    // changes seen
     std::vector<GaugeTrack> tracks_;
     std::vector<bool> shown_;  // window visibility the page was told of
+    bool night_ = false;       // the night view the page was told of
     std::vector<Sound> sounds_;
     std::vector<Poll> polls_;
     Traffic traffic_;

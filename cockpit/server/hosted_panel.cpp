@@ -30,7 +30,7 @@ HostedPanel::HostedPanel(std::string layout_file, std::vector<std::string> folde
 }
 
 void HostedPanel::open(const cockpit::Layout& layout, model::State state) {
-    pressed_ = -1;
+    pressed_.clear();
     panel_.reset();
     panel_ = std::make_unique<host::Panel>(host_, layout, layout_file_, folders_, state);
     panel_->contain_faults(true);
@@ -95,31 +95,38 @@ void HostedPanel::guarded_call(int index, Body&& body) const {
 
 void HostedPanel::frame() {
     // A held button's tick comes first, so what it sends is in this step.
-    if (pressed_ >= 0 && running(pressed_))
-        guarded_call(pressed_, [](host::Gauge& g) { g.tick(); });
-    collect(pressed_);
+    for (const auto& [pointer, index] : pressed_) {
+        if (running(index)) guarded_call(index, [](host::Gauge& g) { g.tick(); });
+        collect(index);
+    }
     panel_->frame();
     collect(-1);
 }
 
-void HostedPanel::press(int index, int x, int y) {
-    release();
-    if (!clickable(index)) return;
-    pressed_ = index;
+bool HostedPanel::press(const std::string& pointer, int index, int x, int y) {
+    release(pointer);
+    for (const auto& [other, held] : pressed_)
+        if (held == index) return false;
+    if (!clickable(index)) return true;
+    pressed_[pointer] = index;
     guarded_call(index, [&](host::Gauge& g) { g.press(x, y); });
     collect(index);
+    return true;
 }
 
-void HostedPanel::move(int index, int x, int y) {
-    if (index != pressed_ || !running(index)) return;
+void HostedPanel::move(const std::string& pointer, int index, int x, int y) {
+    auto it = pressed_.find(pointer);
+    if (it == pressed_.end() || it->second != index || !running(index)) return;
     guarded_call(index, [&](host::Gauge& g) { g.move(x, y); });
     collect(index);
 }
 
-void HostedPanel::release() {
-    if (pressed_ >= 0 && running(pressed_))
-        guarded_call(pressed_, [](host::Gauge& g) { g.release(); });
-    pressed_ = -1;
+void HostedPanel::release(const std::string& pointer) {
+    auto it = pressed_.find(pointer);
+    if (it == pressed_.end()) return;
+    int index = it->second;
+    pressed_.erase(it);
+    if (running(index)) guarded_call(index, [](host::Gauge& g) { g.release(); });
 }
 
 int32_t HostedPanel::cursor(int index, int x, int y) const {

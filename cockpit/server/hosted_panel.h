@@ -4,6 +4,7 @@
 #define KSV80_COCKPIT_HOSTED_PANEL_H
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,9 +31,9 @@ public:
     const host::Image& framebuffer(int gauge) const override;
 
     void frame() override;
-    void press(int gauge, int x, int y) override;
-    void move(int gauge, int x, int y) override;
-    void release() override;
+    bool press(const std::string& pointer, int gauge, int x, int y) override;
+    void move(const std::string& pointer, int gauge, int x, int y) override;
+    void release(const std::string& pointer) override;
     int32_t cursor(int gauge, int x, int y) const override;
     uint32_t tooltip(int gauge, int x, int y) const override;
 
@@ -85,7 +86,8 @@ private:
     std::unique_ptr<host::Panel> panel_;
     std::vector<WindowInfo> windows_;
     std::vector<GaugeInfo> gauges_;
-    int pressed_ = -1;
+    // The gauge each pointer holds; a pointer that holds none is not kept.
+    std::map<std::string, int> pressed_;
     std::deque<host::KeyEvent> recent_;
     std::vector<SoundPlayed> sounds_;
     std::vector<std::string> faults_;

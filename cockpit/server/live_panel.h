@@ -58,9 +58,14 @@ public:
     // The left button, live, in gauge pixels: a press acts as a click (and as
     // the first tick of a hold, and the first point of a drag); each frame
     // while held is a tick; a move while held is a drag point.
-    virtual void press(int gauge, int x, int y) = 0;
-    virtual void move(int gauge, int x, int y) = 0;
-    virtual void release() = 0;
+    //
+    // Each page has a pointer of its own, named by the page ("" for a client
+    // that names none): a press, hold or drag of one pointer is not ended or
+    // moved by another's. A gauge held by one pointer is not pressed by
+    // another until it lets go: press() then answers false and does nothing.
+    virtual bool press(const std::string& pointer, int gauge, int x, int y) = 0;
+    virtual void move(const std::string& pointer, int gauge, int x, int y) = 0;
+    virtual void release(const std::string& pointer) = 0;
     virtual int32_t cursor(int gauge, int x, int y) const = 0;
     virtual uint32_t tooltip(int gauge, int x, int y) const = 0;
 

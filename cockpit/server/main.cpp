@@ -27,6 +27,7 @@
 #include "cockpit/server/hosted_panel.h"
 #include "cockpit/server/http_server.h"
 #include "cockpit/server/qr_text.h"
+#include "frame/simulator.h"
 #include "host/host.h"
 #include "model/meanings.h"
 #include "model/systems_model.h"
@@ -125,6 +126,7 @@ cockpit::Vocabulary vocabulary() {
         v.events.push_back({e.id, std::string(e.name), std::string(e.what)});
     for (model::State s : {model::State::cold, model::State::cruise, model::State::none})
         v.states.emplace_back(model::state_name(s));
+    v.night_token = sim::token::panel_lighting;
     return v;
 }
 

@@ -40,9 +40,12 @@ public:
         fb.pixels[frames_ % fb.pixels.size()] ^= 0xFF00FF00u;
         if (frames_ == 7) stopped_.push_back({1, "KSV80_Overhead: the draw routine crashed"});
     }
-    void press(int g, int x, int y) override { pressed_ = g, last_ = x + y; }
-    void move(int, int x, int y) override { last_ = x + y; }
-    void release() override { pressed_ = -1; }
+    bool press(const std::string&, int g, int x, int y) override {
+        pressed_ = g, last_ = x + y;
+        return true;
+    }
+    void move(const std::string&, int, int x, int y) override { last_ = x + y; }
+    void release(const std::string&) override { pressed_ = -1; }
     int32_t cursor(int g, int, int) const override { return g; }
     uint32_t tooltip(int, int x, int) const override { return x > 0 ? 0x2000 : 0; }
     double token(uint32_t id) const override {

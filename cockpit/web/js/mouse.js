@@ -23,15 +23,31 @@ export function gaugePoint(canvas, event) {
   };
 }
 
+// This page's pointer in the server's mouse engine: its presses, holds and
+// drags are its own, whatever other pages do.
+function pointerName() {
+  const bytes = crypto.getRandomValues(new Uint8Array(12));
+  return Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
 export class Mouse {
   constructor(panel, tooltip, onError) {
     this.tooltip = tooltip;
     this.onError = onError;
+    this.pointer = pointerName();
     this.queue = Promise.resolve();  // mouse actions, in order
     this.pendingMove = null;         // the latest move not sent yet
     this.pressed = null;
     this.hover = { busy: false, next: null, text: '', timer: 0, at: null, last: 0 };
     for (const { canvas } of panel.gauges.values()) this.attach(canvas);
+    // A page closed or left during a hold lets go of what it held.
+    window.addEventListener('pagehide', () => {
+      if (!this.pressed) return;
+      fetch('api/mouse', {
+        method: 'POST', keepalive: true, headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ gauge: this.pressed, action: 'release', pointer: this.pointer }),
+      }).catch(() => {});
+    });
   }
 
   attach(canvas) {
@@ -62,7 +78,7 @@ export class Mouse {
 
   send(action) {
     this.queue = this.queue
-      .then(() => postJson('api/mouse', action))
+      .then(() => postJson('api/mouse', { ...action, pointer: this.pointer }))
       .catch((err) => this.onError(err));
     return this.queue;
   }
@@ -76,7 +92,7 @@ export class Mouse {
       .then(() => {
         const action = this.pendingMove;
         this.pendingMove = null;
-        return postJson('api/mouse', action);
+        return postJson('api/mouse', { ...action, pointer: this.pointer });
       })
       .catch((err) => this.onError(err));
   }

@@ -5,7 +5,7 @@ import { getJson, postJson } from './api.js';
 const POLL_MS = 250;
 
 export class Inspector {
-  constructor(root, names, onError) {
+  constructor(root, names, onError, settings = { watched: [] }, save = () => {}) {
     this.root = root;
     this.names = names;
     this.tokenName = new Map(names.tokens.map((t) => [t.id, t]));
@@ -18,6 +18,9 @@ export class Inspector {
     this.watch = root.querySelector('#watch tbody');
     this.events = root.querySelector('#events');
     this.search.addEventListener('input', () => this.find());
+    this.settings = settings;
+    this.save = save;
+    for (const id of settings.watched) if (this.tokenName.has(id)) this.add(id, false);
   }
 
   open(on) {
@@ -43,9 +46,13 @@ export class Inspector {
     }));
   }
 
-  add(id) {
+  add(id, keep = true) {
     if (this.watched.includes(id)) return;
     this.watched.push(id);
+    if (keep) {
+      this.settings.watched = [...this.watched];
+      this.save();
+    }
     const t = this.tokenName.get(id);
     const tr = document.createElement('tr');
     tr.dataset.token = id;
@@ -65,9 +72,22 @@ export class Inspector {
     cells[2].className = 'value';
     const set = document.createElement('td');
     set.append(input);
-    tr.append(...cells, set);
+    const drop = document.createElement('button');
+    drop.type = 'button';
+    drop.className = 'unwatch';
+    drop.textContent = '\u00d7';
+    drop.title = 'Watch no more';
+    drop.addEventListener('click', () => {
+      this.watched = this.watched.filter((w) => w !== id);
+      this.settings.watched = [...this.watched];
+      this.save();
+      tr.remove();
+    });
+    const dropCell = document.createElement('td');
+    dropCell.append(drop);
+    tr.append(...cells, set, dropCell);
     this.watch.append(tr);
-    this.poll();
+    if (!this.root.hidden) this.poll();
   }
 
   async poll() {
