@@ -17,12 +17,12 @@ namespace bench {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ksv80-bench run [--modules DIR]... FILE.scn [FILE.scn ...]\n"
+    "usage: ksv80-bench run [--modules DIR]... [--x87 BITS] FILE.scn [FILE.scn ...]\n"
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
-    "                          -o FILE.png\n"
+    "                          [--x87 BITS] -o FILE.png\n"
     "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
-    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
+    "                          [--frames N] [--window N] [--scale K] [--x87 BITS] -o FILE.png\n"
     "       ksv80-bench list [--modules DIR]... NAME...\n"
     "       ksv80-bench VERB --help\n"
     "       ksv80-bench --version\n";
@@ -37,12 +37,19 @@ constexpr const char* kHelp =
     "  list     print each module's file, gauge name, width in mm and picture size\n"
     "\n"
     "Modules are looked for in each --modules folder in turn, else in the build's\n"
-    "own gauges/ folder beside bin/.\n";
+    "own gauges/ folder beside bin/. --x87 24, 53 or 64 sets the x87 unit's\n"
+    "precision control before every call into a module, as a simulator's 3D\n"
+    "driver may leave it (the Windows build sets 53 unless told otherwise, as\n"
+    "Windows starts every program); a call that leaves another precision is a\n"
+    "fault of the module.\n";
 
 constexpr const char* kRunHelp =
-    "usage: ksv80-bench run [--modules DIR]... [--trace FILE] FILE.scn [FILE.scn ...]\n"
+    "usage: ksv80-bench run [--modules DIR]... [--trace FILE] [--x87 BITS] FILE.scn [FILE.scn "
+    "...]\n"
     "\n"
-    "Runs each scenario file on a fresh host. --trace FILE writes, after every\n"
+    "Runs each scenario file on a fresh host. --x87 24, 53 or 64 sets the x87\n"
+    "unit's precision control before every call into a module (a call that leaves\n"
+    "another is a fault of the module). --trace FILE writes, after every\n"
     "line, what the gauge shows (elements, events, sounds, a digest of the\n"
     "picture): runs of two builds that agree write the same file. Each failed expectation prints\n"
     "FILE:LINE: expected ..., got ...; the last line is \"N passed, M failed\".\n"
@@ -63,9 +70,9 @@ constexpr const char* kRunHelp =
 constexpr const char* kRenderHelp =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
-    "                          -o FILE.png\n"
+    "                          [--x87 BITS] -o FILE.png\n"
     "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
-    "                          [--frames N] [--window N] [--scale K] -o FILE.png\n"
+    "                          [--frames N] [--window N] [--scale K] [--x87 BITS] -o FILE.png\n"
     "\n"
     "Loads module NAME, installs and initializes it, sets the tokens, clicks at\n"
     "each point given (gauge pixels, in order), runs N frames (update, then\n"
@@ -74,6 +81,8 @@ constexpr const char* kRenderHelp =
     "(lamps-only/). Black is transparent in the picture, unless --background\n"
     "lays the gauge over that colour (0 to 255 each; the panel grey is 78,82,88).\n"
     "TOKEN is 1 to 4294967295; X and Y are -100000 to 100000; N is 1 to 100000.\n"
+    "--x87 24, 53 or 64 sets the x87 precision control before every call into a\n"
+    "module.\n"
     "\n"
     "With --panel, loads every gauge of the layout FILE.cfg with the systems model\n"
     "in state NAME (cold, cruise or none; default cold), runs N frames (default\n"
@@ -175,6 +184,31 @@ uint32_t background_colour(const std::string& text) {
     return host::rgba(channel[0], channel[1], channel[2]);
 }
 
+// --x87 24|53|64: the precision control every call into a module starts with.
+int x87_option(const std::string& value) {
+    if (value != "24" && value != "53" && value != "64")
+        throw UsageError("--x87 wants 24, 53 or 64, got " + quote(value));
+    return std::stoi(value);
+}
+
+// That precision for as long as a verb runs (0: the host's default).
+class X87Setting {
+public:
+    explicit X87Setting(int bits) : before_(host::x87_precision()) {
+        try {
+            if (bits != 0) host::set_x87_precision(bits);
+        } catch (const std::invalid_argument& e) {
+            throw InputError(std::string("--x87: ") + e.what());
+        }
+    }
+    ~X87Setting() { host::set_x87_precision(before_); }
+    X87Setting(const X87Setting&) = delete;
+    X87Setting& operator=(const X87Setting&) = delete;
+
+private:
+    int before_;
+};
+
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 bool is_version(const std::string& arg) { return arg == "--version"; }
 
@@ -183,6 +217,7 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
              std::ostream& out) {
     std::vector<std::string> folders, files;
     std::string trace_file;
+    int x87 = 0;
     for (ArgList a(args); !a.empty();) {
         const std::string& arg = a.take();
         if (is_help(arg)) {
@@ -199,6 +234,8 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
             folders.push_back(module_folder(a.value_of(arg)));
         } else if (arg == "--trace") {
             trace_file = a.value_of(arg);
+        } else if (arg == "--x87") {
+            x87 = x87_option(a.value_of(arg));
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError("unknown option " + quote(arg));
         } else {
@@ -208,6 +245,7 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
     if (files.empty()) throw UsageError("run wants at least one scenario file");
     // The build's own folder comes after every folder given.
     folders.push_back(default_modules);
+    X87Setting x87_setting(x87);
     Runner runner(folders, out);
     std::ofstream trace;
     if (!trace_file.empty()) {
@@ -234,6 +272,7 @@ struct RenderOptions {
     int scale = 1;
     std::optional<uint32_t> background;  // an opaque colour under the gauge
     std::string output;
+    int x87 = 0;  // the precision control of every call into a module, 0 as it is
 };
 
 RenderOptions render_options(const std::vector<std::string>& args) {
@@ -265,6 +304,8 @@ RenderOptions render_options(const std::vector<std::string>& args) {
             o.scale = integer_option(arg, a.value_of(arg), 1, 64);
         } else if (arg == "--background") {
             o.background = background_colour(a.value_of(arg));
+        } else if (arg == "--x87") {
+            o.x87 = x87_option(a.value_of(arg));
         } else if (arg == "-o") {
             o.output = a.value_of(arg);
             if (o.output == "-")
@@ -359,6 +400,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         }
     RenderOptions o = render_options(args);
     o.folders.push_back(default_modules);
+    X87Setting x87_setting(o.x87);
     if (!o.panel.empty()) return render_panel(o, err);
     std::optional<std::string> path = host::find_module(o.folders, o.name, o.build);
     if (!path) {

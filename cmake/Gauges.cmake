@@ -28,11 +28,14 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/Pictures.cmake)
 
-# Everything of the Windows build (gauges, host, bench) computes doubles in
-# SSE2 registers, rounding as the native build does; the x87 unit's wider
-# registers would move results that fall near a pixel's edge.
+# The module files (and their frame) are made for the processors of the
+# simulator's years: the Pentium and later, with the x87 unit, no MMX, SSE,
+# CMOV or FCOMI (KSV80_MODULE_OPTIONS_WIN32; the checker refuses any later
+# instruction). Our own Windows programs (host, bench, validator, server)
+# compute doubles in SSE2 registers, rounding as the native build does.
 if(WIN32)
-    add_compile_options(-msse2 -mfpmath=sse)
+    add_compile_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:KSV80_PENTIUM>>>:-msse2>
+                        $<$<NOT:$<BOOL:$<TARGET_PROPERTY:KSV80_PENTIUM>>>:-mfpmath=sse>)
 endif()
 
 set(KSV80_GAUGE_DIR ${CMAKE_BINARY_DIR}/gauges)
@@ -41,7 +44,8 @@ set(KSV80_WINDRES i686-w64-mingw32-windres)
 # The modules' compile options, and those of the Windows modules (see add_gauge).
 set(KSV80_MODULE_OPTIONS -fno-exceptions -fno-rtti -Wall -Wextra)
 set(KSV80_MODULE_OPTIONS_WIN32 -Os -ffunction-sections -fdata-sections
-    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-math-errno)
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-math-errno
+    -march=i586 -mfpmath=387 -mno-mmx -mno-sse)
 set_property(GLOBAL PROPERTY KSV80_GAUGE_LIST "")
 
 # The module frame (frame/gauge_frame.cpp), compiled once for every module
@@ -57,6 +61,7 @@ function(ksv80_module_frame)
     target_compile_options(ksv80-module-frame PRIVATE ${KSV80_MODULE_OPTIONS})
     if(WIN32)
         target_compile_options(ksv80-module-frame PRIVATE ${KSV80_MODULE_OPTIONS_WIN32})
+        set_target_properties(ksv80-module-frame PROPERTIES KSV80_PENTIUM ON)
     else()
         set_target_properties(ksv80-module-frame PROPERTIES POSITION_INDEPENDENT_CODE ON
                                                             CXX_VISIBILITY_PRESET hidden)
@@ -147,11 +152,12 @@ function(add_gauge module)
             DEPENDS ${res})
         target_sources(${G_TARGET} PRIVATE ${def} ${res_obj})
         # Small files: no unwind tables (no exceptions pass through a gauge),
-        # sqrt as the SSE2 instruction, and no C runtime start-up: every record
+        # sqrt as the x87 instruction, and no C runtime start-up: every record
         # is constant-initialised and nothing is thread-local, so the frame's
         # own DllMain is the entry point. Auto-imported data would need the
         # start-up's relocation pass, so it is refused at link time.
         target_compile_options(${G_TARGET} PRIVATE ${KSV80_MODULE_OPTIONS_WIN32})
+        set_target_properties(${G_TARGET} PROPERTIES KSV80_PENTIUM ON)
         # (Nothing links a module's import library; each target writes its
         # own, where two builds of one module file do not meet.)
         set_target_properties(${G_TARGET} PROPERTIES SUFFIX ".gau"

@@ -46,6 +46,15 @@ inline void set_shown(ELEMENT_HEADER& e, bool shown) { shown ? show(e) : hide(e)
 // Reads a token through lookup_var and returns its value.
 double read_token(MODULE_VAR& var);
 
+// VALUE as a double holds it. The x87 unit keeps a result in its wider
+// registers (64 bits of significand, unless its precision control says
+// less) until it is stored: a result compared with an exact limit goes
+// through here, so that every target compares the same double.
+inline double stored(double value) {
+    volatile double held = value;
+    return held;
+}
+
 // A double to a 32-bit integer, truncated towards zero, with defined results:
 // NaN gives 0, values beyond the range give the nearest end.
 int32_t to_int32(double value);

@@ -1,6 +1,7 @@
 #include "guard.h"
 
 #include <cfenv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -190,7 +191,99 @@ void install_handler() {
 
 #endif
 
+// The x87 precision control of the guarded calls (set_x87_precision). On
+// 32-bit Windows, where the modules compute in the x87 unit, 53 bits: what
+// Windows gives every program (Wine leaves the 64 of Linux).
+#if defined(_WIN32) && defined(__i386__)
+int x87_bits = 53;
+#else
+int x87_bits = 0;
+#endif
+X87Report x87_report = nullptr;
+
+#if defined(__i386__) || defined(__x86_64__)
+constexpr bool has_x87 = true;
+constexpr std::uint16_t x87_precision_mask = 0x0300;
+std::uint16_t x87_control() {
+    std::uint16_t c;
+    __asm__ volatile("fnstcw %0" : "=m"(c));
+    return c;
+}
+void set_x87_control(std::uint16_t c) { __asm__ volatile("fldcw %0" : : "m"(c)); }
+int precision_bits(std::uint16_t c) {
+    switch (c & x87_precision_mask) {
+        case 0x0000: return 24;
+        case 0x0200: return 53;
+        case 0x0300: return 64;
+    }
+    return 0;  // the reserved setting
+}
+std::uint16_t precision_field(int bits) {
+    return bits == 24 ? 0x0000 : bits == 53 ? 0x0200 : 0x0300;
+}
+#else
+constexpr bool has_x87 = false;
+#endif
+
+// Around one guarded call: gives it the precision control set, and the
+// caller its own back. Made before the jump buffer is set and not changed
+// after, so that a crash finds it intact.
+class X87Precision {
+public:
+    X87Precision() {
+#if defined(__i386__) || defined(__x86_64__)
+        if (x87_bits == 0) return;
+        caller_ = x87_control();
+        set_x87_control(static_cast<std::uint16_t>((caller_ & ~x87_precision_mask) |
+                                                   precision_field(x87_bits)));
+        active_ = true;
+#endif
+    }
+    ~X87Precision() {
+#if defined(__i386__) || defined(__x86_64__)
+        if (!active_) return;
+        set_x87_control(static_cast<std::uint16_t>((x87_control() & ~x87_precision_mask) |
+                                                   (caller_ & x87_precision_mask)));
+#endif
+    }
+    X87Precision(const X87Precision&) = delete;
+    X87Precision& operator=(const X87Precision&) = delete;
+    // After the call returned.
+    void check(const char* what) const {
+#if defined(__i386__) || defined(__x86_64__)
+        if (!active_) return;
+        int left = precision_bits(x87_control());
+        if (left != x87_bits && x87_report != nullptr) x87_report(what, x87_bits, left);
+#else
+        (void)what;
+#endif
+    }
+
+private:
+    bool active_ = false;
+    std::uint16_t caller_ = 0;
+};
+
 }  // namespace
+
+void set_x87_precision(int bits) {
+    if (!(bits == 0 || (has_x87 && (bits == 24 || bits == 53 || bits == 64))))
+        throw std::invalid_argument("x87 precision " + std::to_string(bits) +
+                                    (has_x87 ? ": 24, 53 or 64" : ": no x87 unit here"));
+    x87_bits = bits;
+}
+
+int x87_precision() { return x87_bits; }
+
+int current_x87_precision() {
+#if defined(__i386__) || defined(__x86_64__)
+    return precision_bits(x87_control());
+#else
+    return 0;
+#endif
+}
+
+void set_x87_report(X87Report report) { x87_report = report; }
 
 void detail::run_guarded(const char* what, void (*call)(void*), void* context) {
 #if defined(_WIN32) && defined(__i386__)
@@ -200,6 +293,7 @@ void detail::run_guarded(const char* what, void (*call)(void*), void* context) {
     __asm__ volatile("" ::: "ebx", "esi", "edi");
 #endif
     install_handler();
+    X87Precision precision;
     Guard g;
     g.outer = current;
 #if defined(_WIN32)
@@ -221,6 +315,7 @@ void detail::run_guarded(const char* what, void (*call)(void*), void* context) {
         throw;
     }
     current = g.outer;
+    precision.check(what);
 }
 
 }  // namespace host

@@ -18,6 +18,15 @@ const std::vector<ServiceCall> kNoCalls;
 const std::vector<ElementState> kNoElements;
 const std::vector<MouseArea> kNoAreas;
 const Image kNoPicture;
+
+// A module's call that left the x87 unit in another precision than the host
+// gave it is a fault of the calling gauge.
+void report_x87_change(const char* what, int set, int left) {
+    if (active_host == nullptr) return;
+    active_host->fault(std::string(what) + " left the x87 precision control at " +
+                       (left ? std::to_string(left) + " bits" : std::string("its reserved value")) +
+                       "; it was called with " + std::to_string(set) + " bits");
+}
 }  // namespace
 
 // ---- Gauge ------------------------------------------------------------------
@@ -169,6 +178,7 @@ void Gauge::lookup_var(MODULE_VAR* var) {
 Host::Host() {
     if (active_host != nullptr) throw std::logic_error("only one host may be active at a time");
     active_host = this;
+    set_x87_report(report_x87_change);
 }
 
 Host::~Host() {

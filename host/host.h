@@ -36,7 +36,14 @@ public:
     // once, so a panel's second gauge of one module is loaded this way. The
     // folder goes once the copy is loaded (natively) or with the module
     // (under Windows, where a mapped file cannot be deleted).
+    // The process that makes its first copy first removes the copy folders
+    // that processes now gone left in the temporary folder (after a crash or
+    // a kill), and at its end whatever is left of its own.
     static std::unique_ptr<LoadedModule> copy_of(const std::string& path);
+    // Removes the copy folders under FOLDER ("ksv80-module-PID-N") of
+    // processes that are gone and, with OWN, those of this process; returns
+    // how many went. Folders of processes that run are kept.
+    static int remove_copy_folders(const std::string& folder, bool own);
     // Records of this process (test fixtures), with their resources.
     LoadedModule(std::string name, GAUGESLINKAGE* linkage, IMPORTTABLE* import_table,
                  std::unique_ptr<ResourceSet> resources);

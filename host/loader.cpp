@@ -2,9 +2,14 @@
 // load gives a fresh instance, with every record at its initial value.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <sys/stat.h>
 
 #include "guard.h"
@@ -16,6 +21,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 #include <elf.h>
 #include <cstring>
@@ -82,16 +88,70 @@ private:
 };
 #endif
 
+constexpr std::string_view copy_folder_prefix = "ksv80-module-";
+
+unsigned long this_process() {
+#if defined(_WIN32)
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
+
+// The process of a copy folder's name, "ksv80-module-PID-N", or nothing.
+std::optional<unsigned long> copy_folder_process(const std::string& name) {
+    if (name.rfind(copy_folder_prefix, 0) != 0) return std::nullopt;
+    std::string_view rest = std::string_view(name).substr(copy_folder_prefix.size());
+    size_t dash = rest.find('-');
+    auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 10 &&
+               std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)))
+        return std::nullopt;
+    unsigned long long pid = std::stoull(std::string(rest.substr(0, dash)));
+    if (pid > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<unsigned long>(pid);
+}
+
+// Whether process PID runs (or may: one this user cannot ask about is taken
+// to run).
+bool process_runs(unsigned long pid) {
+#if defined(_WIN32)
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    bool runs = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+#else
+    if (pid == 0 || pid > static_cast<unsigned long>(std::numeric_limits<pid_t>::max()))
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+void remove_own_copy_folders() {
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (!error) LoadedModule::remove_copy_folders(base.string(), true);
+}
+
 // A new empty folder of this process under the system's temporary folder.
+// The first one of the process first clears away what processes that are
+// gone left there, and has this process's own removed at its end.
 std::filesystem::path make_copy_folder() {
     namespace fs = std::filesystem;
     static std::atomic<unsigned> serial{0};
-#if defined(_WIN32)
-    unsigned long process = GetCurrentProcessId();
-#else
-    unsigned long process = static_cast<unsigned long>(getpid());
-#endif
+    unsigned long process = this_process();
     fs::path base = fs::temp_directory_path();
+    static const bool swept = [&] {
+        LoadedModule::remove_copy_folders(base.string(), false);
+        std::atexit(remove_own_copy_folders);
+        return true;
+    }();
+    (void)swept;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         fs::path folder =
             base / ("ksv80-module-" + std::to_string(process) + "-" + std::to_string(serial++));
@@ -205,6 +265,27 @@ std::unique_ptr<LoadedModule> LoadedModule::copy_of(const std::string& path) {
     fs::remove_all(folder, ignored);
 #endif
     return module;
+}
+
+int LoadedModule::remove_copy_folders(const std::string& folder, bool own) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return 0;
+    const unsigned long me = this_process();
+    for (auto it = entries; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) break;
+        const fs::directory_entry& entry = *it;
+        std::optional<unsigned long> pid = copy_folder_process(entry.path().filename().string());
+        // A link of that name is not ours: only real folders go.
+        std::error_code kind;
+        if (!pid || entry.is_symlink(kind) || !entry.is_directory(kind)) continue;
+        if (*pid == me ? !own : process_runs(*pid)) continue;
+        std::error_code ignored;
+        if (fs::remove_all(entry.path(), ignored) > 0 && !ignored) ++removed;
+    }
+    return removed;
 }
 
 const char* module_extension() {

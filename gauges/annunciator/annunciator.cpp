@@ -148,7 +148,8 @@ static void set_driven_lamps() {
     set_lamp(fuel_2_lamp, fuel_warning(fuel_switch_middle_token, fuel_tank_middle_token));
     set_lamp(fuel_1_lamp, fuel_warning(fuel_switch_left_token, fuel_tank_left_token));
     set_lamp(fuel_3_lamp, fuel_warning(fuel_switch_right_token, fuel_tank_right_token));
-    set_lamp(low_fuel_lamp, frame::read_token(fuel_total_token) * pounds_per_gallon < 300);
+    set_lamp(low_fuel_lamp,
+             frame::stored(frame::read_token(fuel_total_token) * pounds_per_gallon) < 300);
 }
 
 #if !KSV80_LAMPS_ONLY

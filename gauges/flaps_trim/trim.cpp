@@ -10,8 +10,8 @@
 
 namespace pic = KSV80_Trim_pictures;
 
-// Trim clicks stop at plus or minus 0.063 of the trim token, compared after
-// scaling by 1000 just as the trim switch panel does.
+// Trim clicks stop at plus or minus 0.063 of the trim token, compared as a
+// double after scaling by 1000, just as the trim switch panel does.
 constexpr double trim_click_limit = 63;
 
 // The handlers' own token records, read just before sending.
@@ -26,25 +26,25 @@ static double FSAPI aileron_trim_needle_cb(MODULE_VAR* source) { return source->
 static double FSAPI rudder_trim_needle_cb(MODULE_VAR* source) { return source->var_value * 1000; }
 
 static int32_t FSAPI aileron_trim_left_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(aileron_trim_token) * 1000 > -trim_click_limit)
+    if (frame::stored(frame::read_token(aileron_trim_token) * 1000) > -trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::aileron_trim_left, 0);
     return 0;
 }
 
 static int32_t FSAPI aileron_trim_right_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(aileron_trim_token) * 1000 < trim_click_limit)
+    if (frame::stored(frame::read_token(aileron_trim_token) * 1000) < trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::aileron_trim_right, 0);
     return 0;
 }
 
 static int32_t FSAPI rudder_trim_left_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(rudder_trim_token) * 1000 > -trim_click_limit)
+    if (frame::stored(frame::read_token(rudder_trim_token) * 1000) > -trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::rudder_trim_left, 0);
     return 0;
 }
 
 static int32_t FSAPI rudder_trim_right_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(rudder_trim_token) * 1000 < trim_click_limit)
+    if (frame::stored(frame::read_token(rudder_trim_token) * 1000) < trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::rudder_trim_right, 0);
     return 0;
 }

@@ -44,28 +44,28 @@ static int32_t FSAPI air_brake_lever_click(PIXPOINT*, FLAGS32) {
 
 // The limited switches move in picture whether or not the event goes out.
 static int32_t FSAPI aileron_switch_left_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(aileron_trim_token) * 1000 > -trim_click_limit)
+    if (frame::stored(frame::read_token(aileron_trim_token) * 1000) > -trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::aileron_trim_left, 0);
     push_switch(aileron_switch_position, 1);
     return 0;
 }
 
 static int32_t FSAPI aileron_switch_right_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(aileron_trim_token) * 1000 < trim_click_limit)
+    if (frame::stored(frame::read_token(aileron_trim_token) * 1000) < trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::aileron_trim_right, 0);
     push_switch(aileron_switch_position, 2);
     return 0;
 }
 
 static int32_t FSAPI rudder_switch_left_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(rudder_trim_token) * 1000 > -trim_click_limit)
+    if (frame::stored(frame::read_token(rudder_trim_token) * 1000) > -trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::rudder_trim_left, 0);
     push_switch(rudder_switch_position, 1);
     return 0;
 }
 
 static int32_t FSAPI rudder_switch_right_click(PIXPOINT*, FLAGS32) {
-    if (frame::read_token(rudder_trim_token) * 1000 < trim_click_limit)
+    if (frame::stored(frame::read_token(rudder_trim_token) * 1000) < trim_click_limit)
         frame::panels()->trigger_key_event(sim::event::rudder_trim_right, 0);
     push_switch(rudder_switch_position, 2);
     return 0;

@@ -22,10 +22,19 @@ namespace {
 extern ELEMENT_STRING gross_weight_readout, payload_readout;  // with the records below
 }
 
+// The weight of the fuel the token gives, and the total with a load: each a
+// double, on every target, as the limits they are compared with.
+static double fuel_weight() {
+    return frame::stored(frame::read_token(fuel_total_token) * fuel_weight_factor);
+}
+
+static double total_weight(double load) {
+    return frame::stored(base_weight + load + fuel_weight());
+}
+
 static void FSAPI gross_weight_update() {
     frame::standard_update();
-    gross_weight =
-        (base_weight + payload) + frame::read_token(fuel_total_token) * fuel_weight_factor;
+    gross_weight = total_weight(payload);
 }
 
 static double FSAPI gross_weight_readout_cb(double) {
@@ -49,9 +58,7 @@ static int32_t FSAPI payload_decrease_click(PIXPOINT*, FLAGS32) {
 // that cannot be known (the fuel token not a number) takes it back too.
 static int32_t FSAPI payload_increase_click(PIXPOINT*, FLAGS32) {
     payload += payload_step;
-    const double total =
-        payload + base_weight + frame::read_token(fuel_total_token) * fuel_weight_factor;
-    if (!(total <= knob_limit)) payload -= payload_step;
+    if (!(total_weight(payload) <= knob_limit)) payload -= payload_step;
     return 0;
 }
 

@@ -163,7 +163,7 @@ std::vector<uint8_t> resource_tree(const std::vector<FixtureResource>& resources
 }  // namespace
 
 std::vector<uint8_t> build_dll(const FixtureDll& dll) {
-    Blob text{0x1000, std::vector<uint8_t>(16, 0xC3)};
+    Blob text{0x1000, dll.code};
     Blob data{0x2000, {}};
     uint32_t linkage = 0, import_table = 0, exports = 0, imports = 0, imports_size = 0;
     add_records(dll.exports_in_code ? text : data, dll, linkage, import_table);

@@ -24,6 +24,7 @@ struct FixtureDll {
     std::string gauge_name = "KSV80_Test";
     uint32_t timestamp = 0;
     uint32_t export_timestamp = 0;
+    std::vector<uint8_t> code = std::vector<uint8_t>(16, 0xC3);  // .text: ret, ret, ...
     bool exports_in_code = false;  // put Linkage and ImportTable in .text
     bool extra_ordinal_export = false;
     std::vector<std::pair<std::string, std::vector<std::string>>> imports_by_name = {

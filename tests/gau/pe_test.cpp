@@ -153,6 +153,17 @@ TEST(GauCheck, EachFaultIsReported) {
              d.resources.push_back({named("WAVE"), 5, 1033, {1, 2}});
          },
          "resource WAVE 0x5 language 1033 is not expected"},
+        // push ebp; movsd xmm0, [ebp+8]; ret
+        {"SSE2 code",
+         [](FixtureDll& d, ModuleEntry&) { d.code = {0x55, 0xF2, 0x0F, 0x10, 0x45, 0x08, 0xC3}; },
+         "section .text at 0x10001001: SSE/SSE2 moves (movups, movss, movupd, movsd, movlps, "
+         "movhps, "
+         "unpcklps) (f2 0f 10 45 08), not a Pentium's: XMM registers"},
+        {"CMOV code",
+         [](FixtureDll& d, ModuleEntry&) {
+             d.code = {0x0F, 0x44, 0xC2, 0xC3};
+         },
+         "section .text at 0x10001000: CMOVcc (0f 44 c2), not a Pentium's"},
     };
     for (const Case& c : cases) {
         FixtureDll dll = good_dll();

@@ -4,7 +4,12 @@
 // instance of its own.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 #include "fixture.h"
 #include "module_files.h"
@@ -149,6 +154,48 @@ TEST(Panel, ASecondCopyOfAModuleHasItsOwnVariables) {
         EXPECT_EQ(second.name(), "KSV80_Gross_Weight@2");
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path()));
+}
+
+// The copy folders left by processes that are gone go; those of processes
+// that run, this one's (unless asked), and whatever is not a copy folder of
+// that name stay.
+TEST(Panel, CopyFoldersOfProcessesThatAreGoneAreRemoved) {
+    namespace fs = std::filesystem;
+    fs::path base = fs::path(testing::TempDir()) / "copy-folders";
+    fs::remove_all(base);
+    fs::create_directories(base);
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child), me = std::to_string(getpid());
+    auto folder = [&](const std::string& name) {
+        fs::create_directories(base / name / "inner");
+        std::ofstream(base / name / "inner" / "KSV80_PLD.so") << "copy";
+    };
+    folder("ksv80-module-" + gone + "-0");
+    folder("ksv80-module-" + gone + "-17");
+    folder("ksv80-module-" + me + "-0");
+    folder("ksv80-module-1-0");  // init runs
+    folder("ksv80-module-" + gone + "-x");
+    folder("ksv80-module-" + gone);
+    folder("elsewhere");
+    std::ofstream(base / ("ksv80-module-" + gone + "-1")) << "a file, not a folder";
+    fs::create_directory_symlink(base / "elsewhere", base / ("ksv80-module-" + gone + "-2"));
+
+    EXPECT_EQ(host::LoadedModule::remove_copy_folders(base.string(), false), 2);
+    std::set<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(base))
+        left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"ksv80-module-" + me + "-0", "ksv80-module-1-0",
+                                           "ksv80-module-" + gone + "-x", "ksv80-module-" + gone,
+                                           "elsewhere", "ksv80-module-" + gone + "-1",
+                                           "ksv80-module-" + gone + "-2"}));
+    EXPECT_TRUE(fs::exists(base / "elsewhere" / "inner" / "KSV80_PLD.so"));
+    EXPECT_EQ(host::LoadedModule::remove_copy_folders(base.string(), true), 1);
+    EXPECT_FALSE(fs::exists(base / ("ksv80-module-" + me + "-0")));
+    EXPECT_EQ(host::LoadedModule::remove_copy_folders((base / "none").string(), true), 0);
+    fs::remove_all(base);
 }
 
 }  // namespace

@@ -121,6 +121,13 @@ static void FSAPI fixture_update() {
 #if defined(BREAK_FP_CONTROL)
     fesetround(FE_UPWARD);
 #endif
+#if defined(BREAK_X87_PRECISION)
+    // 64-bit precision, whatever the host gave.
+    uint16_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    control = static_cast<uint16_t>(control | 0x0300);
+    __asm__ volatile("fldcw %0" : : "m"(control));
+#endif
 #if defined(BREAK_MEMORY)
     // 64 KB a frame, touched and never freed.
     static void* volatile leaked;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host/host.h"
+#include "tools/cpu/pentium_instructions.h"
 
 namespace gaucheck {
 namespace {
@@ -284,6 +285,27 @@ void check_other_resources(const PeFile& pe, const Expectation& expect,
                                std::to_string(expect.resources[i].language) + " is missing");
 }
 
+// The code runs on a Pentium: every executable section, swept from its start
+// (the linker's constructor lists at the end of .text are data), holds no
+// instruction of a later processor.
+void check_instructions(const PeFile& pe, std::vector<std::string>& problems) {
+    for (const Section& s : pe.sections) {
+        if (!s.executable()) continue;
+        std::vector<uint8_t> code;
+        try {
+            code = pe.read(s.virtual_address, std::min(s.virtual_size, s.raw_size));
+        } catch (const PeError& e) {
+            problems.push_back("section " + s.name + ": " + e.what());
+            continue;
+        }
+        size_t size = code.size() - cpu::constructor_lists_size(code.data(), code.size());
+        for (const cpu::Finding& f :
+             cpu::find_post_pentium(code.data(), size, pe.image_base + s.virtual_address))
+            problems.push_back("section " + s.name + " at " + hex_id(f.address) + ": " +
+                               f.instruction + ", not a Pentium's: " + f.reason);
+    }
+}
+
 }  // namespace
 
 std::string hex_id(uint32_t id) {
@@ -369,6 +391,7 @@ std::vector<std::string> check_module_file(const PeFile& pe, const std::string& 
     check_version(pe, entry, problems);
     check_bitmaps(pe, expect, problems);
     check_other_resources(pe, expect, problems);
+    check_instructions(pe, problems);
     return problems;
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "bench/numbers.h"
+#include "host/guard.h"
 #include "host/system.h"
 #include "process.h"
 #include "report.h"
@@ -34,7 +35,7 @@ using namespace validate;
 constexpr const char* kUsage =
     "usage: ksv80-validate [--strictness 1..10] [--seed N] [--frames N] [--repeat N]\n"
     "                      [--budget-ms MS] [--json FILE] [--out DIR] [--keep-scenarios]\n"
-    "                      FILE...\n"
+    "                      [--x87 24|53|64] FILE...\n"
     "       ksv80-validate --help | --version\n";
 
 constexpr const char* kHelp =
@@ -56,7 +57,10 @@ constexpr const char* kHelp =
     "drags over every area and far outside), text-buffers, image-flags (only the\n"
     "hidden bit changes), element-tree and mouse-list (unchanged by frames),\n"
     "registrations (balanced at kill), after-kill (no service call in deinit),\n"
-    "fp-control (x87 control word and MXCSR unchanged by every call), memory and\n"
+    "fp-control (x87 control word and MXCSR unchanged by every call; with --x87\n"
+    "BITS every call starts with that x87 precision control, 24, 53 or 64 bits, as\n"
+    "a simulator's 3D driver may leave it, and must end with it; the Windows\n"
+    "build sets 53 unless told otherwise, as Windows starts every program), memory and\n"
     "handles (no growth over frames and --repeat install/kill cycles) and time\n"
     "(every call within the budget, enforced by a watchdog).\n"
     "Lower strictness runs fewer checks and milder values; the budget per call is\n"
@@ -79,6 +83,7 @@ struct Options {
     std::string json;
     std::string out_dir = ".";
     bool keep_scenarios = false;
+    int x87 = 0;  // the x87 precision control of every call into a gauge, 0 as it is
     std::vector<std::string> files;
     // The hidden option of the gauge processes.
     bool gauge_process = false;
@@ -114,7 +119,12 @@ Options parse(const std::vector<std::string>& args) {
         else if (a == "--json") o.json = value();
         else if (a == "--out") o.out_dir = value();
         else if (a == "--keep-scenarios") o.keep_scenarios = true;
-        else if (a == "--gauge-process") {
+        else if (a == "--x87") {
+            const std::string& v = value();
+            if (v != "24" && v != "53" && v != "64")
+                throw Usage("--x87 wants 24, 53 or 64, got '" + host::shorten(v) + "'");
+            o.x87 = std::stoi(v);
+        } else if (a == "--gauge-process") {
             o.gauge_process = true;
             o.gauge = static_cast<int>(number(a, value(), 0, 255));
             o.result_file = value();
@@ -185,6 +195,7 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file) {
                                          o.out_dir,
                                          file};
         if (o.keep_scenarios) args.insert(args.begin(), "--keep-scenarios");
+        if (o.x87) args.insert(args.begin(), {"--x87", std::to_string(o.x87)});
         int limit = 30000 + budget(o) * 4;
         limit += static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
         ChildEnd end = run_self(args, limit);
@@ -265,6 +276,7 @@ int gauge_process(const Options& o) {
     run.out_dir = o.out_dir;
     run.keep_scenario = o.keep_scenarios;
     run.result_file = o.result_file;
+    if (o.x87 != 0) host::set_x87_precision(o.x87);
     end_gauge_process(run_gauge(run));
 }
 

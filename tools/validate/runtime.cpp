@@ -512,6 +512,7 @@ void Run::check_faults(const char* phase) {
     for (const std::string& f : host_->faults()) {
         if (f.find("bitmap") != std::string::npos) fail("bitmaps", f);
         else if (f.find("mouse") != std::string::npos) fail("mouse-grammar", f);
+        else if (f.find("x87 precision") != std::string::npos) fail("fp-control", f);
         else if (f.find("text buffer") != std::string::npos ||
                  f.find("terminating zero") != std::string::npos)
             fail("text-buffers", f);
