@@ -137,6 +137,8 @@ export class Panel {
   setWindows(visibility) {
     for (const [id, shown] of Object.entries(visibility)) {
       const el = this.windows.get(id);
+      // A window shown comes to the front.
+      if (el && el.hidden && shown) this.raise(el);
       if (el) el.hidden = !shown;
       const button = document.querySelector(`[data-window-button="${id}"]`);
       if (button) button.setAttribute('aria-pressed', String(Boolean(shown)));
