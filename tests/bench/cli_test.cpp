@@ -103,8 +103,8 @@ TEST(CommandLine, ModulesAreFoundInTheFoldersInOrderThenInTheBuildsOwn) {
         << "load KSV80_PBrake\ninstall\nexpect order element_list_install\n"
            "load KSV80_Trim\ninstall\n"
            "expect order element_list_install mouse_list_install mouse_list_register\n";
-    CliResult r = run_cli(
-        {"run", "--modules", (dir / "B").string(), "--modules", (dir / "A").string(), scn});
+    CliResult r =
+        run_cli({"run", "--modules", (dir / "B").string(), "--modules", (dir / "A").string(), scn});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, "2 passed, 0 failed\n");
 }
@@ -130,6 +130,26 @@ TEST(CommandLine, RenderScalesTheGauge) {
 std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(CommandLine, OptionsWithAValueAlsoAsOptionEqualsValue) {
+    const std::string spaced = testing::TempDir() + "bench-spaced.png";
+    const std::string joined = testing::TempDir() + "bench-joined.png";
+    ASSERT_EQ(run_cli({"render", "KSV80_PBrake", "--set", "323=1", "10=0.5", "--frames", "2",
+                       "--scale", "2", "--modules", KSV80_GAUGE_DIR, "-o", spaced})
+                  .status,
+              0);
+    CliResult r = run_cli({"render", "KSV80_PBrake", "--set=323=1", "10=0.5", "--frames=2",
+                           "--scale=2", std::string("--modules=") + KSV80_GAUGE_DIR, "-o", joined});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file_bytes(spaced), file_bytes(joined));
+    // Only options that take a value are split: a word with = stays one.
+    r = run_cli({"render", "KSV80_PBrake", "--frames=", "-o", joined});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--frames wants an integer"), std::string::npos) << r.err;
+    r = run_cli({"run", "--help=yes"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option '--help=yes'"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, RenderClicksBeforeTheFrames) {
@@ -166,8 +186,8 @@ TEST(CommandLine, RenderLaysTheGaugeOverABackgroundColour) {
     const std::string plain = testing::TempDir() + "bench-thrust.png";
     const std::string grey = testing::TempDir() + "bench-thrust-grey.png";
     ASSERT_EQ(run_cli({"render", "KSV80_Thrust", "--scale", "2", "-o", plain}).status, 0);
-    CliResult r = run_cli(
-        {"render", "KSV80_Thrust", "--scale", "2", "--background", "78,82,88", "-o", grey});
+    CliResult r =
+        run_cli({"render", "KSV80_Thrust", "--scale", "2", "--background", "78,82,88", "-o", grey});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(png_pixel(plain, 1, 1), 0u);
     EXPECT_EQ(png_pixel(grey, 1, 1), 0xFF4E5258u);

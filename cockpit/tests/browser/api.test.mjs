@@ -229,6 +229,22 @@ test('the sound the overhead plays is served from its own resources', async () =
   await until(() => server.alive(), 'server alive');
 });
 
+test('the command answers --help and --version, and takes --option=value', async () => {
+  const help = spawnSync(process.env.KSV80_COCKPIT, ['--help'], { encoding: 'utf8', timeout: 30000 });
+  assert.equal(help.status, 0, help.stderr);
+  assert.match(help.stdout, /^usage: ksv80-cockpit /);
+  assert.match(help.stdout, /--option=value/);
+  const version = spawnSync(process.env.KSV80_COCKPIT, ['--version'], { encoding: 'utf8', timeout: 30000 });
+  assert.equal(version.status, 0, version.stderr);
+  assert.match(version.stdout, /^ksv80-cockpit \d+\.\d+\.\d+\n$/);
+  const other = await startServer(['--state=cruise']);
+  try {
+    assert.equal((await client(other).getJson('api/layout')).state, 'cruise');
+  } finally {
+    await other.stop();
+  }
+});
+
 test('a wrong command line or layout stops the server with exit status 2 and a reason', () => {
   const dir = mkdtempSync(join(tmpdir(), 'ksv80-cockpit-'));
   const broken = join(dir, 'broken.cfg');
@@ -239,6 +255,12 @@ test('a wrong command line or layout stops the server with exit status 2 and a r
     [['--frobnicate'], /unknown argument --frobnicate/],
     [['--panel', broken], new RegExp(`${broken.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}:5: `)],
     [['--panel', join(dir, 'missing.cfg')], /missing\.cfg/],
+    [['--modules', join(dir, 'nowhere')], /--modules .*nowhere: No such file/],
+    [[`--modules=${broken}`], /--modules .*broken\.cfg: is a file, not a folder/],
+    [['--web', join(dir, 'nowhere')], /--web .*nowhere: No such file/],
+    [[`--web=${dir}`], /--web .*: no index\.html in it/],
+    [['--state=orbit'], /--state orbit: none of cold, cruise, none/],
+    [['--new-token=yes'], /unknown argument --new-token=yes/],
   ];
   try {
     for (const [args, reason] of cases) {
