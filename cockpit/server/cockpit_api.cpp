@@ -223,7 +223,7 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
     if (path == "/api/pointer") return pointer(q);
     if (path == "/api/mouse") return mouse(body);
     if (path == "/api/tokens") return get ? get_tokens(q) : set_tokens(body);
-    if (path == "/api/events") return get ? get_events() : send_event(body);
+    if (path == "/api/events") return get ? get_events(q) : send_event(body);
     if (path == "/api/windows") return get ? visibility() : windows(body);
     if (path == "/api/control") return control(body);
     if (path == "/api/stats") return stats();
@@ -265,9 +265,14 @@ HttpResponse CockpitApi::layout() const {
 
 HttpResponse CockpitApi::names() const {
     json tokens = json::array(), events = json::array();
-    for (const Vocabulary::Token& t : vocabulary_.tokens)
-        tokens.push_back(
-            {{"id", t.id}, {"name", t.name}, {"unit", t.unit}, {"min", t.min}, {"max", t.max}});
+    for (const Vocabulary::Token& t : vocabulary_.tokens) {
+        json token = {
+            {"id", t.id}, {"name", t.name}, {"unit", t.unit}, {"min", t.min}, {"max", t.max}};
+        if (!t.shown_unit.empty())
+            token["shown"] = {
+                {"unit", t.shown_unit}, {"scale", t.shown_scale}, {"offset", t.shown_offset}};
+        tokens.push_back(token);
+    }
     for (const Vocabulary::Event& e : vocabulary_.events)
         events.push_back({{"id", e.id}, {"name", e.name}, {"what", e.what}});
     return json_response({{"tokens", tokens}, {"events", events}});
@@ -489,10 +494,17 @@ HttpResponse CockpitApi::set_tokens(const std::string& body) {
     return json_response(out);
 }
 
-HttpResponse CockpitApi::get_events() const {
+HttpResponse CockpitApi::get_events(const Query& q) const {
+    uint64_t after = 0;
+    if (auto it = q.find("after"); it != q.end()) {
+        auto v = parse_integer(it->second, 0, std::numeric_limits<int64_t>::max());
+        if (!v) return HttpResponse::error(400, "after: not a whole number of 0 or more");
+        after = static_cast<uint64_t>(*v);
+    }
     json out = json::array();
-    for (const host::KeyEvent& e : panel_.recent_events())
-        out.push_back({{"id", e.id}, {"value", e.value}});
+    for (const LivePanel::SentEvent& e : panel_.recent_events())
+        if (e.seq > after)
+            out.push_back({{"id", e.id}, {"value", e.value}, {"seq", e.seq}, {"frame", e.frame}});
     return json_response(out);
 }
 

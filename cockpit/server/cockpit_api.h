@@ -20,7 +20,9 @@
 //                               "pointer": the page's own}  (409: the gauge is
 //                               held by another page's pointer)
 //   GET  /api/tokens?ids=A,B    {"A": value, ...};  POST {"A": value, ...} sets
-//   GET  /api/events            recent key events, oldest first; POST {"id", "value"} sends one
+//   GET  /api/events[?after=SEQ]  recent key events, oldest first, each with
+//                               its seq and frame (after: only those sent after
+//                               SEQ); POST {"id", "value"} sends one
 //   POST /api/windows           {"NN": true|false} shows or hides; answers every window
 //   POST /api/control           {"paused": bool} | {"step": N} | {"state": NAME}
 //                               (a step runs what fits in a frame's time at
@@ -58,6 +60,10 @@ struct Vocabulary {
         uint32_t id;
         std::string name, unit;
         double min, max;
+        // As the gauges show it: value x shown_scale + shown_offset, in
+        // shown_unit (none: as it is).
+        std::string shown_unit;
+        double shown_scale = 1, shown_offset = 0;
     };
     struct Event {
         uint32_t id;
@@ -145,7 +151,7 @@ private:
     HttpResponse mouse(const std::string& body);
     HttpResponse get_tokens(const std::map<std::string, std::string>& query) const;
     HttpResponse set_tokens(const std::string& body);
-    HttpResponse get_events() const;
+    HttpResponse get_events(const std::map<std::string, std::string>& query) const;
     HttpResponse send_event(const std::string& body);
     HttpResponse windows(const std::string& body);
     HttpResponse control(const std::string& body);

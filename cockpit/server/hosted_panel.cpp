@@ -94,6 +94,7 @@ void HostedPanel::guarded_call(int index, Body&& body) const {
 }
 
 void HostedPanel::frame() {
+    ++frames_;
     // A held button's tick comes first, so what it sends is in this step.
     for (const auto& [pointer, index] : pressed_) {
         if (running(index)) guarded_call(index, [](host::Gauge& g) { g.tick(); });
@@ -141,7 +142,7 @@ uint32_t HostedPanel::tooltip(int index, int x, int y) const {
     return help;
 }
 
-std::vector<host::KeyEvent> HostedPanel::recent_events() const {
+std::vector<LivePanel::SentEvent> HostedPanel::recent_events() const {
     return {recent_.begin(), recent_.end()};
 }
 
@@ -157,7 +158,7 @@ void HostedPanel::collect(int acting_gauge) {
     for (const std::string& f : host_.faults()) faults_.push_back(f);
     host_.clear_faults();
     for (const host::KeyEvent& e : host_.events()) {
-        recent_.push_back(e);
+        recent_.push_back(SentEvent{++events_sent_, frames_, e.id, e.value});
         if (recent_.size() > kRecentEvents) recent_.pop_front();
     }
     host_.clear_events();

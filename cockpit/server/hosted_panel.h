@@ -39,7 +39,7 @@ public:
 
     double token(uint32_t id) const override { return host_.token(id); }
     void set_token(uint32_t id, double value) override { host_.set_token(id, value); }
-    std::vector<host::KeyEvent> recent_events() const override;
+    std::vector<SentEvent> recent_events() const override;
     void send_event(uint32_t id, int32_t value) override;
 
     std::vector<SoundPlayed> take_sounds() override;
@@ -61,7 +61,8 @@ public:
     std::vector<std::string> take_faults();
 
 private:
-    static constexpr std::size_t kRecentEvents = 200;
+    // Some 14 seconds of the overhead's events sent every frame.
+    static constexpr std::size_t kRecentEvents = 1000;
 
     void open(const cockpit::Layout& layout, model::State state);
     host::Gauge& gauge(int index) const {
@@ -88,7 +89,8 @@ private:
     std::vector<GaugeInfo> gauges_;
     // The gauge each pointer holds; a pointer that holds none is not kept.
     std::map<std::string, int> pressed_;
-    std::deque<host::KeyEvent> recent_;
+    std::deque<SentEvent> recent_;
+    uint64_t events_sent_ = 0, frames_ = 0;
     std::vector<SoundPlayed> sounds_;
     std::vector<std::string> faults_;
     host::Image no_picture_;

@@ -33,6 +33,13 @@ public:
         int gauge = 0;
         uint32_t resource = 0;
     };
+    // A key event sent: the how-manyth since the start (from 1), in which
+    // frame (the frames run before it, counted from the start).
+    struct SentEvent {
+        uint64_t seq = 0, frame = 0;
+        uint32_t id = 0;
+        int32_t value = 0;
+    };
     // A gauge whose code crashed: it is called no more, the rest run on.
     struct Stopped {
         int gauge = 0;
@@ -73,7 +80,7 @@ public:
     virtual void set_token(uint32_t id, double value) = 0;
     // The key events sent lately (by gauges, by the host for child areas,
     // and by send_event), oldest first.
-    virtual std::vector<host::KeyEvent> recent_events() const = 0;
+    virtual std::vector<SentEvent> recent_events() const = 0;
     virtual void send_event(uint32_t id, int32_t value) = 0;
 
     // The sounds played since the last call.

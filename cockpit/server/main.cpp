@@ -163,7 +163,8 @@ std::optional<Options> parse(const std::vector<std::string>& given) {
 cockpit::Vocabulary vocabulary() {
     cockpit::Vocabulary v;
     for (const model::TokenMeaning& t : model::token_meanings())
-        v.tokens.push_back({t.id, std::string(t.name), std::string(t.unit), t.min, t.max});
+        v.tokens.push_back({t.id, std::string(t.name), std::string(t.unit), t.min, t.max,
+                            std::string(t.shown.unit), t.shown.scale, t.shown.offset});
     for (const model::EventMeaning& e : model::event_meanings())
         v.events.push_back({e.id, std::string(e.name), std::string(e.what)});
     for (model::State s : {model::State::cold, model::State::cruise, model::State::none})

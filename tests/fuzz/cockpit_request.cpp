@@ -53,9 +53,9 @@ public:
         return it == tokens_.end() ? 0 : it->second;
     }
     void set_token(uint32_t id, double v) override { tokens_[id] = v; }
-    std::vector<host::KeyEvent> recent_events() const override { return events_; }
+    std::vector<SentEvent> recent_events() const override { return events_; }
     void send_event(uint32_t id, int32_t v) override {
-        if (events_.size() < 64) events_.push_back({id, v});
+        if (events_.size() < 64) events_.push_back({events_.size() + 1, frames_, id, v});
     }
     std::vector<SoundPlayed> take_sounds() override {
         if (frames_ % 5 != 0) return {};
@@ -77,7 +77,7 @@ private:
     bool shown_[2] = {true, false};
     host::Image framebuffers_[2];
     std::map<uint32_t, double> tokens_;
-    std::vector<host::KeyEvent> events_;
+    std::vector<SentEvent> events_;
     std::vector<Stopped> stopped_;
     std::vector<uint8_t> sound_ = {'R', 'I', 'F', 'F'};
     std::string state_ = "cold";

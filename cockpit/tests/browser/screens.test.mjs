@@ -239,6 +239,52 @@ test('windows moved and resized, the scale and the watched tokens are kept; Fit 
   await ctx.close();
 });
 
+test('the inspector at 1280 pixels: events grouped, the per-frame ones folded, units of the gauges', async () => {
+  await api.postJson('api/control', { state: 'cruise' });
+  const viewport = { width: 1280, height: 800 };
+  const page = await openPage('', viewport);
+  await page.click('#inspector-toggle');
+  for (const name of ['itt_left', 'oil_pressure_left', 'parking_brake']) {
+    await page.fill('#token-search', name);
+    await page.locator('#token-results li', { hasText: ` ${name}` }).first().click();
+  }
+  // ITT in degrees Celsius, oil pressure in psi, beside the raw values.
+  const itt = page.locator('#watch tr[data-token="650"]');
+  await until(async () => /degrees Celsius$/.test(await itt.locator('.shown').textContent()), 'ITT in Celsius');
+  const raw = Number(await itt.locator('.value').textContent());
+  const celsius = parseFloat(await itt.locator('.shown').textContent());
+  assert.ok(Math.abs(celsius - (raw * 5 / 9 - 273.15)) < 0.01, `${raw} R shown as ${celsius} C`);
+  assert.match(await page.locator('#watch tr[data-token="572"] .shown').textContent(), /psi$/);
+
+  // The overhead's switches, sent again every frame, are folded away; a
+  // click's event stays, counted.
+  await until(async () => Number(await page.locator('#every-frame-count').textContent()) > 0, 'per-frame events found');
+  assert.equal(await page.locator('#events tr.every-frame').count(), 0);
+  const p = await at(page, 'KSV80_PBrake', 50, 20);
+  await page.mouse.click(p.x, p.y);
+  await page.mouse.click(p.x, p.y);
+  const brake = page.locator('#events tr[data-event="65752"]');
+  await until(async () => (await brake.count()) === 1 && (await brake.locator('.count').textContent()) === '\u00d72', 'two brake events, one row');
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.equal(await brake.count(), 1, 'the click still listed');
+  await page.check('#every-frame');
+  await until(async () => (await page.locator('#events tr.every-frame').count()) > 0, 'per-frame events on request');
+  // Paused, the list stands still.
+  await page.click('#events-pause');
+  const frozen = await page.locator('#events tbody').innerHTML();
+  await new Promise((r) => setTimeout(r, 600));
+  assert.equal(await page.locator('#events tbody').innerHTML(), frozen);
+  await page.click('#events-pause');
+
+  // Nothing in the inspector runs off its edge or the page's.
+  const clipped = await page.evaluate(() => [...document.querySelectorAll('#inspector td, #inspector input, #inspector button')]
+    .filter((el) => el.scrollWidth > el.clientWidth + 1 || el.getBoundingClientRect().right > window.innerWidth)
+    .map((el) => `${el.tagName} ${el.className} ${el.textContent}`));
+  assert.deepEqual(clipped, []);
+  await screenshot(page, 'inspector-1280.png');
+  await page.context().close();
+});
+
 // A free port for a server started twice on it.
 function freePort() {
   return new Promise((resolve) => {
