@@ -63,7 +63,14 @@ test('key events: sent ones are listed oldest first, with their values', async (
   await api.postJson('api/events', { id: brake.id, value: 0 });
   await api.postJson('api/events', { id: brake.id, value: -5 });
   const events = await api.getJson('api/events');
-  assert.deepEqual(events.slice(-2), [{ id: brake.id, value: 0 }, { id: brake.id, value: -5 }]);
+  assert.deepEqual(events.slice(-2).map(({ id, value }) => ({ id, value })),
+    [{ id: brake.id, value: 0 }, { id: brake.id, value: -5 }]);
+  // Each numbered in the order sent, with its frame; after= gives the later ones.
+  const [a, b] = events.slice(-2);
+  assert.equal(b.seq, a.seq + 1);
+  assert.ok(Number.isInteger(a.frame) && b.frame >= a.frame);
+  assert.deepEqual((await api.getJson(`api/events?after=${a.seq}`)).map((e) => e.seq), [b.seq]);
+  assert.equal((await api.get('api/events?after=-1')).status, 400);
   // The model consumes them at its next step: toggled twice, unchanged.
   const before = (await api.getJson('api/tokens?ids=323'))['323'];
   await api.postJson('api/control', { step: 1 });
@@ -80,6 +87,7 @@ test('the page and its files are served, and only from their folder', async () =
 });
 
 test('the frame poll answers what changed, and waits when nothing did', async () => {
+  await until(async () => (await api.getJson('api/stats')).frames > 0, 'a first frame');
   const all = await api.getJson('api/frame?after=0');
   assert.ok(all.seq > 0);
   assert.ok(Object.keys(all.gauges).includes('KSV80_Engine'), 'every drawn gauge is named');

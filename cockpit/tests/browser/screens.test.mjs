@@ -285,6 +285,30 @@ test('the inspector at 1280 pixels: events grouped, the per-frame ones folded, u
   await page.context().close();
 });
 
+test('the keys a simmer expects work the levers; ? lists them', async () => {
+  await api.postJson('api/control', { state: 'cruise' });
+  await until(async () => (await token(163)) === 13107, 'cruise');
+  const page = await openPage('&window=00');
+  const cases = [
+    ['F7', 328, 5460], ['F8', 328, 16380], ['F6', 328, 8280], ['F5', 328, 0],
+    ['F4', 163, 16384], ['F2', 163, 16384 - 512], ['F1', 163, 0], ['F3', 163, 512],
+    ['KeyG', 331, 16383], ['KeyG', 331, 0], ['Control+Period', 323, 1], ['Slash', 325, 1],
+  ];
+  for (const [key, id, want] of cases) {
+    await page.keyboard.press(key);
+    await until(async () => (await token(id)) === want, `${key}: token ${id} at ${want} (${await token(id)})`);
+  }
+  // The three throttles move together.
+  assert.deepEqual(await api.getJson('api/tokens?ids=163,128,198'), { 163: 512, 128: 512, 198: 512 });
+  assert.equal(await page.isVisible('#keys-help'), false);
+  await page.keyboard.press('Shift+Slash');
+  await page.locator('#keys-help').waitFor({ state: 'visible', timeout: 2000 });
+  assert.match(await page.locator('#keys-help').textContent(), /F7.*flaps one detent down/s);
+  await page.keyboard.press('Escape');
+  await page.locator('#keys-help').waitFor({ state: 'hidden', timeout: 2000 });
+  await page.context().close();
+});
+
 // A free port for a server started twice on it.
 function freePort() {
   return new Promise((resolve) => {
@@ -312,8 +336,9 @@ test('a page left open across a restart shows the new run within 3 seconds', asy
     const fresh = client(second);
     const { instance } = await fresh.getJson('api/layout');
     assert.notEqual(instance, old);
+    // (The page reloads: a look at it during the reload finds nothing.)
     await until(() => page.evaluate((i) => window.ksv80 && window.ksv80.instance === i && window.ksv80.frame > 0,
-      instance), 'the page on the new run', 3000, 20);
+      instance).catch(() => false), 'the page on the new run', 3000, 20);
     // Every picture of the new run: paused, the page's pixels are the server's.
     await fresh.postJson('api/control', { paused: true });
     const frame = await fresh.getJson('api/frame?after=0');

@@ -8,6 +8,7 @@ import { loadSettings, saveSettings } from './settings.js';
 import { Mouse } from './mouse.js';
 import { Sounds } from './sounds.js';
 import { Inspector } from './token_watch.js';
+import { Keys } from './keys.js';
 
 // The panel light glow is the one gauge that gives light: at night it is
 // laid over the dimmed panel as light, not dimmed with it.
@@ -89,6 +90,9 @@ async function main() {
   new Mouse(panel, $('#tooltip'), showError);
   const inspector = new Inspector($('#inspector'), names, showError, settings, save);
   const event = (name) => names.events.find((e) => e.name === name)?.id;
+  const keysHelp = $('#keys-help');
+  new Keys(names, showError, keysHelp);
+  $('#keys-button').addEventListener('click', () => { keysHelp.hidden = !keysHelp.hidden; });
 
   const page = { panel, played: sounds.played, frame: 0, paused: layout.paused,
     instance: layout.instance, night: false, settings };
