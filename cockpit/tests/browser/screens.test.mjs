@@ -309,6 +309,40 @@ test('the keys a simmer expects work the levers; ? lists them', async () => {
   await page.context().close();
 });
 
+test('a game controller (stubbed) drives the three thrust levers; its mapping is kept', async () => {
+  await api.postJson('api/control', { state: 'cold' });
+  const ctx = await browser.newContext({ viewport: { width: 1200, height: 900 } });
+  // A controller with four axes, which the test moves.
+  await ctx.addInitScript(() => {
+    window.stubPad = { id: 'Stub throttle quadrant', index: 0, connected: true, mapping: '',
+      axes: [0, 1, 0, 0], buttons: [], timestamp: 0 };
+    Object.defineProperty(navigator, 'getGamepads', { value: () => [window.stubPad, null, null, null] });
+  });
+  let page = await openPage('', undefined, ctx);
+  await page.click('#gamepad-button');
+  await page.locator('#gamepad-dialog').waitFor({ state: 'visible', timeout: 2000 });
+  assert.match(await page.locator('#gamepad-dialog .pad').textContent(), /Stub throttle quadrant \(4 axes\)/);
+  for (const side of ['left', 'middle', 'right'])
+    await page.selectOption(`#gamepad-dialog select[data-engine="${side}"]`, '1');
+  const levers = () => api.getJson('api/tokens?ids=163,128,198');
+  await new Promise((r) => setTimeout(r, 200));
+  assert.deepEqual(await levers(), { 163: 0, 128: 0, 198: 0 }, 'an axis not moved sends nothing');
+  const axis = (v) => page.evaluate((x) => { window.stubPad.axes[1] = x; }, v);
+  await axis(-1);  // reversed: the -1 end is full thrust
+  await until(async () => JSON.stringify(await levers()) === JSON.stringify({ 163: 16384, 128: 16384, 198: 16384 }), 'full thrust');
+  await axis(0);
+  await until(async () => (await levers())['163'] === 8192, 'half');
+  await page.close();
+
+  page = await openPage('', undefined, ctx);
+  await page.click('#gamepad-button');
+  assert.equal(await page.inputValue('#gamepad-dialog select[data-engine="middle"]'), '1', 'mapping kept');
+  await page.uncheck('#gamepad-reversed');
+  await axis(0.5);
+  await until(async () => (await levers())['198'] === 12288, 'not reversed: +0.5 is three quarters');
+  await ctx.close();
+});
+
 // A free port for a server started twice on it.
 function freePort() {
   return new Promise((resolve) => {

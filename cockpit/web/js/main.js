@@ -9,6 +9,7 @@ import { Mouse } from './mouse.js';
 import { Sounds } from './sounds.js';
 import { Inspector } from './token_watch.js';
 import { Keys } from './keys.js';
+import { Gamepads } from './gamepad.js';
 
 // The panel light glow is the one gauge that gives light: at night it is
 // laid over the dimmed panel as light, not dimmed with it.
@@ -93,6 +94,13 @@ async function main() {
   const keysHelp = $('#keys-help');
   new Keys(names, showError, keysHelp);
   $('#keys-button').addEventListener('click', () => { keysHelp.hidden = !keysHelp.hidden; });
+  const padDialog = $('#gamepad-dialog');
+  const gamepads = new Gamepads(names, settings, save, showError, padDialog);
+  $('#gamepad-button').addEventListener('click', () => {
+    gamepads.fillDialog();
+    padDialog.hidden = !padDialog.hidden;
+  });
+  padDialog.querySelector('.close').addEventListener('click', () => { padDialog.hidden = true; });
 
   const page = { panel, played: sounds.played, frame: 0, paused: layout.paused,
     instance: layout.instance, night: false, settings };
