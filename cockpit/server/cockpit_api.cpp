@@ -24,6 +24,8 @@ using Query = std::map<std::string, std::string>;
 // A mouse point may leave its gauge (a drag does), but not by more than this
 // many pixels on any side.
 constexpr int kMouseReach = 4096;
+// Wheel notches one request turns at most.
+constexpr int kMaxNotches = 10;
 constexpr std::size_t kSoundsKept = 256;
 
 HttpResponse json_response(const json& body) {
@@ -407,8 +409,9 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
     if (action == j->end() || !action->is_string())
         return HttpResponse::error(400, "action: missing or not a string");
     std::string a = action->get<std::string>();
-    if (a != "press" && a != "move" && a != "release")
-        return HttpResponse::error(400, "action: '" + a + "' is none of press, move, release");
+    if (a != "press" && a != "move" && a != "release" && a != "wheel")
+        return HttpResponse::error(400,
+                                   "action: '" + a + "' is none of press, move, release, wheel");
     const LivePanel::GaugeInfo& info = panel_.gauges()[static_cast<std::size_t>(g)];
     int xy[2] = {0, 0};
     const char* keys[2] = {"x", "y"};
@@ -432,7 +435,17 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
                                        "pointer: not a name of 1 to 64 letters, digits, - or _");
         pointer = p->get<std::string>();
     }
-    if (a == "press") {
+    if (a == "wheel") {
+        auto n = j->find("notches");
+        std::optional<int64_t> notches;
+        if (n != j->end()) notches = json_integer(*n, -kMaxNotches, kMaxNotches);
+        if (!notches)
+            return HttpResponse::error(400, "notches: not a whole number from -" +
+                                                std::to_string(kMaxNotches) + " to " +
+                                                std::to_string(kMaxNotches));
+        if (!panel_.wheel(g, xy[0], xy[1], static_cast<int>(*notches)))
+            return HttpResponse::error(409, info.name + " is held on another page");
+    } else if (a == "press") {
         if (!panel_.press(pointer, g, xy[0], xy[1]))
             return HttpResponse::error(409, info.name + " is held on another page");
     } else if (a == "move") {

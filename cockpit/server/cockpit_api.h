@@ -18,7 +18,9 @@
 //   GET  /api/pointer?gauge=N&x=&y=  cursor, help id and tooltip text there
 //   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y",
 //                               "pointer": the page's own}  (409: the gauge is
-//                               held by another page's pointer)
+//                               held by another page's pointer); action "wheel"
+//                               with "notches" (-10..10, up positive) turns the
+//                               wheel over an arrow area
 //   GET  /api/tokens?ids=A,B    {"A": value, ...};  POST {"A": value, ...} sets
 //   GET  /api/events[?after=SEQ]  recent key events, oldest first, each with
 //                               its seq and frame (after: only those sent after

@@ -1,6 +1,7 @@
 #include "cockpit/server/hosted_panel.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "host/guard.h"
@@ -128,6 +129,45 @@ void HostedPanel::release(const std::string& pointer) {
     int index = it->second;
     pressed_.erase(it);
     if (running(index)) guarded_call(index, [](host::Gauge& g) { g.release(); });
+}
+
+bool HostedPanel::wheel(int index, int x, int y, int notches) {
+    for (const auto& [pointer, held] : pressed_)
+        if (held == index) return false;
+    if (!clickable(index) || notches == 0) return true;
+    const host::Gauge& g = gauge(index);
+    const std::vector<host::MouseArea>& areas = g.mouse_areas();
+    const host::MouseArea* under = nullptr;
+    for (const host::MouseArea& a : areas)
+        if (!a.parent && a.contains(x, y)) {
+            under = &a;
+            break;
+        }
+    // Cursors: 1 up, 2 down, 3 left, 4 right.
+    if (under == nullptr || under->cursor < 1 || under->cursor > 4) return true;
+    bool vertical = under->cursor <= 2;
+    int32_t wanted = notches > 0 ? (vertical ? 1 : 4) : (vertical ? 2 : 3);
+    const host::MouseArea* target = nullptr;
+    int64_t best = 0;
+    for (const host::MouseArea& a : areas) {
+        if (a.parent || a.cursor != wanted || a.parent_area != under->parent_area ||
+            !(a.flags & MOUSE_LEFTSINGLE))
+            continue;
+        int64_t dx = int64_t{a.x} + a.width / 2 - x, dy = int64_t{a.y} + a.height / 2 - y;
+        if (a.contains(x, y)) dx = dy = 0;
+        if (target == nullptr || dx * dx + dy * dy < best) target = &a, best = dx * dx + dy * dy;
+    }
+    if (target == nullptr) return true;
+    int cx = target->contains(x, y) ? x : target->x + target->width / 2;
+    int cy = target->contains(x, y) ? y : target->y + target->height / 2;
+    for (int n = 0; n < std::abs(notches) && running(index); ++n) {
+        guarded_call(index, [&](host::Gauge& gg) {
+            gg.press(cx, cy);
+            gg.release();
+        });
+        collect(index);
+    }
+    return true;
 }
 
 int32_t HostedPanel::cursor(int index, int x, int y) const {

@@ -34,6 +34,7 @@ public:
     bool press(const std::string& pointer, int gauge, int x, int y) override;
     void move(const std::string& pointer, int gauge, int x, int y) override;
     void release(const std::string& pointer) override;
+    bool wheel(int gauge, int x, int y, int notches) override;
     int32_t cursor(int gauge, int x, int y) const override;
     uint32_t tooltip(int gauge, int x, int y) const override;
 

@@ -73,6 +73,12 @@ public:
     virtual bool press(const std::string& pointer, int gauge, int x, int y) = 0;
     virtual void move(const std::string& pointer, int gauge, int x, int y) = 0;
     virtual void release(const std::string& pointer) = 0;
+    // The mouse wheel over an area with an arrow cursor: each notch (up
+    // positive) a click on the arrow of that area's group pointing the
+    // wheel's way (up or right for up, down or left for down), the nearest
+    // to the point. Elsewhere it does nothing. False (and nothing done) while
+    // a pointer holds the gauge.
+    virtual bool wheel(int gauge, int x, int y, int notches) = 0;
     virtual int32_t cursor(int gauge, int x, int y) const = 0;
     virtual uint32_t tooltip(int gauge, int x, int y) const = 0;
 

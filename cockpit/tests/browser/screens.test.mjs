@@ -159,6 +159,8 @@ test('each page has its own pointer: a click on one ends no drag on another', as
   await until(async () => (await token(323)) === 1 - brake, 'the brake clicked on page B');
   const taken = await api.post('api/mouse', { gauge: 'KSV80_Thrust', action: 'press', x: 13, y: 30, pointer: 'other' });
   assert.equal(taken.status, 409, taken.text);
+  const wheeled = await api.post('api/mouse', { gauge: 'KSV80_Thrust', action: 'wheel', notches: 1, x: 13, y: 30 });
+  assert.equal(wheeled.status, 409, wheeled.text);
   for (let y = 10; y >= 0; y -= 2) {
     const p = await at(a, 'KSV80_Thrust', 13, y);
     await a.mouse.move(p.x, p.y);
@@ -298,6 +300,17 @@ test('the keys a simmer expects work the levers; ? lists them', async () => {
     await page.keyboard.press(key);
     await until(async () => (await token(id)) === want, `${key}: token ${id} at ${want} (${await token(id)})`);
   }
+  // The wheel over the flap lever's halves: up a detent, down a detent.
+  const lever = await at(page, 'KSV80_Flap_Control', 49, 150);
+  await page.mouse.move(lever.x - 2, lever.y);
+  await page.mouse.move(lever.x, lever.y);
+  await until(() => page.locator('[data-gauge="KSV80_Flap_Control"]').evaluate((c) => c.style.cursor.includes('.svg')), 'arrow cursor');
+  await page.mouse.wheel(0, 100);
+  await until(async () => (await token(328)) === 5460, 'the wheel down: a detent down');
+  await page.mouse.wheel(0, 200);
+  await until(async () => (await token(328)) === 16380, 'two notches: two detents');
+  await page.mouse.wheel(0, -100);
+  await until(async () => (await token(328)) === 8280, 'the wheel up, over the lower half: a detent up');
   // The three throttles move together.
   assert.deepEqual(await api.getJson('api/tokens?ids=163,128,198'), { 163: 512, 128: 512, 198: 512 });
   assert.equal(await page.isVisible('#keys-help'), false);

@@ -74,6 +74,15 @@ export class Mouse {
     canvas.addEventListener('pointerup', release);
     canvas.addEventListener('pointercancel', release);
     canvas.addEventListener('pointerleave', () => { if (!this.pressed) this.hideTooltip(); });
+    // The wheel over an arrow area (a lever's half, a trim's or a knob's
+    // arrow) works it a notch at a time; elsewhere the page scrolls as ever.
+    canvas.addEventListener('wheel', (e) => {
+      if (!canvas.style.cursor.includes('.svg') || e.deltaY === 0) return;
+      e.preventDefault();
+      const notches = Math.max(-10, Math.min(10, -Math.sign(e.deltaY) *
+        Math.max(1, Math.round(Math.abs(e.deltaMode === 0 ? e.deltaY / 100 : e.deltaY)))));
+      this.send({ gauge: name, action: 'wheel', notches, ...gaugePoint(canvas, e) });
+    }, { passive: false });
   }
 
   send(action) {
