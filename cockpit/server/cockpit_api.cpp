@@ -595,6 +595,10 @@ HttpResponse CockpitApi::control(const std::string& body) {
             return HttpResponse::error(400, "unknown control '" + key + "'");
         }
     }
+    if (steps && steps_left_ + *steps > kMaxStep)
+        return HttpResponse::error(400, "step: " + std::to_string(steps_left_) +
+                                            " frames are still to run, and at most " +
+                                            std::to_string(kMaxStep) + " may wait");
     if (state) {
         // The panel in the new state replaces the running one only once it
         // is whole; otherwise the running one goes on, and the answer says why.
@@ -608,7 +612,7 @@ HttpResponse CockpitApi::control(const std::string& body) {
     }
     if (paused) paused_ = *paused;
     if (steps) {
-        steps_left_ = std::min<int64_t>(steps_left_ + *steps, kMaxStep);
+        steps_left_ += *steps;
         run_steps();
     }
     ++seq_;  // the page learns of the pause or state at once

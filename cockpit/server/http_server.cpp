@@ -45,6 +45,11 @@ using clock = std::chrono::steady_clock;
 // for how long at most.
 constexpr std::size_t kDrainLimit = 1024 * 1024;
 constexpr std::chrono::seconds kDrainTime{5};
+// What the system holds of a connection's answers that its client has not
+// read: a client that sends and never reads takes this much, not more (left
+// to itself, the system would take megabytes of answers for each such
+// connection, and copying them ahead of everyone else stalls the rest).
+constexpr int kSendBuffer = 128 * 1024;
 // Connections answered 503 at once beyond the cap; beyond these, closed.
 constexpr std::size_t kBusyAnswers = 64;
 // Descriptors kept for everything but connections (modules, files, Wine's own).
@@ -109,6 +114,7 @@ public:
 
     void start() {
         error_code ec;
+        socket_.set_option(net::socket_base::send_buffer_size(kSendBuffer), ec);
         tcp::endpoint local = socket_.local_endpoint(ec);
         if (!ec) {
             net::ip::address a = local.address();

@@ -269,6 +269,9 @@ test('window pictures are made once, and no answer costs more than about a frame
   const ms = await time(async () => { answer = await api.postJson('api/control', { step: 1080 }); });
   assert.ok(ms < 250, `the step answered in ${ms.toFixed(0)} ms`);
   assert.ok(answer.steps_left > 0 && answer.steps_left < 1080, `steps left ${answer.steps_left}`);
+  const more = await api.post('api/control', { step: 1080 });
+  assert.equal(more.status, 400, more.text);
+  assert.match(more.text, /^step: \d+ frames are still to run, and at most 1080 may wait$/m);
   await until(async () => (await api.getJson('api/stats')).frames >= f0 + 1080, 'the 1080 frames run', 30000, 100);
   assert.equal((await api.postJson('api/control', { step: 1 })).steps_left, 0);
 });
@@ -276,7 +279,7 @@ test('window pictures are made once, and no answer costs more than about a frame
 test('clients that pipeline and never read hold one answer each; others are served', async () => {
   const sockets = [];
   const request = `GET /api/window.png?window=00 HTTP/1.1\r\n${host()}${bearer()}\r\n`.repeat(50);
-  for (let i = 0; i < 100; ++i) {
+  for (let i = 0; i < 200; ++i) {
     const s = net.connect(server.port, '127.0.0.1', () => s.write(request));
     s.on('error', () => {});
     s.pause();  // never reads
@@ -288,7 +291,7 @@ test('clients that pipeline and never read hold one answer each; others are serv
   const ms = performance.now() - t;
   for (const s of sockets) s.destroy();
   assert.equal(layout.status, 200);
-  assert.ok(ms < 1000, `another client answered in ${ms.toFixed(0)} ms`);
+  assert.ok(ms < 500, `another client answered in ${ms.toFixed(0)} ms`);
   if (native) assert.ok(rssKiB(server.pid) < 1024 * 1024, 'memory stays bounded');
 });
 

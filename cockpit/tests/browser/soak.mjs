@@ -4,7 +4,7 @@
 // dragged, tokens written, window pictures fetched, a state change every ten
 // seconds, and hostile requests (no token, foreign Host, endless trailers,
 // half-sent heads, idle connections). Prints the server's resident memory at
-// the start and the end, frames a second and what was answered.
+// the start, every 30 s and at the end, frames a second and what was answered.
 import net from 'node:net';
 import { readFileSync } from 'node:fs';
 import { startServer, client } from './server.mjs';
@@ -34,6 +34,8 @@ await sleep(2000);
 const startRss = rss();
 const startFrames = (await api.getJson('api/stats')).frames;
 const t0 = Date.now();
+const samples = [];
+const sampler = setInterval(() => samples.push(rss()), 30000);
 const loops = [
   async () => {  // the page
     let after = 0;
@@ -81,9 +83,10 @@ const loops = [
   },
 ];
 await Promise.all(loops.map((l) => l().catch((e) => { count(`error ${e.message}`); })));
+clearInterval(sampler);
 const endRss = rss();
 const stats = await api.getJson('api/stats');
 const fps = (stats.frames - startFrames) / ((Date.now() - t0) / 1000);
-console.log(JSON.stringify({ seconds, startRssKiB: startRss, endRssKiB: endRss, framesPerSecond: Number(fps.toFixed(2)),
+console.log(JSON.stringify({ seconds, startRssKiB: startRss, endRssKiB: endRss, rssEvery30sKiB: samples, framesPerSecond: Number(fps.toFixed(2)),
   frameMs: Number(stats.frame_ms.toFixed(2)), requests: stats.requests, alive: server.alive(), counts }, null, 1));
 await server.stop();
