@@ -338,7 +338,10 @@ test('a game controller (stubbed) drives the three thrust levers; its mapping is
   for (const side of ['left', 'middle', 'right'])
     await page.selectOption(`#gamepad-dialog select[data-engine="${side}"]`, '1');
   const levers = () => api.getJson('api/tokens?ids=163,128,198');
-  await new Promise((r) => setTimeout(r, 200));
+  // The page has read where the axes stand.
+  const read = () => until(() => page.evaluate(() => window.ksv80.gamepads.sent.every((v) => v !== null)), 'the axes read');
+  await read();
+  await new Promise((r) => setTimeout(r, 100));
   assert.deepEqual(await levers(), { 163: 0, 128: 0, 198: 0 }, 'an axis not moved sends nothing');
   const axis = (v) => page.evaluate((x) => { window.stubPad.axes[1] = x; }, v);
   await axis(-1);  // reversed: the -1 end is full thrust
@@ -351,6 +354,7 @@ test('a game controller (stubbed) drives the three thrust levers; its mapping is
   await page.click('#gamepad-button');
   assert.equal(await page.inputValue('#gamepad-dialog select[data-engine="middle"]'), '1', 'mapping kept');
   await page.uncheck('#gamepad-reversed');
+  await read();
   await axis(0.5);
   await until(async () => (await levers())['198'] === 12288, 'not reversed: +0.5 is three quarters');
   await ctx.close();

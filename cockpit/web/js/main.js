@@ -103,7 +103,7 @@ async function main() {
   padDialog.querySelector('.close').addEventListener('click', () => { padDialog.hidden = true; });
 
   const page = { panel, played: sounds.played, frame: 0, paused: layout.paused,
-    instance: layout.instance, night: false, settings };
+    instance: layout.instance, night: false, settings, gamepads };
   window.ksv80 = page;
 
   for (const { canvas, info } of panel.gauges.values())
