@@ -145,6 +145,7 @@ CockpitApi::CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem:
     for (std::size_t i = 0; i < shown_.size(); ++i)
         shown_[i] = panel_.window_visible(static_cast<int>(i));
     look_for_changes();
+    start_recording();
 }
 
 // ---- Requests.
@@ -191,7 +192,7 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
         {"/api/mouse", false, true},      {"/api/tokens", true, true},
         {"/api/events", true, true},      {"/api/windows", true, true},
         {"/api/control", false, true},    {"/api/sound.wav", true, false},
-        {"/api/stats", true, false},
+        {"/api/stats", true, false},      {"/api/recording", true, false},
     };
     const Route* r = nullptr;
     for (const Route& candidate : routes)
@@ -229,6 +230,7 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
     if (path == "/api/windows") return get ? visibility() : windows(body);
     if (path == "/api/control") return control(body);
     if (path == "/api/stats") return stats();
+    if (path == "/api/recording") return recording();
     return sound(q);
 }
 
@@ -443,15 +445,25 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
             return HttpResponse::error(400, "notches: not a whole number from -" +
                                                 std::to_string(kMaxNotches) + " to " +
                                                 std::to_string(kMaxNotches));
-        if (!panel_.wheel(g, xy[0], xy[1], static_cast<int>(*notches)))
-            return HttpResponse::error(409, info.name + " is held on another page");
+        LivePanel::Wheeled w = panel_.wheel(g, xy[0], xy[1], static_cast<int>(*notches));
+        if (!w.taken) return HttpResponse::error(409, info.name + " is held on another page");
+        for (int i = 0; i < w.clicks; ++i)
+            record_mouse(g, "click " + std::to_string(w.x) + " " + std::to_string(w.y));
     } else if (a == "press") {
+        int before = panel_.held(pointer);
         if (!panel_.press(pointer, g, xy[0], xy[1]))
             return HttpResponse::error(409, info.name + " is held on another page");
+        if (before >= 0) record_mouse(before, "release");
+        if (panel_.held(pointer) == g)
+            record_mouse(g, "press " + std::to_string(xy[0]) + " " + std::to_string(xy[1]));
     } else if (a == "move") {
+        if (panel_.held(pointer) == g)
+            record_mouse(g, "move " + std::to_string(xy[0]) + " " + std::to_string(xy[1]));
         panel_.move(pointer, g, xy[0], xy[1]);
     } else {
+        int before = panel_.held(pointer);
         panel_.release(pointer);
+        if (before >= 0) record_mouse(before, "release");
     }
     look_for_changes();
     return json_response({{"ok", true}});
@@ -501,6 +513,9 @@ HttpResponse CockpitApi::set_tokens(const std::string& body) {
     if (writes.empty()) return HttpResponse::error(400, "no token given");
     json out = json::object();
     for (const auto& [id, v] : writes) {
+        char line[64];
+        std::snprintf(line, sizeof line, "set %u %.17g", id, v);
+        record(line);
         panel_.set_token(id, v);
         out[std::to_string(id)] = token_value(panel_.token(id));
     }
@@ -539,8 +554,9 @@ HttpResponse CockpitApi::send_event(const std::string& body) {
         if (!parsed) return HttpResponse::error(400, "value: not a 32-bit whole number");
         value = *parsed;
     }
-    panel_.send_event(static_cast<uint32_t>(*n),
-                      static_cast<int32_t>(static_cast<uint32_t>(value)));
+    int32_t sent = static_cast<int32_t>(static_cast<uint32_t>(value));
+    record("event " + std::to_string(*n) + " " + std::to_string(sent));
+    panel_.send_event(static_cast<uint32_t>(*n), sent);
     return json_response({{"ok", true}});
 }
 
@@ -563,7 +579,10 @@ HttpResponse CockpitApi::windows(const std::string& body) {
             return HttpResponse::error(400, "window " + key + ": not true or false");
         changes.emplace_back(w, value.get<bool>());
     }
-    for (const auto& [w, shown] : changes) panel_.show_window(w, shown);
+    for (const auto& [w, shown] : changes) {
+        record("window " + std::to_string(w) + (shown ? " shown" : " hidden"));
+        panel_.show_window(w, shown);
+    }
     look_for_changes();
     return visibility();
 }
@@ -609,6 +628,7 @@ HttpResponse CockpitApi::control(const std::string& body) {
                 500, "the cockpit stays in state " + panel_.state() + ": " + e.what());
         }
         steps_left_ = 0;
+        start_recording();
     }
     if (paused) paused_ = *paused;
     if (steps) {
@@ -660,6 +680,53 @@ HttpResponse CockpitApi::stats() const {
          {"stopped", stopped_gauges(panel_)}});
 }
 
+// ---- The session as a scenario.
+
+void CockpitApi::start_recording() {
+    recording_ = "# The live cockpit's session, as a scenario: ksv80-bench run replays it.\n";
+    recording_ += "panel " + panel_.layout_file() + " " + panel_.state() + "\n";
+    unrecorded_frames_ = 0;
+    recorded_gauge_ = -1;
+    recording_full_ = false;
+}
+
+void CockpitApi::record(const std::string& line) {
+    if (recording_full_) return;
+    if (unrecorded_frames_ > 0) recording_ += "frame " + std::to_string(unrecorded_frames_) + "\n";
+    unrecorded_frames_ = 0;
+    recording_ += line + "\n";
+    if (recording_.size() > kRecordingLimit) recording_full_ = true;
+}
+
+void CockpitApi::record_mouse(int gauge, const std::string& line) {
+    if (gauge != recorded_gauge_)
+        record("gauge " + panel_.gauges()[static_cast<std::size_t>(gauge)].name);
+    recorded_gauge_ = gauge;
+    record(line);
+}
+
+HttpResponse CockpitApi::recording() const {
+    if (recording_full_)
+        return HttpResponse::error(409, "the session is longer than a recording keeps (" +
+                                            std::to_string(kRecordingLimit >> 20) +
+                                            " MiB); a state change starts a new one");
+    HttpResponse r;
+    r.content_type = "text/plain; charset=utf-8";
+    r.body = recording_;
+    if (unrecorded_frames_ > 0) r.body += "frame " + std::to_string(unrecorded_frames_) + "\n";
+    // What the cockpit holds now, for the replay to reach.
+    r.body += "# The tokens as the cockpit had them when this was read:\n";
+    for (const Vocabulary::Token& t : vocabulary_.tokens) {
+        char line[96];
+        std::snprintf(line, sizeof line, "expect token %u = %.17g\n", t.id, panel_.token(t.id));
+        r.body += line;
+    }
+    for (const LivePanel::WindowInfo& w : panel_.windows())
+        r.body += "expect window " + std::to_string(w.index) +
+                  (panel_.window_visible(w.index) ? " shown\n" : " hidden\n");
+    return r;
+}
+
 // ---- Frames and changes.
 
 void CockpitApi::tick() {
@@ -689,6 +756,7 @@ void CockpitApi::run_frame() {
     auto start = std::chrono::steady_clock::now();
     panel_.frame();
     ++frame_;
+    ++unrecorded_frames_;
     look_for_changes();
     traffic_.frame_time += std::chrono::steady_clock::now() - start;
     ++traffic_.frames;

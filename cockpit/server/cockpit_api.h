@@ -30,6 +30,9 @@
 //                               (a step runs what fits in a frame's time at
 //                               once, the rest over the next frames)
 //   GET  /api/sound.wav?gauge=N&id=ID  a wave resource of the gauge's module
+//   GET  /api/recording         the session since the start or the last state
+//                               change as a cockpit scenario (text/plain) that
+//                               the bench replays to the tokens of now
 //   GET  /api/stats             frames run, their cost, what was sent, the
 //                               gauges stopped by a fault
 //
@@ -159,6 +162,15 @@ private:
     HttpResponse control(const std::string& body);
     HttpResponse sound(const std::map<std::string, std::string>& query);
     HttpResponse stats() const;
+    HttpResponse recording() const;
+
+    // ---- The session as a scenario: the panel line, then each thing done
+    // to the cockpit, with the frames run between them.
+    static constexpr std::size_t kRecordingLimit = 16u << 20;
+    void start_recording();
+    void record(const std::string& line);
+    // A mouse line for the gauge, after a gauge line if the last was another's.
+    void record_mouse(int gauge, const std::string& line);
 
     void run_frame();
     // Runs the steps asked for while the budget lasts.
@@ -190,6 +202,10 @@ private:
     std::vector<Poll> polls_;
     Traffic traffic_;
     std::function<uint64_t()> bytes_sent_;
+    std::string recording_;
+    uint64_t unrecorded_frames_ = 0;
+    int recorded_gauge_ = -1;
+    bool recording_full_ = false;
 };
 
 }  // namespace cockpit

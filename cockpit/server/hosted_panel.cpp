@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "host/guard.h"
@@ -131,10 +132,10 @@ void HostedPanel::release(const std::string& pointer) {
     if (running(index)) guarded_call(index, [](host::Gauge& g) { g.release(); });
 }
 
-bool HostedPanel::wheel(int index, int x, int y, int notches) {
+LivePanel::Wheeled HostedPanel::wheel(int index, int x, int y, int notches) {
     for (const auto& [pointer, held] : pressed_)
-        if (held == index) return false;
-    if (!clickable(index) || notches == 0) return true;
+        if (held == index) return Wheeled{false};
+    if (!clickable(index) || notches == 0) return {};
     const host::Gauge& g = gauge(index);
     const std::vector<host::MouseArea>& areas = g.mouse_areas();
     const host::MouseArea* under = nullptr;
@@ -144,7 +145,7 @@ bool HostedPanel::wheel(int index, int x, int y, int notches) {
             break;
         }
     // Cursors: 1 up, 2 down, 3 left, 4 right.
-    if (under == nullptr || under->cursor < 1 || under->cursor > 4) return true;
+    if (under == nullptr || under->cursor < 1 || under->cursor > 4) return {};
     bool vertical = under->cursor <= 2;
     int32_t wanted = notches > 0 ? (vertical ? 1 : 4) : (vertical ? 2 : 3);
     const host::MouseArea* target = nullptr;
@@ -157,17 +158,15 @@ bool HostedPanel::wheel(int index, int x, int y, int notches) {
         if (a.contains(x, y)) dx = dy = 0;
         if (target == nullptr || dx * dx + dy * dy < best) target = &a, best = dx * dx + dy * dy;
     }
-    if (target == nullptr) return true;
-    int cx = target->contains(x, y) ? x : target->x + target->width / 2;
-    int cy = target->contains(x, y) ? y : target->y + target->height / 2;
-    for (int n = 0; n < std::abs(notches) && running(index); ++n) {
-        guarded_call(index, [&](host::Gauge& gg) {
-            gg.press(cx, cy);
-            gg.release();
-        });
+    if (target == nullptr) return {};
+    Wheeled done;
+    done.x = target->contains(x, y) ? x : target->x + target->width / 2;
+    done.y = target->contains(x, y) ? y : target->y + target->height / 2;
+    for (; done.clicks < std::abs(notches) && running(index); ++done.clicks) {
+        guarded_call(index, [&](host::Gauge& gg) { gg.click(done.x, done.y); });
         collect(index);
     }
-    return true;
+    return done;
 }
 
 int32_t HostedPanel::cursor(int index, int x, int y) const {
@@ -243,6 +242,12 @@ std::vector<LivePanel::Stopped> HostedPanel::stopped() const {
 }
 
 std::string HostedPanel::state() const { return std::string(model::state_name(panel_->state())); }
+
+std::string HostedPanel::layout_file() const {
+    std::error_code failed;
+    std::filesystem::path whole = std::filesystem::absolute(layout_file_, failed);
+    return failed ? layout_file_ : whole.lexically_normal().generic_string();
+}
 
 void HostedPanel::restart(const std::string& state) {
     std::optional<model::State> s = model::parse_state(state);

@@ -34,7 +34,11 @@ public:
     bool press(const std::string& pointer, int gauge, int x, int y) override;
     void move(const std::string& pointer, int gauge, int x, int y) override;
     void release(const std::string& pointer) override;
-    bool wheel(int gauge, int x, int y, int notches) override;
+    Wheeled wheel(int gauge, int x, int y, int notches) override;
+    int held(const std::string& pointer) const override {
+        auto it = pressed_.find(pointer);
+        return it == pressed_.end() ? -1 : it->second;
+    }
     int32_t cursor(int gauge, int x, int y) const override;
     uint32_t tooltip(int gauge, int x, int y) const override;
 
@@ -49,6 +53,7 @@ public:
     std::vector<Stopped> stopped() const override;
 
     std::string state() const override;
+    std::string layout_file() const override;
     // Checks that every module can still be found, then starts the gauges
     // again in the new state. Should that fail all the same (a module that
     // no longer loads, a crash while it starts), the old state is started

@@ -78,7 +78,14 @@ public:
     // wheel's way (up or right for up, down or left for down), the nearest
     // to the point. Elsewhere it does nothing. False (and nothing done) while
     // a pointer holds the gauge.
-    virtual bool wheel(int gauge, int x, int y, int notches) = 0;
+    struct Wheeled {
+        bool taken = true;  // false: another pointer holds the gauge
+        int x = 0, y = 0;   // where it clicked
+        int clicks = 0;
+    };
+    virtual Wheeled wheel(int gauge, int x, int y, int notches) = 0;
+    // The gauge the pointer holds, -1 for none.
+    virtual int held(const std::string& pointer) const = 0;
     virtual int32_t cursor(int gauge, int x, int y) const = 0;
     virtual uint32_t tooltip(int gauge, int x, int y) const = 0;
 
@@ -101,6 +108,8 @@ public:
     // or throws std::exception saying why it cannot and leaves it running as
     // it was.
     virtual std::string state() const = 0;
+    // The layout file, as a path a scenario may name from anywhere.
+    virtual std::string layout_file() const = 0;
     virtual void restart(const std::string& state) = 0;
 };
 

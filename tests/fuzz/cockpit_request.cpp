@@ -40,7 +40,9 @@ public:
         fb.pixels[frames_ % fb.pixels.size()] ^= 0xFF00FF00u;
         if (frames_ == 7) stopped_.push_back({1, "KSV80_Overhead: the draw routine crashed"});
     }
-    bool wheel(int, int, int, int) override { return true; }
+    Wheeled wheel(int, int, int, int) override { return {}; }
+    int held(const std::string&) const override { return pressed_; }
+    std::string layout_file() const override { return "/memory/panel.cfg"; }
     bool press(const std::string&, int g, int x, int y) override {
         pressed_ = g, last_ = x + y;
         return true;
