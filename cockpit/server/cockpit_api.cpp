@@ -26,6 +26,8 @@ using Query = std::map<std::string, std::string>;
 constexpr int kMouseReach = 4096;
 // Wheel notches one request turns at most.
 constexpr int kMaxNotches = 10;
+// A hold whose page has said nothing for this long is let go for another's press.
+constexpr std::chrono::seconds kSilentHold{5};
 constexpr std::size_t kSoundsKept = 256;
 
 HttpResponse json_response(const json& body) {
@@ -411,9 +413,9 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
     if (action == j->end() || !action->is_string())
         return HttpResponse::error(400, "action: missing or not a string");
     std::string a = action->get<std::string>();
-    if (a != "press" && a != "move" && a != "release" && a != "wheel")
-        return HttpResponse::error(400,
-                                   "action: '" + a + "' is none of press, move, release, wheel");
+    if (a != "press" && a != "move" && a != "release" && a != "wheel" && a != "hold")
+        return HttpResponse::error(
+            400, "action: '" + a + "' is none of press, move, release, hold, wheel");
     const LivePanel::GaugeInfo& info = panel_.gauges()[static_cast<std::size_t>(g)];
     int xy[2] = {0, 0};
     const char* keys[2] = {"x", "y"};
@@ -421,7 +423,7 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
     for (int k = 0; k < 2; ++k) {
         auto it = j->find(keys[k]);
         if (it == j->end()) {
-            if (a == "release") continue;
+            if (a == "release" || a == "hold") continue;
             return HttpResponse::error(400, std::string(keys[k]) + ": missing");
         }
         auto v = json_integer(*it, -kMouseReach, sizes[k] + kMouseReach);
@@ -437,7 +439,23 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
                                        "pointer: not a name of 1 to 64 letters, digits, - or _");
         pointer = p->get<std::string>();
     }
-    if (a == "wheel") {
+    // The page holding a button says so every second; a hold whose page has
+    // gone silent for longer may be taken by another page's press.
+    auto now = std::chrono::steady_clock::now();
+    heard_[pointer] = now;
+    if (std::optional<std::string> holder = panel_.holder(g);
+        (a == "press" || a == "wheel") && holder && *holder != pointer) {
+        auto heard = heard_.find(*holder);
+        if (heard != heard_.end() && now - heard->second < kSilentHold)
+            return HttpResponse::error(409, info.name + " is held on another page");
+        panel_.release(*holder);
+        record_mouse(g, "release");
+    }
+    for (auto it = heard_.begin(); it != heard_.end();)
+        it = panel_.held(it->first) < 0 && it->first != pointer ? heard_.erase(it) : std::next(it);
+    if (a == "hold") {
+        // Nothing more: the button stays held.
+    } else if (a == "wheel") {
         auto n = j->find("notches");
         std::optional<int64_t> notches;
         if (n != j->end()) notches = json_integer(*n, -kMaxNotches, kMaxNotches);

@@ -18,7 +18,9 @@
 //   GET  /api/pointer?gauge=N&x=&y=  cursor, help id and tooltip text there
 //   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y",
 //                               "pointer": the page's own}  (409: the gauge is
-//                               held by another page's pointer); action "wheel"
+//                               held by another page's pointer, heard of in the
+//                               last 5 s: a page holding a button sends "hold"
+//                               every second); action "wheel"
 //                               with "notches" (-10..10, up positive) turns the
 //                               wheel over an arrow area
 //   GET  /api/tokens?ids=A,B    {"A": value, ...};  POST {"A": value, ...} sets
@@ -202,6 +204,8 @@ private:
     std::vector<Poll> polls_;
     Traffic traffic_;
     std::function<uint64_t()> bytes_sent_;
+    // When each pointer holding a button was last heard of.
+    std::map<std::string, std::chrono::steady_clock::time_point> heard_;
     std::string recording_;
     uint64_t unrecorded_frames_ = 0;
     int recorded_gauge_ = -1;

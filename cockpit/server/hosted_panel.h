@@ -39,6 +39,11 @@ public:
         auto it = pressed_.find(pointer);
         return it == pressed_.end() ? -1 : it->second;
     }
+    std::optional<std::string> holder(int gauge) const override {
+        for (const auto& [pointer, index] : pressed_)
+            if (index == gauge) return pointer;
+        return std::nullopt;
+    }
     int32_t cursor(int gauge, int x, int y) const override;
     uint32_t tooltip(int gauge, int x, int y) const override;
 

@@ -5,6 +5,7 @@
 #define KSV80_COCKPIT_LIVE_PANEL_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,9 @@ public:
         int clicks = 0;
     };
     virtual Wheeled wheel(int gauge, int x, int y, int notches) = 0;
-    // The gauge the pointer holds, -1 for none.
+    // The gauge the pointer holds, -1 for none; the pointer holding the gauge.
     virtual int held(const std::string& pointer) const = 0;
+    virtual std::optional<std::string> holder(int gauge) const = 0;
     virtual int32_t cursor(int gauge, int x, int y) const = 0;
     virtual uint32_t tooltip(int gauge, int x, int y) const = 0;
 

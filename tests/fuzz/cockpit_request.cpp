@@ -42,6 +42,7 @@ public:
     }
     Wheeled wheel(int, int, int, int) override { return {}; }
     int held(const std::string&) const override { return pressed_; }
+    std::optional<std::string> holder(int) const override { return std::nullopt; }
     std::string layout_file() const override { return "/memory/panel.cfg"; }
     bool press(const std::string&, int g, int x, int y) override {
         pressed_ = g, last_ = x + y;

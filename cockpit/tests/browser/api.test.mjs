@@ -77,6 +77,28 @@ test('key events: sent ones are listed oldest first, with their values', async (
   assert.equal((await api.getJson('api/tokens?ids=323'))['323'], before);
 });
 
+test('a pointer per page: a held gauge is refused to another, unless its page went silent', async () => {
+  const press = (pointer) => api.post('api/mouse', { gauge: 'KSV80_Gear', action: 'press', x: 5, y: 5, pointer });
+  const brake = (pointer) => api.post('api/mouse', { gauge: 'KSV80_PBrake', action: 'press', x: 50, y: 20, pointer });
+  assert.equal((await brake('gone')).status, 200);
+  assert.equal((await brake('other')).status, 409, 'held by the page that pressed it');
+  assert.equal((await press('other')).status, 200, 'another gauge is free');
+  const bad = await api.post('api/mouse', { gauge: 'KSV80_PBrake', action: 'press', x: 1, y: 1, pointer: 'no spaces' });
+  assert.equal(bad.status, 400);
+  // The holding page says it still holds: kept.
+  await new Promise((r) => setTimeout(r, 3000));
+  assert.equal((await api.post('api/mouse', { gauge: 'KSV80_PBrake', action: 'hold', pointer: 'gone' })).status, 200);
+  await new Promise((r) => setTimeout(r, 3000));
+  assert.equal((await brake('other')).status, 409, 'heard of 3 s ago');
+  // Silent for more than 5 s: let go for the other's press.
+  await new Promise((r) => setTimeout(r, 2300));
+  assert.equal((await brake('other')).status, 200);
+  for (const pointer of ['other', 'gone'])
+    await api.postJson('api/mouse', { gauge: 'KSV80_PBrake', action: 'release', pointer });
+  const recording = (await api.get('api/recording')).text;
+  assert.match(recording, /gauge KSV80_PBrake\npress 50 20\n(frame \d+\n)?gauge KSV80_Gear\npress 5 5\n/);
+});
+
 test('the page and its files are served, and only from their folder', async () => {
   const page = await api.get('/');
   assert.equal(page.status, 200);

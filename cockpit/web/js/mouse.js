@@ -38,6 +38,7 @@ export class Mouse {
     this.queue = Promise.resolve();  // mouse actions, in order
     this.pendingMove = null;         // the latest move not sent yet
     this.pressed = null;
+    this.holding = 0;
     this.hover = { busy: false, next: null, text: '', timer: 0, at: null, last: 0 };
     for (const { canvas } of panel.gauges.values()) this.attach(canvas);
     // A page closed or left during a hold lets go of what it held.
@@ -59,6 +60,12 @@ export class Mouse {
       this.hideTooltip();
       this.pressed = name;
       this.send({ gauge: name, action: 'press', ...gaugePoint(canvas, e) });
+      // While held, the server hears from this page every second: a hold
+      // whose page has gone silent may be taken by another page.
+      clearInterval(this.holding);
+      this.holding = setInterval(() => {
+        if (this.pressed === name) this.send({ gauge: name, action: 'hold' });
+      }, 1000);
     });
     canvas.addEventListener('pointermove', (e) => {
       const point = gaugePoint(canvas, e);
@@ -68,6 +75,7 @@ export class Mouse {
     const release = (e) => {
       if (this.pressed !== name) return;
       this.pressed = null;
+      clearInterval(this.holding);
       if (canvas.hasPointerCapture(e.pointerId)) canvas.releasePointerCapture(e.pointerId);
       this.send({ gauge: name, action: 'release', ...gaugePoint(canvas, e) });
     };
