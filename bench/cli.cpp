@@ -449,8 +449,11 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
 
 }  // namespace
 
-int bench_main(const std::vector<std::string>& args, const std::string& default_modules,
+int bench_main(const std::vector<std::string>& given, const std::string& default_modules,
                std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> args = host::option_values(
+        given, {"--modules", "--trace", "--x87", "--build", "--set", "--click", "--panel",
+                "--state", "--window", "--frames", "--scale", "--background"});
     if (args.empty()) {
         err << kUsage;
         return kError;

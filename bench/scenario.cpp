@@ -131,6 +131,9 @@ const std::vector<Command>& commands() {
         {"click", "X Y", &Runner::click},
         {"hold", "X Y N", &Runner::hold},
         {"drag", "X Y [X Y ...]", &Runner::drag},
+        {"press", "X Y", &Runner::press},
+        {"move", "X Y", &Runner::move},
+        {"release", "", &Runner::release},
         {"render", "FILE.png", &Runner::render},
         {"expect tooltip", "X Y HELP", &Runner::expect_tooltip},
         {"expect cursor", "X Y N", &Runner::expect_cursor},
@@ -152,6 +155,8 @@ const std::vector<Command>& commands() {
         {"gauge", "NAME | NAME@2", &Runner::gauge},
         {"expect token", "ID OP VALUE", &Runner::expect_token},
         {"expect window", "N shown|hidden", &Runner::expect_window},
+        {"window", "N shown|hidden", &Runner::window},
+        {"event", "ID [VALUE]", &Runner::event},
     };
     return table;
 }
@@ -394,7 +399,12 @@ void Runner::frame(Args& a) {
     int n = a.empty() ? 1 : a.repeat("the number of frames");
     a.done();
     if (panel_) {
-        for (int i = 0; i < n && host_->faults().empty(); ++i) panel_->frame();
+        for (int i = 0; i < n && host_->faults().empty(); ++i) {
+            // A button held down ticks first, as the live cockpit's does.
+            for (const host::Panel::Placed& p : panel_->gauges())
+                if (p.gauge->pressed()) p.gauge->tick();
+            panel_->frame();
+        }
         return;
     }
     for (int i = 0; i < n; ++i) {
@@ -435,6 +445,25 @@ void Runner::drag(Args& a) {
         points.emplace_back(x, a.coordinate("Y"));
     } while (!a.empty());
     if (mouse_reaches()) host_->drag(points);
+}
+
+// The left button live: pressed, moved while held, let go (what the live
+// cockpit records of a page's pointer).
+void Runner::press(Args& a) {
+    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
+    a.done();
+    if (mouse_reaches()) host().selected().press(x, y);
+}
+
+void Runner::move(Args& a) {
+    int32_t x = a.coordinate("X"), y = a.coordinate("Y");
+    a.done();
+    if (host_->loaded()) host().selected().move(x, y);
+}
+
+void Runner::release(Args& a) {
+    a.done();
+    if (host_->loaded()) host().selected().release();
 }
 
 // What the host shows at a point: WHAT names it, READ reads it there; the
@@ -716,6 +745,28 @@ void Runner::expect_token(Args& a) {
     else throw LineError("unknown comparison " + quote(op) + " (= != < <= > >=)");
     check(held, "token " + std::to_string(id) + " " + op + " " + format_value(want),
           format_value(got));
+}
+
+void Runner::window(Args& a) {
+    int64_t n = a.integer("the window number", 0, 99);
+    std::string state = a.word("shown or hidden");
+    a.done();
+    if (state != "shown" && state != "hidden")
+        throw LineError("window N wants shown or hidden, got " + quote(state));
+    if (!panel_) throw LineError("window needs a panel; no panel is loaded");
+    if (n >= panel_->window_count())
+        throw LineError("the layout has no window " + std::to_string(n) + " (it has " +
+                        std::to_string(panel_->window_count()) + ")");
+    panel_->set_visible(static_cast<int>(n), state == "shown");
+}
+
+void Runner::event(Args& a) {
+    uint32_t id = a.token("the key event");
+    int32_t value = 0;
+    if (!a.empty())
+        value = static_cast<int32_t>(a.integer("the event's value", INT32_MIN, UINT32_MAX));
+    a.done();
+    host_->send_event(host::KeyEvent{id, value});
 }
 
 void Runner::expect_window(Args& a) {

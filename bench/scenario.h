@@ -77,6 +77,9 @@ public:
     void click(Args& a);
     void hold(Args& a);
     void drag(Args& a);
+    void press(Args& a);
+    void move(Args& a);
+    void release(Args& a);
     void render(Args& a);
     void expect_tooltip(Args& a);
     void expect_cursor(Args& a);
@@ -99,6 +102,8 @@ public:
     void gauge(Args& a);
     void expect_token(Args& a);
     void expect_window(Args& a);
+    void window(Args& a);
+    void event(Args& a);
 
 private:
     Status run_line(std::string_view line);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "system.h"
 
 #include <cerrno>
@@ -14,6 +15,27 @@
 namespace host {
 
 const char* tools_version() { return KSV80_TOOLS_VERSION; }
+
+std::vector<std::string> option_values(std::vector<std::string> args,
+                                       std::initializer_list<std::string_view> valued) {
+    std::vector<std::string> out;
+    out.reserve(args.size());
+    for (std::string& a : args) {
+        std::size_t equals = a.find('=');
+        bool split = a.rfind("--", 0) == 0 && equals != std::string::npos;
+        if (split) {
+            std::string_view name(a.data(), equals);
+            split = std::find(valued.begin(), valued.end(), name) != valued.end();
+        }
+        if (!split) {
+            out.push_back(std::move(a));
+            continue;
+        }
+        out.push_back(a.substr(0, equals));
+        out.push_back(a.substr(equals + 1));
+    }
+    return out;
+}
 
 std::string errno_text(int error) {
     const char* text = std::strerror(error);

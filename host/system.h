@@ -5,6 +5,7 @@
 #define KSV80_HOST_SYSTEM_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,12 @@ namespace host {
 
 // The version of the tools, as --version prints it after the tool's name.
 const char* tools_version();
+
+// The arguments with each --NAME=VALUE, for an option --NAME of VALUED (the
+// options that take a value), written as the two arguments --NAME VALUE: so
+// every tool takes both forms. Any other argument stays as it is.
+std::vector<std::string> option_values(std::vector<std::string> args,
+                                       std::initializer_list<std::string_view> valued);
 
 // The system's text for an errno value ("No such file or directory").
 std::string errno_text(int error);

@@ -27,30 +27,37 @@ constexpr double position_top = 16383;
 constexpr double outer_tank_capacity = 765;   // gallons
 constexpr double middle_tank_capacity = 785;  // gallons
 
+// How the gauges show what they read: Rankine as Celsius, square feet as
+// square inches, gallons as pounds of fuel, lever units as a share of travel.
+constexpr ShownAs celsius_from_rankine{"degrees Celsius", 5.0 / 9.0, -273.15};
+constexpr ShownAs psi_from_psf{"psi", 1.0 / 144.0};
+constexpr ShownAs pounds_of_fuel{"lb", 6.6016};
+constexpr ShownAs lever_percent{"% of travel", 100.0 / lever_top};
+
 // clang-format off
 constexpr TokenMeaning tokens[] = {
     // ---- Engines
-    {t::throttle_left, "throttle_left", "lever units", 0, lever_top, 0, 13107, "throttle_left_set"},
-    {t::throttle_middle, "throttle_middle", "lever units", 0, lever_top, 0, 13107, "throttle_middle_set"},
-    {t::throttle_right, "throttle_right", "lever units", 0, lever_top, 0, 13107, "throttle_right_set"},
+    {t::throttle_left, "throttle_left", "lever units", 0, lever_top, 0, 13107, "throttle_left_set", lever_percent},
+    {t::throttle_middle, "throttle_middle", "lever units", 0, lever_top, 0, 13107, "throttle_middle_set", lever_percent},
+    {t::throttle_right, "throttle_right", "lever units", 0, lever_top, 0, 13107, "throttle_right_set", lever_percent},
     {t::n1_left, "n1_left", "percent", 0, 110, derived, derived, "engine: throttle, 2.5 s lag"},
     {t::n1_middle, "n1_middle", "percent", 0, 110, derived, derived, "engine: throttle, 2.5 s lag"},
     {t::n1_right, "n1_right", "percent", 0, 110, derived, derived, "engine: throttle, 2.5 s lag"},
     {t::n2_left, "n2_left", "percent", 0, 110, derived, derived, "engine: throttle or starter, 2 s lag"},
     {t::n2_middle, "n2_middle", "percent", 0, 110, derived, derived, "engine: throttle or starter, 2 s lag"},
     {t::n2_right, "n2_right", "percent", 0, 110, derived, derived, "engine: throttle or starter, 2 s lag"},
-    {t::itt_left, "itt_left", "degrees Rankine", 0, 2291.67, derived, derived, "engine: throttle, 1.5 s lag"},
-    {t::itt_middle, "itt_middle", "degrees Rankine", 0, 2291.67, derived, derived, "engine: throttle, 1.5 s lag"},
-    {t::itt_right, "itt_right", "degrees Rankine", 0, 2291.67, derived, derived, "engine: throttle, 1.5 s lag"},
+    {t::itt_left, "itt_left", "degrees Rankine", 0, 2291.67, derived, derived, "engine: throttle, 1.5 s lag", celsius_from_rankine},
+    {t::itt_middle, "itt_middle", "degrees Rankine", 0, 2291.67, derived, derived, "engine: throttle, 1.5 s lag", celsius_from_rankine},
+    {t::itt_right, "itt_right", "degrees Rankine", 0, 2291.67, derived, derived, "engine: throttle, 1.5 s lag", celsius_from_rankine},
     {t::fuel_flow_left, "fuel_flow_left", "pounds per hour", 0, 2000, derived, derived, "engine: throttle and altitude, 1 s lag"},
     {t::fuel_flow_middle, "fuel_flow_middle", "pounds per hour", 0, 2000, derived, derived, "engine: throttle and altitude, 1 s lag"},
     {t::fuel_flow_right, "fuel_flow_right", "pounds per hour", 0, 2000, derived, derived, "engine: throttle and altitude, 1 s lag"},
-    {t::oil_temperature_left, "oil_temperature_left", "degrees Rankine", 0, 761.67, derived, derived, "engine: throttle, 8 s lag"},
-    {t::oil_temperature_middle, "oil_temperature_middle", "degrees Rankine", 0, 761.67, derived, derived, "engine: throttle, 8 s lag"},
-    {t::oil_temperature_right, "oil_temperature_right", "degrees Rankine", 0, 761.67, derived, derived, "engine: throttle, 8 s lag"},
-    {t::oil_pressure_left, "oil_pressure_left", "pounds per square foot", 0, 7920, derived, derived, "engine: N2, 1 s lag"},
-    {t::oil_pressure_middle, "oil_pressure_middle", "pounds per square foot", 0, 7920, derived, derived, "engine: N2, 1 s lag"},
-    {t::oil_pressure_right, "oil_pressure_right", "pounds per square foot", 0, 7920, derived, derived, "engine: N2, 1 s lag"},
+    {t::oil_temperature_left, "oil_temperature_left", "degrees Rankine", 0, 761.67, derived, derived, "engine: throttle, 8 s lag", celsius_from_rankine},
+    {t::oil_temperature_middle, "oil_temperature_middle", "degrees Rankine", 0, 761.67, derived, derived, "engine: throttle, 8 s lag", celsius_from_rankine},
+    {t::oil_temperature_right, "oil_temperature_right", "degrees Rankine", 0, 761.67, derived, derived, "engine: throttle, 8 s lag", celsius_from_rankine},
+    {t::oil_pressure_left, "oil_pressure_left", "pounds per square foot", 0, 7920, derived, derived, "engine: N2, 1 s lag", psi_from_psf},
+    {t::oil_pressure_middle, "oil_pressure_middle", "pounds per square foot", 0, 7920, derived, derived, "engine: N2, 1 s lag", psi_from_psf},
+    {t::oil_pressure_right, "oil_pressure_right", "pounds per square foot", 0, 7920, derived, derived, "engine: N2, 1 s lag", psi_from_psf},
     {t::starter_left, "starter_left", "0 off, 1 running", 0, 1, 0, 0, "starter_left_engage; off at 45 % N2 or after 60 s"},
     {t::starter_middle, "starter_middle", "0 off, 1 running", 0, 1, 0, 0, "starter_middle_engage; off at 45 % N2 or after 60 s"},
     {t::starter_right, "starter_right", "0 off, 1 running", 0, 1, 0, 0, "starter_right_engage; off at 45 % N2 or after 60 s"},
@@ -62,10 +69,10 @@ constexpr TokenMeaning tokens[] = {
     {t::ign_switch_right, "ign_switch_right", "0 off, else on", 0, lever_top, 0, 0, "ign_switch_right_set"},
 
     // ---- Fuel
-    {t::fuel_tank_left, "fuel_tank_left", "gallons", 0, outer_tank_capacity, 700, 560, "fuel burn of the engines it feeds"},
-    {t::fuel_tank_middle, "fuel_tank_middle", "gallons", 0, middle_tank_capacity, 760, 600, "fuel burn of the engines it feeds"},
-    {t::fuel_tank_right, "fuel_tank_right", "gallons", 0, outer_tank_capacity, 700, 560, "fuel burn of the engines it feeds"},
-    {t::fuel_total, "fuel_total", "gallons", 0, 2 * outer_tank_capacity + middle_tank_capacity, derived, derived, "fuel: the three tanks' sum"},
+    {t::fuel_tank_left, "fuel_tank_left", "gallons", 0, outer_tank_capacity, 700, 560, "fuel burn of the engines it feeds", pounds_of_fuel},
+    {t::fuel_tank_middle, "fuel_tank_middle", "gallons", 0, middle_tank_capacity, 760, 600, "fuel burn of the engines it feeds", pounds_of_fuel},
+    {t::fuel_tank_right, "fuel_tank_right", "gallons", 0, outer_tank_capacity, 700, 560, "fuel burn of the engines it feeds", pounds_of_fuel},
+    {t::fuel_total, "fuel_total", "gallons", 0, 2 * outer_tank_capacity + middle_tank_capacity, derived, derived, "fuel: the three tanks' sum", pounds_of_fuel},
     {t::fuel_switch_left, "fuel_switch_left", "0 off, 1 on", 0, 1, 0, 1, "fuel_switch_left_on, _off"},
     {t::fuel_switch_middle, "fuel_switch_middle", "0 off, 1 on", 0, 1, 0, 1, "fuel_switch_middle_on, _off"},
     {t::fuel_switch_right, "fuel_switch_right", "0 off, 1 on", 0, 1, 0, 1, "fuel_switch_right_on, _off"},
@@ -113,9 +120,9 @@ constexpr TokenMeaning tokens[] = {
     {t::takeoff_fault, "takeoff_fault", "1: stabilizer trim outside its take-off band or parking brake set", 0, 1, derived, derived, "air data step"},
 
     // ---- Air data
-    {t::mach, "mach", "Mach x 20480", 0, 20480, 0, 15974, "flight state (cruise Mach 0.78)"},
+    {t::mach, "mach", "Mach x 20480", 0, 20480, 0, 15974, "flight state (cruise Mach 0.78)", {"Mach", 1.0 / 20480}},
     {t::outside_air_temperature, "outside_air_temperature", "degrees Celsius", -80, 60, 15, -54.3, "flight state (cruise 35000 ft, standard day)"},
-    {t::total_air_temperature, "total_air_temperature", "degrees Celsius / 256", -0.35, 0.25, derived, derived, "air data: outside air temperature and Mach"},
+    {t::total_air_temperature, "total_air_temperature", "degrees Celsius / 256", -0.35, 0.25, derived, derived, "air data: outside air temperature and Mach", {"degrees Celsius", 256}},
 };
 // clang-format on
 

@@ -46,6 +46,14 @@ struct EventMeaning {
     std::string_view what;    // in words, for people
 };
 
+// A token's value as its gauges show it: value x scale + offset, in unit
+// (degrees Celsius for degrees Rankine, psi for pounds per square foot).
+// No unit: the gauges show the value as it is.
+struct ShownAs {
+    std::string_view unit;
+    double scale = 1, offset = 0;
+};
+
 // A token's value in a state: a fixed value, or what the systems give once
 // settled (engines, electrics, fuel totals and air data follow from the rest).
 struct TokenMeaning {
@@ -56,6 +64,7 @@ struct TokenMeaning {
     std::optional<double> cold;    // nullopt: derived by the model
     std::optional<double> cruise;  // nullopt: derived by the model
     std::string_view changed_by;
+    ShownAs shown = {};
 };
 
 // A position that travels towards its target at a steady rate.

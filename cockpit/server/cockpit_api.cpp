@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include "cockpit/help_texts.h"
@@ -23,6 +24,10 @@ using Query = std::map<std::string, std::string>;
 // A mouse point may leave its gauge (a drag does), but not by more than this
 // many pixels on any side.
 constexpr int kMouseReach = 4096;
+// Wheel notches one request turns at most.
+constexpr int kMaxNotches = 10;
+// A hold whose page has said nothing for this long is let go for another's press.
+constexpr std::chrono::seconds kSilentHold{5};
 constexpr std::size_t kSoundsKept = 256;
 
 HttpResponse json_response(const json& body) {
@@ -98,6 +103,27 @@ bool same_pixels(const host::Image& a, const host::Image& b) {
 
 constexpr std::size_t kChangesKept = 64;
 
+// A page's name for its pointer.
+bool pointer_name(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
+    });
+}
+
+// A value of this run of the server that another run does not have: the
+// clock at the start and random bits, in hex.
+std::string new_instance() {
+    std::random_device random;
+    uint64_t bits =
+        (static_cast<uint64_t>(random()) << 32) ^ random() ^
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
 // The gauges a fault stopped, each with its fault.
 json stopped_gauges(const LivePanel& panel) {
     json out = json::object();
@@ -113,13 +139,15 @@ CockpitApi::CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem:
     : panel_(panel),
       vocabulary_(std::move(vocabulary)),
       web_root_(std::move(web_root)),
-      access_(access) {
+      access_(access),
+      instance_(new_instance()) {
     tracks_.resize(panel_.gauges().size());
     shown_.resize(panel_.windows().size());
     window_pictures_.resize(panel_.windows().size());
     for (std::size_t i = 0; i < shown_.size(); ++i)
         shown_[i] = panel_.window_visible(static_cast<int>(i));
     look_for_changes();
+    start_recording();
 }
 
 // ---- Requests.
@@ -166,7 +194,7 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
         {"/api/mouse", false, true},      {"/api/tokens", true, true},
         {"/api/events", true, true},      {"/api/windows", true, true},
         {"/api/control", false, true},    {"/api/sound.wav", true, false},
-        {"/api/stats", true, false},
+        {"/api/stats", true, false},      {"/api/recording", true, false},
     };
     const Route* r = nullptr;
     for (const Route& candidate : routes)
@@ -185,8 +213,9 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
             if (!v) return HttpResponse::error(400, "after: not a whole number of 0 or more");
             after = static_cast<uint64_t>(*v);
         }
-        // A page that knows of changes the server never made (the server was
-        // restarted) is told everything.
+        // A page of another run of the server (it was restarted) is told
+        // everything at once, with this run's instance.
+        if (auto it = q.find("instance"); it != q.end() && it->second != instance_) after = 0;
         if (after > seq_) after = 0;
         if (after < seq_) return frame_changes(after);
         polls_.push_back(
@@ -199,10 +228,11 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
     if (path == "/api/pointer") return pointer(q);
     if (path == "/api/mouse") return mouse(body);
     if (path == "/api/tokens") return get ? get_tokens(q) : set_tokens(body);
-    if (path == "/api/events") return get ? get_events() : send_event(body);
+    if (path == "/api/events") return get ? get_events(q) : send_event(body);
     if (path == "/api/windows") return get ? visibility() : windows(body);
     if (path == "/api/control") return control(body);
     if (path == "/api/stats") return stats();
+    if (path == "/api/recording") return recording();
     return sound(q);
 }
 
@@ -230,7 +260,8 @@ HttpResponse CockpitApi::layout() const {
                           {"pixel_width", g.pixel_width},
                           {"pixel_height", g.pixel_height}});
     }
-    return json_response({{"windows", windows},
+    return json_response({{"instance", instance_},
+                          {"windows", windows},
                           {"gauges", gauges},
                           {"state", panel_.state()},
                           {"states", vocabulary_.states},
@@ -240,9 +271,14 @@ HttpResponse CockpitApi::layout() const {
 
 HttpResponse CockpitApi::names() const {
     json tokens = json::array(), events = json::array();
-    for (const Vocabulary::Token& t : vocabulary_.tokens)
-        tokens.push_back(
-            {{"id", t.id}, {"name", t.name}, {"unit", t.unit}, {"min", t.min}, {"max", t.max}});
+    for (const Vocabulary::Token& t : vocabulary_.tokens) {
+        json token = {
+            {"id", t.id}, {"name", t.name}, {"unit", t.unit}, {"min", t.min}, {"max", t.max}};
+        if (!t.shown_unit.empty())
+            token["shown"] = {
+                {"unit", t.shown_unit}, {"scale", t.shown_scale}, {"offset", t.shown_offset}};
+        tokens.push_back(token);
+    }
     for (const Vocabulary::Event& e : vocabulary_.events)
         events.push_back({{"id", e.id}, {"name", e.name}, {"what", e.what}});
     return json_response({{"tokens", tokens}, {"events", events}});
@@ -262,11 +298,13 @@ HttpResponse CockpitApi::frame_changes(uint64_t after) const {
     json windows = json::object();
     for (const LivePanel::WindowInfo& w : panel_.windows())
         windows[w.id] = panel_.window_visible(w.index);
-    return json_response({{"seq", seq_},
+    return json_response({{"instance", instance_},
+                          {"seq", seq_},
                           {"frame", frame_},
                           {"paused", paused_},
                           {"state", panel_.state()},
                           {"windows", windows},
+                          {"night", night_},
                           {"gauges", gauges},
                           {"sounds", sounds},
                           {"stopped", stopped_gauges(panel_)}});
@@ -375,8 +413,9 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
     if (action == j->end() || !action->is_string())
         return HttpResponse::error(400, "action: missing or not a string");
     std::string a = action->get<std::string>();
-    if (a != "press" && a != "move" && a != "release")
-        return HttpResponse::error(400, "action: '" + a + "' is none of press, move, release");
+    if (a != "press" && a != "move" && a != "release" && a != "wheel" && a != "hold")
+        return HttpResponse::error(
+            400, "action: '" + a + "' is none of press, move, release, hold, wheel");
     const LivePanel::GaugeInfo& info = panel_.gauges()[static_cast<std::size_t>(g)];
     int xy[2] = {0, 0};
     const char* keys[2] = {"x", "y"};
@@ -384,7 +423,7 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
     for (int k = 0; k < 2; ++k) {
         auto it = j->find(keys[k]);
         if (it == j->end()) {
-            if (a == "release") continue;
+            if (a == "release" || a == "hold") continue;
             return HttpResponse::error(400, std::string(keys[k]) + ": missing");
         }
         auto v = json_integer(*it, -kMouseReach, sizes[k] + kMouseReach);
@@ -393,9 +432,57 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
                 400, std::string(keys[k]) + ": not a whole number near the gauge");
         xy[k] = static_cast<int>(*v);
     }
-    if (a == "press") panel_.press(g, xy[0], xy[1]);
-    else if (a == "move") panel_.move(g, xy[0], xy[1]);
-    else panel_.release();
+    std::string pointer;
+    if (auto p = j->find("pointer"); p != j->end()) {
+        if (!p->is_string() || !pointer_name(p->get<std::string>()))
+            return HttpResponse::error(400,
+                                       "pointer: not a name of 1 to 64 letters, digits, - or _");
+        pointer = p->get<std::string>();
+    }
+    // The page holding a button says so every second; a hold whose page has
+    // gone silent for longer may be taken by another page's press.
+    auto now = std::chrono::steady_clock::now();
+    heard_[pointer] = now;
+    if (std::optional<std::string> holder = panel_.holder(g);
+        (a == "press" || a == "wheel") && holder && *holder != pointer) {
+        auto heard = heard_.find(*holder);
+        if (heard != heard_.end() && now - heard->second < kSilentHold)
+            return HttpResponse::error(409, info.name + " is held on another page");
+        panel_.release(*holder);
+        record_mouse(g, "release");
+    }
+    for (auto it = heard_.begin(); it != heard_.end();)
+        it = panel_.held(it->first) < 0 && it->first != pointer ? heard_.erase(it) : std::next(it);
+    if (a == "hold") {
+        // Nothing more: the button stays held.
+    } else if (a == "wheel") {
+        auto n = j->find("notches");
+        std::optional<int64_t> notches;
+        if (n != j->end()) notches = json_integer(*n, -kMaxNotches, kMaxNotches);
+        if (!notches)
+            return HttpResponse::error(400, "notches: not a whole number from -" +
+                                                std::to_string(kMaxNotches) + " to " +
+                                                std::to_string(kMaxNotches));
+        LivePanel::Wheeled w = panel_.wheel(g, xy[0], xy[1], static_cast<int>(*notches));
+        if (!w.taken) return HttpResponse::error(409, info.name + " is held on another page");
+        for (int i = 0; i < w.clicks; ++i)
+            record_mouse(g, "click " + std::to_string(w.x) + " " + std::to_string(w.y));
+    } else if (a == "press") {
+        int before = panel_.held(pointer);
+        if (!panel_.press(pointer, g, xy[0], xy[1]))
+            return HttpResponse::error(409, info.name + " is held on another page");
+        if (before >= 0) record_mouse(before, "release");
+        if (panel_.held(pointer) == g)
+            record_mouse(g, "press " + std::to_string(xy[0]) + " " + std::to_string(xy[1]));
+    } else if (a == "move") {
+        if (panel_.held(pointer) == g)
+            record_mouse(g, "move " + std::to_string(xy[0]) + " " + std::to_string(xy[1]));
+        panel_.move(pointer, g, xy[0], xy[1]);
+    } else {
+        int before = panel_.held(pointer);
+        panel_.release(pointer);
+        if (before >= 0) record_mouse(before, "release");
+    }
     look_for_changes();
     return json_response({{"ok", true}});
 }
@@ -444,16 +531,26 @@ HttpResponse CockpitApi::set_tokens(const std::string& body) {
     if (writes.empty()) return HttpResponse::error(400, "no token given");
     json out = json::object();
     for (const auto& [id, v] : writes) {
+        char line[64];
+        std::snprintf(line, sizeof line, "set %u %.17g", id, v);
+        record(line);
         panel_.set_token(id, v);
         out[std::to_string(id)] = token_value(panel_.token(id));
     }
     return json_response(out);
 }
 
-HttpResponse CockpitApi::get_events() const {
+HttpResponse CockpitApi::get_events(const Query& q) const {
+    uint64_t after = 0;
+    if (auto it = q.find("after"); it != q.end()) {
+        auto v = parse_integer(it->second, 0, std::numeric_limits<int64_t>::max());
+        if (!v) return HttpResponse::error(400, "after: not a whole number of 0 or more");
+        after = static_cast<uint64_t>(*v);
+    }
     json out = json::array();
-    for (const host::KeyEvent& e : panel_.recent_events())
-        out.push_back({{"id", e.id}, {"value", e.value}});
+    for (const LivePanel::SentEvent& e : panel_.recent_events())
+        if (e.seq > after)
+            out.push_back({{"id", e.id}, {"value", e.value}, {"seq", e.seq}, {"frame", e.frame}});
     return json_response(out);
 }
 
@@ -475,8 +572,9 @@ HttpResponse CockpitApi::send_event(const std::string& body) {
         if (!parsed) return HttpResponse::error(400, "value: not a 32-bit whole number");
         value = *parsed;
     }
-    panel_.send_event(static_cast<uint32_t>(*n),
-                      static_cast<int32_t>(static_cast<uint32_t>(value)));
+    int32_t sent = static_cast<int32_t>(static_cast<uint32_t>(value));
+    record("event " + std::to_string(*n) + " " + std::to_string(sent));
+    panel_.send_event(static_cast<uint32_t>(*n), sent);
     return json_response({{"ok", true}});
 }
 
@@ -499,7 +597,10 @@ HttpResponse CockpitApi::windows(const std::string& body) {
             return HttpResponse::error(400, "window " + key + ": not true or false");
         changes.emplace_back(w, value.get<bool>());
     }
-    for (const auto& [w, shown] : changes) panel_.show_window(w, shown);
+    for (const auto& [w, shown] : changes) {
+        record("window " + std::to_string(w) + (shown ? " shown" : " hidden"));
+        panel_.show_window(w, shown);
+    }
     look_for_changes();
     return visibility();
 }
@@ -545,6 +646,7 @@ HttpResponse CockpitApi::control(const std::string& body) {
                 500, "the cockpit stays in state " + panel_.state() + ": " + e.what());
         }
         steps_left_ = 0;
+        start_recording();
     }
     if (paused) paused_ = *paused;
     if (steps) {
@@ -596,6 +698,53 @@ HttpResponse CockpitApi::stats() const {
          {"stopped", stopped_gauges(panel_)}});
 }
 
+// ---- The session as a scenario.
+
+void CockpitApi::start_recording() {
+    recording_ = "# The live cockpit's session, as a scenario: ksv80-bench run replays it.\n";
+    recording_ += "panel " + panel_.layout_file() + " " + panel_.state() + "\n";
+    unrecorded_frames_ = 0;
+    recorded_gauge_ = -1;
+    recording_full_ = false;
+}
+
+void CockpitApi::record(const std::string& line) {
+    if (recording_full_) return;
+    if (unrecorded_frames_ > 0) recording_ += "frame " + std::to_string(unrecorded_frames_) + "\n";
+    unrecorded_frames_ = 0;
+    recording_ += line + "\n";
+    if (recording_.size() > kRecordingLimit) recording_full_ = true;
+}
+
+void CockpitApi::record_mouse(int gauge, const std::string& line) {
+    if (gauge != recorded_gauge_)
+        record("gauge " + panel_.gauges()[static_cast<std::size_t>(gauge)].name);
+    recorded_gauge_ = gauge;
+    record(line);
+}
+
+HttpResponse CockpitApi::recording() const {
+    if (recording_full_)
+        return HttpResponse::error(409, "the session is longer than a recording keeps (" +
+                                            std::to_string(kRecordingLimit >> 20) +
+                                            " MiB); a state change starts a new one");
+    HttpResponse r;
+    r.content_type = "text/plain; charset=utf-8";
+    r.body = recording_;
+    if (unrecorded_frames_ > 0) r.body += "frame " + std::to_string(unrecorded_frames_) + "\n";
+    // What the cockpit holds now, for the replay to reach.
+    r.body += "# The tokens as the cockpit had them when this was read:\n";
+    for (const Vocabulary::Token& t : vocabulary_.tokens) {
+        char line[96];
+        std::snprintf(line, sizeof line, "expect token %u = %.17g\n", t.id, panel_.token(t.id));
+        r.body += line;
+    }
+    for (const LivePanel::WindowInfo& w : panel_.windows())
+        r.body += "expect window " + std::to_string(w.index) +
+                  (panel_.window_visible(w.index) ? " shown\n" : " hidden\n");
+    return r;
+}
+
 // ---- Frames and changes.
 
 void CockpitApi::tick() {
@@ -625,6 +774,7 @@ void CockpitApi::run_frame() {
     auto start = std::chrono::steady_clock::now();
     panel_.frame();
     ++frame_;
+    ++unrecorded_frames_;
     look_for_changes();
     traffic_.frame_time += std::chrono::steady_clock::now() - start;
     ++traffic_.frames;
@@ -651,6 +801,13 @@ void CockpitApi::look_for_changes() {
         bool shown = panel_.window_visible(static_cast<int>(w));
         if (shown != shown_[w]) {
             shown_[w] = shown;
+            changed = true;
+        }
+    }
+    if (vocabulary_.night_token) {
+        bool night = panel_.token(*vocabulary_.night_token) != 0;
+        if (night != night_) {
+            night_ = night;
             changed = true;
         }
     }

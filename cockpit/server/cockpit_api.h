@@ -1,25 +1,40 @@
 // The cockpit's HTTP API and page, on a running panel:
 //
 //   GET  /                      the page (files of the web folder)
-//   GET  /api/layout            windows, gauges, state, frame rate
+//   GET  /api/layout            windows, gauges, state, frame rate, and the
+//                               instance: a value each run of the server has anew
 //   GET  /api/names             the tokens and key events the model knows
-//   GET  /api/frame?after=SEQ   long poll: what changed after SEQ (answers at
-//                               once if anything did, else after the next frame
-//                               that changes something, at most 20 s later)
+//   GET  /api/frame?after=SEQ[&instance=I]  long poll: what changed after SEQ
+//                               (pictures, windows, sounds, the night view)
+//                               (answers at once if anything did, else after the
+//                               next frame that changes something, at most 20 s
+//                               later); a page of another run (instance I is not
+//                               this run's) is told everything at once
 //   GET  /api/gauge.png?name=N[&since=SEQ]  the gauge's pixels as last drawn
 //                               (X-Frame: their SEQ); with since, only the boxes
 //                               that changed after SEQ, stacked one under the
 //                               other (X-Boxes: x,y,w,h;... where they go)
 //   GET  /api/window.png?window=NN   the window's picture
 //   GET  /api/pointer?gauge=N&x=&y=  cursor, help id and tooltip text there
-//   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y"}
+//   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y",
+//                               "pointer": the page's own}  (409: the gauge is
+//                               held by another page's pointer, heard of in the
+//                               last 5 s: a page holding a button sends "hold"
+//                               every second); action "wheel"
+//                               with "notches" (-10..10, up positive) turns the
+//                               wheel over an arrow area
 //   GET  /api/tokens?ids=A,B    {"A": value, ...};  POST {"A": value, ...} sets
-//   GET  /api/events            recent key events, oldest first; POST {"id", "value"} sends one
+//   GET  /api/events[?after=SEQ]  recent key events, oldest first, each with
+//                               its seq and frame (after: only those sent after
+//                               SEQ); POST {"id", "value"} sends one
 //   POST /api/windows           {"NN": true|false} shows or hides; answers every window
 //   POST /api/control           {"paused": bool} | {"step": N} | {"state": NAME}
 //                               (a step runs what fits in a frame's time at
 //                               once, the rest over the next frames)
 //   GET  /api/sound.wav?gauge=N&id=ID  a wave resource of the gauge's module
+//   GET  /api/recording         the session since the start or the last state
+//                               change as a cockpit scenario (text/plain) that
+//                               the bench replays to the tokens of now
 //   GET  /api/stats             frames run, their cost, what was sent, the
 //                               gauges stopped by a fault
 //
@@ -35,6 +50,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +67,10 @@ struct Vocabulary {
         uint32_t id;
         std::string name, unit;
         double min, max;
+        // As the gauges show it: value x shown_scale + shown_offset, in
+        // shown_unit (none: as it is).
+        std::string shown_unit;
+        double shown_scale = 1, shown_offset = 0;
     };
     struct Event {
         uint32_t id;
@@ -59,6 +79,9 @@ struct Vocabulary {
     std::vector<Token> tokens;
     std::vector<Event> events;
     std::vector<std::string> states;
+    // The token whose value not 0 means the panel is lit: every page shows
+    // the night view while it is (none if not set).
+    std::optional<uint32_t> night_token;
 };
 
 class CockpitApi {
@@ -135,12 +158,21 @@ private:
     HttpResponse mouse(const std::string& body);
     HttpResponse get_tokens(const std::map<std::string, std::string>& query) const;
     HttpResponse set_tokens(const std::string& body);
-    HttpResponse get_events() const;
+    HttpResponse get_events(const std::map<std::string, std::string>& query) const;
     HttpResponse send_event(const std::string& body);
     HttpResponse windows(const std::string& body);
     HttpResponse control(const std::string& body);
     HttpResponse sound(const std::map<std::string, std::string>& query);
     HttpResponse stats() const;
+    HttpResponse recording() const;
+
+    // ---- The session as a scenario: the panel line, then each thing done
+    // to the cockpit, with the frames run between them.
+    static constexpr std::size_t kRecordingLimit = 16u << 20;
+    void start_recording();
+    void record(const std::string& line);
+    // A mouse line for the gauge, after a gauge line if the last was another's.
+    void record_mouse(int gauge, const std::string& line);
 
     void run_frame();
     // Runs the steps asked for while the budget lasts.
@@ -158,6 +190,7 @@ private:
     Vocabulary vocabulary_;
     std::filesystem::path web_root_;
     const Access& access_;
+    const std::string instance_;
     bool paused_ = false;
     int64_t steps_left_ = 0;        // frames of step requests still to run
     std::size_t stopped_seen_ = 0;  // gauges stopped that the page was told of
@@ -166,10 +199,17 @@ private:
     uint64_t seq_ = 0;    // changes seen
     std::vector<GaugeTrack> tracks_;
     std::vector<bool> shown_;  // window visibility the page was told of
+    bool night_ = false;       // the night view the page was told of
     std::vector<Sound> sounds_;
     std::vector<Poll> polls_;
     Traffic traffic_;
     std::function<uint64_t()> bytes_sent_;
+    // When each pointer holding a button was last heard of.
+    std::map<std::string, std::chrono::steady_clock::time_point> heard_;
+    std::string recording_;
+    uint64_t unrecorded_frames_ = 0;
+    int recorded_gauge_ = -1;
+    bool recording_full_ = false;
 };
 
 }  // namespace cockpit

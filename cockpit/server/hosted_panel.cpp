@@ -1,6 +1,8 @@
 #include "cockpit/server/hosted_panel.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "host/guard.h"
@@ -30,7 +32,7 @@ HostedPanel::HostedPanel(std::string layout_file, std::vector<std::string> folde
 }
 
 void HostedPanel::open(const cockpit::Layout& layout, model::State state) {
-    pressed_ = -1;
+    pressed_.clear();
     panel_.reset();
     panel_ = std::make_unique<host::Panel>(host_, layout, layout_file_, folders_, state);
     panel_->contain_faults(true);
@@ -94,32 +96,77 @@ void HostedPanel::guarded_call(int index, Body&& body) const {
 }
 
 void HostedPanel::frame() {
+    ++frames_;
     // A held button's tick comes first, so what it sends is in this step.
-    if (pressed_ >= 0 && running(pressed_))
-        guarded_call(pressed_, [](host::Gauge& g) { g.tick(); });
-    collect(pressed_);
+    for (const auto& [pointer, index] : pressed_) {
+        if (running(index)) guarded_call(index, [](host::Gauge& g) { g.tick(); });
+        collect(index);
+    }
     panel_->frame();
     collect(-1);
 }
 
-void HostedPanel::press(int index, int x, int y) {
-    release();
-    if (!clickable(index)) return;
-    pressed_ = index;
+bool HostedPanel::press(const std::string& pointer, int index, int x, int y) {
+    release(pointer);
+    for (const auto& [other, held] : pressed_)
+        if (held == index) return false;
+    if (!clickable(index)) return true;
+    pressed_[pointer] = index;
     guarded_call(index, [&](host::Gauge& g) { g.press(x, y); });
     collect(index);
+    return true;
 }
 
-void HostedPanel::move(int index, int x, int y) {
-    if (index != pressed_ || !running(index)) return;
+void HostedPanel::move(const std::string& pointer, int index, int x, int y) {
+    auto it = pressed_.find(pointer);
+    if (it == pressed_.end() || it->second != index || !running(index)) return;
     guarded_call(index, [&](host::Gauge& g) { g.move(x, y); });
     collect(index);
 }
 
-void HostedPanel::release() {
-    if (pressed_ >= 0 && running(pressed_))
-        guarded_call(pressed_, [](host::Gauge& g) { g.release(); });
-    pressed_ = -1;
+void HostedPanel::release(const std::string& pointer) {
+    auto it = pressed_.find(pointer);
+    if (it == pressed_.end()) return;
+    int index = it->second;
+    pressed_.erase(it);
+    if (running(index)) guarded_call(index, [](host::Gauge& g) { g.release(); });
+}
+
+LivePanel::Wheeled HostedPanel::wheel(int index, int x, int y, int notches) {
+    for (const auto& [pointer, held] : pressed_)
+        if (held == index) return Wheeled{false};
+    if (!clickable(index) || notches == 0) return {};
+    const host::Gauge& g = gauge(index);
+    const std::vector<host::MouseArea>& areas = g.mouse_areas();
+    const host::MouseArea* under = nullptr;
+    for (const host::MouseArea& a : areas)
+        if (!a.parent && a.contains(x, y)) {
+            under = &a;
+            break;
+        }
+    // Cursors: 1 up, 2 down, 3 left, 4 right.
+    if (under == nullptr || under->cursor < 1 || under->cursor > 4) return {};
+    bool vertical = under->cursor <= 2;
+    int32_t wanted = notches > 0 ? (vertical ? 1 : 4) : (vertical ? 2 : 3);
+    const host::MouseArea* target = nullptr;
+    int64_t best = 0;
+    for (const host::MouseArea& a : areas) {
+        if (a.parent || a.cursor != wanted || a.parent_area != under->parent_area ||
+            !(a.flags & MOUSE_LEFTSINGLE))
+            continue;
+        int64_t dx = int64_t{a.x} + a.width / 2 - x, dy = int64_t{a.y} + a.height / 2 - y;
+        if (a.contains(x, y)) dx = dy = 0;
+        if (target == nullptr || dx * dx + dy * dy < best) target = &a, best = dx * dx + dy * dy;
+    }
+    if (target == nullptr) return {};
+    Wheeled done;
+    done.x = target->contains(x, y) ? x : target->x + target->width / 2;
+    done.y = target->contains(x, y) ? y : target->y + target->height / 2;
+    for (; done.clicks < std::abs(notches) && running(index); ++done.clicks) {
+        guarded_call(index, [&](host::Gauge& gg) { gg.click(done.x, done.y); });
+        collect(index);
+    }
+    return done;
 }
 
 int32_t HostedPanel::cursor(int index, int x, int y) const {
@@ -134,7 +181,7 @@ uint32_t HostedPanel::tooltip(int index, int x, int y) const {
     return help;
 }
 
-std::vector<host::KeyEvent> HostedPanel::recent_events() const {
+std::vector<LivePanel::SentEvent> HostedPanel::recent_events() const {
     return {recent_.begin(), recent_.end()};
 }
 
@@ -150,7 +197,7 @@ void HostedPanel::collect(int acting_gauge) {
     for (const host::Fault& f : host_.faults()) faults_.push_back(f.text);
     host_.clear_faults();
     for (const host::KeyEvent& e : host_.events()) {
-        recent_.push_back(e);
+        recent_.push_back(SentEvent{++events_sent_, frames_, e.id, e.value});
         if (recent_.size() > kRecentEvents) recent_.pop_front();
     }
     host_.clear_events();
@@ -195,6 +242,12 @@ std::vector<LivePanel::Stopped> HostedPanel::stopped() const {
 }
 
 std::string HostedPanel::state() const { return std::string(model::state_name(panel_->state())); }
+
+std::string HostedPanel::layout_file() const {
+    std::error_code failed;
+    std::filesystem::path whole = std::filesystem::absolute(layout_file_, failed);
+    return failed ? layout_file_ : whole.lexically_normal().generic_string();
+}
 
 void HostedPanel::restart(const std::string& state) {
     std::optional<model::State> s = model::parse_state(state);

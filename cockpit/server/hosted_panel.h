@@ -4,6 +4,7 @@
 #define KSV80_COCKPIT_HOSTED_PANEL_H
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,15 +31,25 @@ public:
     const host::Image& framebuffer(int gauge) const override;
 
     void frame() override;
-    void press(int gauge, int x, int y) override;
-    void move(int gauge, int x, int y) override;
-    void release() override;
+    bool press(const std::string& pointer, int gauge, int x, int y) override;
+    void move(const std::string& pointer, int gauge, int x, int y) override;
+    void release(const std::string& pointer) override;
+    Wheeled wheel(int gauge, int x, int y, int notches) override;
+    int held(const std::string& pointer) const override {
+        auto it = pressed_.find(pointer);
+        return it == pressed_.end() ? -1 : it->second;
+    }
+    std::optional<std::string> holder(int gauge) const override {
+        for (const auto& [pointer, index] : pressed_)
+            if (index == gauge) return pointer;
+        return std::nullopt;
+    }
     int32_t cursor(int gauge, int x, int y) const override;
     uint32_t tooltip(int gauge, int x, int y) const override;
 
     double token(uint32_t id) const override { return host_.token(id); }
     void set_token(uint32_t id, double value) override { host_.set_token(id, value); }
-    std::vector<host::KeyEvent> recent_events() const override;
+    std::vector<SentEvent> recent_events() const override;
     void send_event(uint32_t id, int32_t value) override;
 
     std::vector<SoundPlayed> take_sounds() override;
@@ -47,6 +58,7 @@ public:
     std::vector<Stopped> stopped() const override;
 
     std::string state() const override;
+    std::string layout_file() const override;
     // Checks that every module can still be found, then starts the gauges
     // again in the new state. Should that fail all the same (a module that
     // no longer loads, a crash while it starts), the old state is started
@@ -60,7 +72,8 @@ public:
     std::vector<std::string> take_faults();
 
 private:
-    static constexpr std::size_t kRecentEvents = 200;
+    // Some 14 seconds of the overhead's events sent every frame.
+    static constexpr std::size_t kRecentEvents = 1000;
 
     void open(const cockpit::Layout& layout, model::State state);
     host::Gauge& gauge(int index) const {
@@ -85,8 +98,10 @@ private:
     std::unique_ptr<host::Panel> panel_;
     std::vector<WindowInfo> windows_;
     std::vector<GaugeInfo> gauges_;
-    int pressed_ = -1;
-    std::deque<host::KeyEvent> recent_;
+    // The gauge each pointer holds; a pointer that holds none is not kept.
+    std::map<std::string, int> pressed_;
+    std::deque<SentEvent> recent_;
+    uint64_t events_sent_ = 0, frames_ = 0;
     std::vector<SoundPlayed> sounds_;
     std::vector<std::string> faults_;
     host::Image no_picture_;

@@ -5,6 +5,7 @@
 #define KSV80_COCKPIT_LIVE_PANEL_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ public:
         int gauge = 0;
         uint32_t resource = 0;
     };
+    // A key event sent: the how-manyth since the start (from 1), in which
+    // frame (the frames run before it, counted from the start).
+    struct SentEvent {
+        uint64_t seq = 0, frame = 0;
+        uint32_t id = 0;
+        int32_t value = 0;
+    };
     // A gauge whose code crashed: it is called no more, the rest run on.
     struct Stopped {
         int gauge = 0;
@@ -58,9 +66,28 @@ public:
     // The left button, live, in gauge pixels: a press acts as a click (and as
     // the first tick of a hold, and the first point of a drag); each frame
     // while held is a tick; a move while held is a drag point.
-    virtual void press(int gauge, int x, int y) = 0;
-    virtual void move(int gauge, int x, int y) = 0;
-    virtual void release() = 0;
+    //
+    // Each page has a pointer of its own, named by the page ("" for a client
+    // that names none): a press, hold or drag of one pointer is not ended or
+    // moved by another's. A gauge held by one pointer is not pressed by
+    // another until it lets go: press() then answers false and does nothing.
+    virtual bool press(const std::string& pointer, int gauge, int x, int y) = 0;
+    virtual void move(const std::string& pointer, int gauge, int x, int y) = 0;
+    virtual void release(const std::string& pointer) = 0;
+    // The mouse wheel over an area with an arrow cursor: each notch (up
+    // positive) a click on the arrow of that area's group pointing the
+    // wheel's way (up or right for up, down or left for down), the nearest
+    // to the point. Elsewhere it does nothing. False (and nothing done) while
+    // a pointer holds the gauge.
+    struct Wheeled {
+        bool taken = true;  // false: another pointer holds the gauge
+        int x = 0, y = 0;   // where it clicked
+        int clicks = 0;
+    };
+    virtual Wheeled wheel(int gauge, int x, int y, int notches) = 0;
+    // The gauge the pointer holds, -1 for none; the pointer holding the gauge.
+    virtual int held(const std::string& pointer) const = 0;
+    virtual std::optional<std::string> holder(int gauge) const = 0;
     virtual int32_t cursor(int gauge, int x, int y) const = 0;
     virtual uint32_t tooltip(int gauge, int x, int y) const = 0;
 
@@ -68,7 +95,7 @@ public:
     virtual void set_token(uint32_t id, double value) = 0;
     // The key events sent lately (by gauges, by the host for child areas,
     // and by send_event), oldest first.
-    virtual std::vector<host::KeyEvent> recent_events() const = 0;
+    virtual std::vector<SentEvent> recent_events() const = 0;
     virtual void send_event(uint32_t id, int32_t value) = 0;
 
     // The sounds played since the last call.
@@ -83,6 +110,8 @@ public:
     // or throws std::exception saying why it cannot and leaves it running as
     // it was.
     virtual std::string state() const = 0;
+    // The layout file, as a path a scenario may name from anywhere.
+    virtual std::string layout_file() const = 0;
     virtual void restart(const std::string& state) = 0;
 };
 

@@ -2,8 +2,9 @@
 //
 //     ksv80-cockpit [--panel FILE] [--state NAME] [--port N] [--modules DIR]...
 //                   [--listen ADDRESS] [--web DIR] [--stats SECONDS]
-//                   [--token VALUE | --new-token]
+//                   [--token VALUE | --new-token] | --help | --version
 //
+// Every option with a value may also be written --option=value.
 // Serves on 127.0.0.1 unless --listen names another address; port 0 (the
 // default) picks a free port. The first line printed is the page's address
 // with the token (cockpit/server/access.h), which is kept between runs.
@@ -27,7 +28,9 @@
 #include "cockpit/server/hosted_panel.h"
 #include "cockpit/server/http_server.h"
 #include "cockpit/server/qr_text.h"
+#include "frame/simulator.h"
 #include "host/host.h"
+#include "host/system.h"
 #include "model/meanings.h"
 #include "model/systems_model.h"
 
@@ -36,7 +39,27 @@ namespace {
 constexpr const char* kUsage =
     "usage: ksv80-cockpit [--panel FILE] [--state cold|cruise|none] [--port N] "
     "[--modules DIR]... [--listen ADDRESS] [--web DIR] [--stats SECONDS] "
-    "[--token VALUE | --new-token]\n";
+    "[--token VALUE | --new-token] | --help | --version\n";
+
+constexpr const char* kHelp =
+    "The live cockpit: every gauge of a panel layout running with the systems model,\n"
+    "served to a browser. The first line printed is the page's address with its token.\n"
+    "\n"
+    "  --panel FILE       the panel layout (default: the cockpit's own panel.cfg)\n"
+    "  --state NAME       the model's state to start in: cold (default), cruise or none\n"
+    "  --port N           the port to serve on; 0 (default) picks a free one\n"
+    "  --modules DIR      a folder to find the gauge modules in, before the build's own\n"
+    "                     (may be given more than once)\n"
+    "  --listen ADDRESS   the address to serve on (default 127.0.0.1; 0.0.0.0 opens the\n"
+    "                     cockpit to the network, with a warning and a QR code)\n"
+    "  --web DIR          the page's files (default: the cockpit's own web folder)\n"
+    "  --stats SECONDS    print what was sent and the frames' cost every SECONDS\n"
+    "  --token VALUE      the token the page and API ask for (kept for later runs)\n"
+    "  --new-token        make a new token (a page opened before must be opened again)\n"
+    "  --help, --version  this text; the version\n"
+    "\n"
+    "Every option with a value may also be written --option=value. Pages: / the whole\n"
+    "cockpit, /?window=NN one window alone, /?gauge=NAME one gauge alone.\n";
 
 struct Options {
     std::string panel = KSV80_SOURCE_DIR "/cockpit/panel.cfg";
@@ -62,7 +85,10 @@ std::optional<int> whole_number(const std::string& text, int lo, int hi) {
 }
 
 // Reads the command line; nullopt (with the reason on stderr) if it is wrong.
-std::optional<Options> parse(const std::vector<std::string>& args) {
+std::optional<Options> parse(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = host::option_values(
+        given,
+        {"--panel", "--state", "--port", "--modules", "--listen", "--web", "--stats", "--token"});
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -114,17 +140,36 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
         std::cerr << "ksv80-cockpit: --state " << o.state << ": none of cold, cruise, none\n";
         return std::nullopt;
     }
+    // Folders that are not there are refused before anything starts.
+    try {
+        for (const std::string& m : o.modules) host::require_folder(m);
+    } catch (const std::exception& e) {
+        std::cerr << "ksv80-cockpit: --modules " << e.what() << "\n";
+        return std::nullopt;
+    }
+    try {
+        host::require_folder(o.web);
+        if (!std::filesystem::is_regular_file(std::filesystem::path(o.web) / "index.html")) {
+            std::cerr << "ksv80-cockpit: --web " << o.web << ": no index.html in it\n";
+            return std::nullopt;
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "ksv80-cockpit: --web " << e.what() << "\n";
+        return std::nullopt;
+    }
     return o;
 }
 
 cockpit::Vocabulary vocabulary() {
     cockpit::Vocabulary v;
     for (const model::TokenMeaning& t : model::token_meanings())
-        v.tokens.push_back({t.id, std::string(t.name), std::string(t.unit), t.min, t.max});
+        v.tokens.push_back({t.id, std::string(t.name), std::string(t.unit), t.min, t.max,
+                            std::string(t.shown.unit), t.shown.scale, t.shown.offset});
     for (const model::EventMeaning& e : model::event_meanings())
         v.events.push_back({e.id, std::string(e.name), std::string(e.what)});
     for (model::State s : {model::State::cold, model::State::cruise, model::State::none})
         v.states.emplace_back(model::state_name(s));
+    v.night_token = sim::token::panel_lighting;
     return v;
 }
 
@@ -162,7 +207,16 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    std::optional<Options> options = parse(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage << "\n" << kHelp;
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "ksv80-cockpit " << host::tools_version() << "\n";
+        return 0;
+    }
+    std::optional<Options> options = parse(args);
     if (!options) {
         std::cerr << kUsage;
         return 2;

@@ -134,6 +134,26 @@ std::string file_bytes(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+TEST(CommandLine, OptionsWithAValueAlsoAsOptionEqualsValue) {
+    const std::string spaced = testing::TempDir() + "bench-spaced.png";
+    const std::string joined = testing::TempDir() + "bench-joined.png";
+    ASSERT_EQ(run_cli({"render", "KSV80_PBrake", "--set", "323=1", "10=0.5", "--frames", "2",
+                       "--scale", "2", "--modules", KSV80_GAUGE_DIR, "-o", spaced})
+                  .status,
+              0);
+    CliResult r = run_cli({"render", "KSV80_PBrake", "--set=323=1", "10=0.5", "--frames=2",
+                           "--scale=2", std::string("--modules=") + KSV80_GAUGE_DIR, "-o", joined});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file_bytes(spaced), file_bytes(joined));
+    // Only options that take a value are split: a word with = stays one.
+    r = run_cli({"render", "KSV80_PBrake", "--frames=", "-o", joined});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--frames wants an integer"), std::string::npos) << r.err;
+    r = run_cli({"run", "--help=yes"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("unknown option '--help=yes'"), std::string::npos) << r.err;
+}
+
 TEST(CommandLine, RenderClicksBeforeTheFrames) {
     // The left half of the gross weight knob takes the load down by 100.
     const std::string plain = testing::TempDir() + "bench-weight.png";

@@ -40,9 +40,16 @@ public:
         fb.pixels[frames_ % fb.pixels.size()] ^= 0xFF00FF00u;
         if (frames_ == 7) stopped_.push_back({1, "KSV80_Overhead: the draw routine crashed"});
     }
-    void press(int g, int x, int y) override { pressed_ = g, last_ = x + y; }
-    void move(int, int x, int y) override { last_ = x + y; }
-    void release() override { pressed_ = -1; }
+    Wheeled wheel(int, int, int, int) override { return {}; }
+    int held(const std::string&) const override { return pressed_; }
+    std::optional<std::string> holder(int) const override { return std::nullopt; }
+    std::string layout_file() const override { return "/memory/panel.cfg"; }
+    bool press(const std::string&, int g, int x, int y) override {
+        pressed_ = g, last_ = x + y;
+        return true;
+    }
+    void move(const std::string&, int, int x, int y) override { last_ = x + y; }
+    void release(const std::string&) override { pressed_ = -1; }
     int32_t cursor(int g, int, int) const override { return g; }
     uint32_t tooltip(int, int x, int) const override { return x > 0 ? 0x2000 : 0; }
     double token(uint32_t id) const override {
@@ -50,9 +57,9 @@ public:
         return it == tokens_.end() ? 0 : it->second;
     }
     void set_token(uint32_t id, double v) override { tokens_[id] = v; }
-    std::vector<host::KeyEvent> recent_events() const override { return events_; }
+    std::vector<SentEvent> recent_events() const override { return events_; }
     void send_event(uint32_t id, int32_t v) override {
-        if (events_.size() < 64) events_.push_back({id, v});
+        if (events_.size() < 64) events_.push_back({events_.size() + 1, frames_, id, v});
     }
     std::vector<SoundPlayed> take_sounds() override {
         if (frames_ % 5 != 0) return {};
@@ -74,7 +81,7 @@ private:
     bool shown_[2] = {true, false};
     host::Image framebuffers_[2];
     std::map<uint32_t, double> tokens_;
-    std::vector<host::KeyEvent> events_;
+    std::vector<SentEvent> events_;
     std::vector<Stopped> stopped_;
     std::vector<uint8_t> sound_ = {'R', 'I', 'F', 'F'};
     std::string state_ = "cold";

@@ -61,8 +61,8 @@ TEST_F(Restart, AFailedStateChangeLeavesTheCockpitRunning) {
     ASSERT_EQ(panel.stopped().size(), 1u);
     EXPECT_NE(panel.stopped()[0].why.find("could not be started again"), std::string::npos);
     EXPECT_EQ(panel.cursor(0, 5, 5), -1);
-    panel.press(0, 5, 5);
-    panel.release();
+    EXPECT_TRUE(panel.press("", 0, 5, 5));
+    panel.release("");
     EXPECT_EQ(panel.gauges().size(), 1u);
     EXPECT_TRUE(panel.window_visible(0));
 

@@ -46,20 +46,23 @@ int usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> args =
+        host::option_values(std::vector<std::string>(argv + 1, argv + argc),
+                            {"--expect", "--gauge-list", "--target", "--native"});
     std::string expect_path, list_path, target, native_dir, gau_path;
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf("%s\n%s", kUsage, kHelp);
         return 0;
     }
-    if (argc == 2 && std::string(argv[1]) == "--version") {
+    if (args.size() == 1 && args[0] == "--version") {
         std::printf("ksv80-gaucheck %s\n", host::tools_version());
         return 0;
     }
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
             return true;
         };
         bool ok = true;

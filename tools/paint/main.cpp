@@ -115,7 +115,9 @@ int write_contact_sheet(const std::vector<std::string_view>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string_view> args(argv + 1, argv + argc);
+    const std::vector<std::string> given = host::option_values(
+        std::vector<std::string>(argv + 1, argv + argc), {"--all", "--contact-sheet"});
+    std::vector<std::string_view> args(given.begin(), given.end());
     if (args.size() == 1 && args[0] == "--help") {
         std::fputs(usage, stdout);
         return 0;

@@ -523,7 +523,10 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args =
+        host::option_values(std::vector<std::string>(argv + 1, argv + argc),
+                            {"--strictness", "--seed", "--frames", "--repeat", "--budget-ms",
+                             "--json", "--out", "--x87"});
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf("%s\n%s", kUsage, kHelpHead);
         // One check a line, its help wrapped under itself within 80 columns.

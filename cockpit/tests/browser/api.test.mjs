@@ -63,11 +63,40 @@ test('key events: sent ones are listed oldest first, with their values', async (
   await api.postJson('api/events', { id: brake.id, value: 0 });
   await api.postJson('api/events', { id: brake.id, value: -5 });
   const events = await api.getJson('api/events');
-  assert.deepEqual(events.slice(-2), [{ id: brake.id, value: 0 }, { id: brake.id, value: -5 }]);
+  assert.deepEqual(events.slice(-2).map(({ id, value }) => ({ id, value })),
+    [{ id: brake.id, value: 0 }, { id: brake.id, value: -5 }]);
+  // Each numbered in the order sent, with its frame; after= gives the later ones.
+  const [a, b] = events.slice(-2);
+  assert.equal(b.seq, a.seq + 1);
+  assert.ok(Number.isInteger(a.frame) && b.frame >= a.frame);
+  assert.deepEqual((await api.getJson(`api/events?after=${a.seq}`)).map((e) => e.seq), [b.seq]);
+  assert.equal((await api.get('api/events?after=-1')).status, 400);
   // The model consumes them at its next step: toggled twice, unchanged.
   const before = (await api.getJson('api/tokens?ids=323'))['323'];
   await api.postJson('api/control', { step: 1 });
   assert.equal((await api.getJson('api/tokens?ids=323'))['323'], before);
+});
+
+test('a pointer per page: a held gauge is refused to another, unless its page went silent', async () => {
+  const press = (pointer) => api.post('api/mouse', { gauge: 'KSV80_Gear', action: 'press', x: 5, y: 5, pointer });
+  const brake = (pointer) => api.post('api/mouse', { gauge: 'KSV80_PBrake', action: 'press', x: 50, y: 20, pointer });
+  assert.equal((await brake('gone')).status, 200);
+  assert.equal((await brake('other')).status, 409, 'held by the page that pressed it');
+  assert.equal((await press('other')).status, 200, 'another gauge is free');
+  const bad = await api.post('api/mouse', { gauge: 'KSV80_PBrake', action: 'press', x: 1, y: 1, pointer: 'no spaces' });
+  assert.equal(bad.status, 400);
+  // The holding page says it still holds: kept.
+  await new Promise((r) => setTimeout(r, 3000));
+  assert.equal((await api.post('api/mouse', { gauge: 'KSV80_PBrake', action: 'hold', pointer: 'gone' })).status, 200);
+  await new Promise((r) => setTimeout(r, 3000));
+  assert.equal((await brake('other')).status, 409, 'heard of 3 s ago');
+  // Silent for more than 5 s: let go for the other's press.
+  await new Promise((r) => setTimeout(r, 2300));
+  assert.equal((await brake('other')).status, 200);
+  for (const pointer of ['other', 'gone'])
+    await api.postJson('api/mouse', { gauge: 'KSV80_PBrake', action: 'release', pointer });
+  const recording = (await api.get('api/recording')).text;
+  assert.match(recording, /gauge KSV80_PBrake\npress 50 20\n(frame \d+\n)?gauge KSV80_Gear\npress 5 5\n/);
 });
 
 test('the page and its files are served, and only from their folder', async () => {
@@ -80,6 +109,7 @@ test('the page and its files are served, and only from their folder', async () =
 });
 
 test('the frame poll answers what changed, and waits when nothing did', async () => {
+  await until(async () => (await api.getJson('api/stats')).frames > 0, 'a first frame');
   const all = await api.getJson('api/frame?after=0');
   assert.ok(all.seq > 0);
   assert.ok(Object.keys(all.gauges).includes('KSV80_Engine'), 'every drawn gauge is named');
@@ -229,6 +259,22 @@ test('the sound the overhead plays is served from its own resources', async () =
   await until(() => server.alive(), 'server alive');
 });
 
+test('the command answers --help and --version, and takes --option=value', async () => {
+  const help = spawnSync(process.env.KSV80_COCKPIT, ['--help'], { encoding: 'utf8', timeout: 30000 });
+  assert.equal(help.status, 0, help.stderr);
+  assert.match(help.stdout, /^usage: ksv80-cockpit /);
+  assert.match(help.stdout, /--option=value/);
+  const version = spawnSync(process.env.KSV80_COCKPIT, ['--version'], { encoding: 'utf8', timeout: 30000 });
+  assert.equal(version.status, 0, version.stderr);
+  assert.match(version.stdout, /^ksv80-cockpit \d+\.\d+\.\d+\n$/);
+  const other = await startServer(['--state=cruise']);
+  try {
+    assert.equal((await client(other).getJson('api/layout')).state, 'cruise');
+  } finally {
+    await other.stop();
+  }
+});
+
 test('a wrong command line or layout stops the server with exit status 2 and a reason', () => {
   const dir = mkdtempSync(join(tmpdir(), 'ksv80-cockpit-'));
   const broken = join(dir, 'broken.cfg');
@@ -239,6 +285,12 @@ test('a wrong command line or layout stops the server with exit status 2 and a r
     [['--frobnicate'], /unknown argument --frobnicate/],
     [['--panel', broken], new RegExp(`${broken.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}:5: `)],
     [['--panel', join(dir, 'missing.cfg')], /missing\.cfg/],
+    [['--modules', join(dir, 'nowhere')], /--modules .*nowhere: No such file/],
+    [[`--modules=${broken}`], /--modules .*broken\.cfg: is a file, not a folder/],
+    [['--web', join(dir, 'nowhere')], /--web .*nowhere: No such file/],
+    [[`--web=${dir}`], /--web .*: no index\.html in it/],
+    [['--state=orbit'], /--state orbit: none of cold, cruise, none/],
+    [['--new-token=yes'], /unknown argument --new-token=yes/],
   ];
   try {
     for (const [args, reason] of cases) {

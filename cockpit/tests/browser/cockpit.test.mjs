@@ -250,7 +250,7 @@ test('the token inspector finds, watches and sets a token, and lists key events'
   await row.locator('input').fill(String(want));
   await row.locator('input').press('Enter');
   await until(async () => (await row.locator('.value').textContent()) === String(want), 'value set');
-  await until(async () => (await page.locator('#events li').count()) > 0, 'events listed');
+  await until(async () => (await page.locator('#events tbody tr').count()) > 0, 'events listed');
   await page.click('#inspector-toggle');
 });
 

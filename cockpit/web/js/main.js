@@ -1,10 +1,15 @@
 // The live cockpit: the layout's windows with their gauges, kept current by
-// one long poll per frame that names what changed.
+// one long poll per frame that names what changed. /?window=NN shows one
+// window alone and /?gauge=NAME one gauge, each filling the viewport (for a
+// second monitor or a tablet).
 import { getJson, postJson } from './api.js';
 import { Panel } from './panel.js';
+import { loadSettings, saveSettings } from './settings.js';
 import { Mouse } from './mouse.js';
 import { Sounds } from './sounds.js';
 import { Inspector } from './token_watch.js';
+import { Keys } from './keys.js';
+import { Gamepads } from './gamepad.js';
 
 // The panel light glow is the one gauge that gives light: at night it is
 // laid over the dimmed panel as light, not dimmed with it.
@@ -37,45 +42,133 @@ function markStopped(panel, stopped) {
   }
 }
 
+// Which page this is: the cockpit, one window or one gauge.
+function pageView() {
+  const q = new URLSearchParams(window.location.search);
+  if (q.has('window')) return { window: q.get('window').padStart(2, '0') };
+  if (q.has('gauge')) return { gauge: q.get('gauge') };
+  return {};
+}
+
+// Links to every window's and gauge's page, for a page that names none of them.
+function pageLinks(layout) {
+  const links = [...layout.windows.map((w) => [`?window=${w.id}`, `${w.title} (window ${w.id})`]),
+    ...layout.gauges.map((g) => [`?gauge=${encodeURIComponent(g.name)}`, g.name])];
+  return links.map(([href, text]) => {
+    const a = document.createElement('a');
+    a.href = href;
+    a.textContent = text;
+    return a;
+  });
+}
+
 async function main() {
   dropTokenFromAddress();
+  const view = pageView();
+  const alone = view.window !== undefined || view.gauge !== undefined;
   const [layout, names] = await Promise.all([getJson('api/layout'), getJson('api/names')]);
-  const panel = new Panel($('#desk'), layout);
+  const settings = loadSettings();
+  const save = () => saveSettings(settings);
+  document.body.classList.toggle('alone', alone);
+
+  const known = view.window !== undefined ? layout.windows.some((w) => w.id === view.window)
+    : view.gauge !== undefined ? layout.gauges.some((g) => g.name === view.gauge) : true;
+  if (!known) {
+    const notice = $('#notice');
+    notice.hidden = false;
+    notice.replaceChildren(`This cockpit has no ${view.window !== undefined ? `window ${view.window}` :
+      `gauge ${view.gauge}`}. Its pages: `, ...pageLinks(layout));
+    throw new Error(`no ${view.window !== undefined ? 'window' : 'gauge'} ${view.window ?? view.gauge}`);
+  }
+
+  const toggleWindow = (id, shown = !panel.visible(id)) =>
+    postJson('api/windows', { [id]: shown })
+      .then((visibility) => { panel.setWindows(visibility); rescale(); showNotice(); })
+      .catch(showError);
+  const panel = new Panel($('#desk'), layout,
+    { view, settings, save, onClose: (id) => toggleWindow(id, false) });
   const sounds = new Sounds();
   new Mouse(panel, $('#tooltip'), showError);
-  const inspector = new Inspector($('#inspector'), names, showError);
-  const token = (name) => names.tokens.find((t) => t.name === name)?.id;
+  const inspector = new Inspector($('#inspector'), names, showError, settings, save);
   const event = (name) => names.events.find((e) => e.name === name)?.id;
+  const keysHelp = $('#keys-help');
+  new Keys(names, showError, keysHelp);
+  $('#keys-button').addEventListener('click', () => { keysHelp.hidden = !keysHelp.hidden; });
+  const padDialog = $('#gamepad-dialog');
+  const gamepads = new Gamepads(names, settings, save, showError, padDialog);
+  $('#gamepad-button').addEventListener('click', () => {
+    gamepads.fillDialog();
+    padDialog.hidden = !padDialog.hidden;
+  });
+  padDialog.querySelector('.close').addEventListener('click', () => { padDialog.hidden = true; });
 
-  const page = { panel, played: sounds.played, frame: 0, paused: layout.paused };
+  const page = { panel, played: sounds.played, frame: 0, paused: layout.paused,
+    instance: layout.instance, night: false, settings, gamepads };
   window.ksv80 = page;
 
   for (const { canvas, info } of panel.gauges.values())
     canvas.classList.toggle('lit', LIGHT_GAUGES.has(info.gauge));
   document.addEventListener('pointerdown', () => sounds.unlock(), { capture: true });
 
-  // ---- Scale.
+  // ---- Scale: Fit (up or down) or a fixed one, kept; a window alone fills the page.
   const scale = $('#scale');
+  if ([...scale.options].some((o) => o.value === settings.scale)) scale.value = settings.scale;
   const rescale = () => panel.applyScale(scale.value);
-  scale.addEventListener('change', rescale);
+  scale.addEventListener('change', () => {
+    // A scale chosen for all windows replaces the sizes the pilot gave some.
+    for (const w of Object.values(settings.windows)) delete w.scale;
+    settings.scale = scale.value;
+    save();
+    rescale();
+  });
+  $('#arrange').addEventListener('click', () => {
+    settings.windows = {};
+    save();
+    rescale();
+  });
   window.addEventListener('resize', rescale);
   rescale();
 
+  // ---- Full screen.
+  const full = $('#fullscreen');
+  full.hidden = !document.fullscreenEnabled;
+  full.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen().catch(showError);
+    else document.documentElement.requestFullscreen().catch(showError);
+  });
+  document.addEventListener('fullscreenchange', () =>
+    full.setAttribute('aria-pressed', String(Boolean(document.fullscreenElement))));
+
   // ---- Windows: a button each, and Shift+1, Shift+2, ... as in the simulator.
-  const toggleWindow = (w) =>
-    postJson('api/windows', { [w.id]: !panel.visible(w.id) })
-      .then((visibility) => { panel.setWindows(visibility); rescale(); })
-      .catch(showError);
+  // A window's or gauge's page whose window is hidden in the cockpit says so.
+  const showNotice = () => {
+    const notice = $('#notice');
+    const hidden = alone && [...panel.windows.values()].every((el) => el.hidden);
+    notice.hidden = !hidden;
+    if (!hidden) return;
+    const w = layout.windows.find((v) => panel.windows.has(v.id));
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = `Show ${w.title}`;
+    b.addEventListener('click', () => toggleWindow(w.id, true));
+    notice.replaceChildren(`${w.title} is hidden in the cockpit (Shift+${w.index + 1}). `, b);
+  };
   for (const w of layout.windows) {
     const b = document.createElement('button');
     b.type = 'button';
     b.textContent = w.title;
     b.title = `Shift+${w.index + 1}`;
     b.dataset.windowButton = w.id;
-    b.addEventListener('click', () => toggleWindow(w));
+    b.addEventListener('click', () => toggleWindow(w.id));
     $('#window-buttons').append(b);
   }
+  const pages = $('#pages');
+  for (const a of pageLinks(layout)) {
+    a.target = '_blank';
+    pages.append(a);
+  }
   panel.setWindows(Object.fromEntries(layout.windows.map((w) => [w.id, w.visible])));
+  showNotice();
   document.addEventListener('keydown', (e) => {
     if (!e.shiftKey || e.ctrlKey || e.altKey || e.metaKey) return;
     if (e.target.closest && e.target.closest('input, select, textarea')) return;
@@ -83,20 +176,32 @@ async function main() {
     const w = m && layout.windows[Number(m[1]) - 1];
     if (!w) return;
     e.preventDefault();
-    toggleWindow(w);
+    toggleWindow(w.id);
   });
 
-  // ---- Night: the panel dimmed and its lights on.
-  const lighting = token('panel_lighting');
+  // ---- Night: the panel dimmed and its lights on. The view follows the
+  // cockpit's panel lighting, as the server tells every page; the box asks
+  // for the lighting to change.
   const lightingToggle = event('panel_lighting_toggle');
-  $('#night').addEventListener('change', async (e) => {
-    const night = e.target.checked;
-    document.body.classList.toggle('night', night);
-    if (lighting === undefined || lightingToggle === undefined) return;
+  const night = $('#night');
+  let nightWish = null;  // { on, until }: asked for, not yet seen
+  const showNight = (on) => {
+    page.night = on;
+    if (nightWish && (nightWish.on === on || performance.now() > nightWish.until)) nightWish = null;
+    const shown = nightWish ? nightWish.on : on;
+    document.body.classList.toggle('night', shown);
+    night.checked = shown;
+  };
+  night.addEventListener('change', async () => {
+    const on = night.checked;
+    if (on === page.night || lightingToggle === undefined) return;
+    nightWish = { on, until: performance.now() + 2000 };
+    document.body.classList.toggle('night', on);
     try {
-      const on = (await getJson(`api/tokens?ids=${lighting}`))[lighting] !== 0;
-      if (on !== night) await postJson('api/events', { id: lightingToggle, value: 0 });
+      await postJson('api/events', { id: lightingToggle, value: 0 });
     } catch (err) {
+      nightWish = null;
+      showNight(page.night);
       showError(err);
     }
   });
@@ -121,22 +226,36 @@ async function main() {
 
   // ---- The token inspector.
   const inspectorButton = $('#inspector-toggle');
-  inspectorButton.addEventListener('click', () => {
-    const on = inspector.root.hidden;
+  const openInspector = (on) => {
     inspector.open(on);
     inspectorButton.setAttribute('aria-expanded', String(on));
+    settings.inspector = on;
+    save();
     rescale();
-  });
+  };
+  inspectorButton.addEventListener('click', () => openInspector(inspector.root.hidden));
+  if (settings.inspector && !alone) openInspector(true);
 
   // ---- One long poll per frame: what changed since the frame the page has.
+  // A server of another run (it was restarted) answers with its own
+  // instance: the page then starts afresh, layout and every picture.
   let after = 0;
   for (;;) {
     try {
-      const f = await getJson(`api/frame?after=${after}`);
+      const f = await getJson(`api/frame?after=${after}&instance=${layout.instance}`);
+      if (f.instance !== layout.instance) {
+        status.textContent = 'the server was restarted: loading its cockpit';
+        window.location.reload();
+        return;
+      }
       after = f.seq;
       const before = JSON.stringify([...panel.windows.values()].map((w) => w.hidden));
       panel.setWindows(f.windows);
-      if (JSON.stringify([...panel.windows.values()].map((w) => w.hidden)) !== before) rescale();
+      if (JSON.stringify([...panel.windows.values()].map((w) => w.hidden)) !== before) {
+        rescale();
+        showNotice();
+      }
+      showNight(Boolean(f.night));
       for (const s of f.sounds) sounds.play(s);
       await Promise.all(Object.entries(f.gauges).map(([name, v]) => panel.update(name, v)));
       markStopped(panel, f.stopped || {});

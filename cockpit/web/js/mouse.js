@@ -23,15 +23,32 @@ export function gaugePoint(canvas, event) {
   };
 }
 
+// This page's pointer in the server's mouse engine: its presses, holds and
+// drags are its own, whatever other pages do.
+function pointerName() {
+  const bytes = crypto.getRandomValues(new Uint8Array(12));
+  return Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
 export class Mouse {
   constructor(panel, tooltip, onError) {
     this.tooltip = tooltip;
     this.onError = onError;
+    this.pointer = pointerName();
     this.queue = Promise.resolve();  // mouse actions, in order
     this.pendingMove = null;         // the latest move not sent yet
     this.pressed = null;
+    this.holding = 0;
     this.hover = { busy: false, next: null, text: '', timer: 0, at: null, last: 0 };
     for (const { canvas } of panel.gauges.values()) this.attach(canvas);
+    // A page closed or left during a hold lets go of what it held.
+    window.addEventListener('pagehide', () => {
+      if (!this.pressed) return;
+      fetch('api/mouse', {
+        method: 'POST', keepalive: true, headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ gauge: this.pressed, action: 'release', pointer: this.pointer }),
+      }).catch(() => {});
+    });
   }
 
   attach(canvas) {
@@ -43,6 +60,12 @@ export class Mouse {
       this.hideTooltip();
       this.pressed = name;
       this.send({ gauge: name, action: 'press', ...gaugePoint(canvas, e) });
+      // While held, the server hears from this page every second: a hold
+      // whose page has gone silent may be taken by another page.
+      clearInterval(this.holding);
+      this.holding = setInterval(() => {
+        if (this.pressed === name) this.send({ gauge: name, action: 'hold' });
+      }, 1000);
     });
     canvas.addEventListener('pointermove', (e) => {
       const point = gaugePoint(canvas, e);
@@ -52,17 +75,27 @@ export class Mouse {
     const release = (e) => {
       if (this.pressed !== name) return;
       this.pressed = null;
+      clearInterval(this.holding);
       if (canvas.hasPointerCapture(e.pointerId)) canvas.releasePointerCapture(e.pointerId);
       this.send({ gauge: name, action: 'release', ...gaugePoint(canvas, e) });
     };
     canvas.addEventListener('pointerup', release);
     canvas.addEventListener('pointercancel', release);
     canvas.addEventListener('pointerleave', () => { if (!this.pressed) this.hideTooltip(); });
+    // The wheel over an arrow area (a lever's half, a trim's or a knob's
+    // arrow) works it a notch at a time; elsewhere the page scrolls as ever.
+    canvas.addEventListener('wheel', (e) => {
+      if (!canvas.style.cursor.includes('.svg') || e.deltaY === 0) return;
+      e.preventDefault();
+      const notches = Math.max(-10, Math.min(10, -Math.sign(e.deltaY) *
+        Math.max(1, Math.round(Math.abs(e.deltaMode === 0 ? e.deltaY / 100 : e.deltaY)))));
+      this.send({ gauge: name, action: 'wheel', notches, ...gaugePoint(canvas, e) });
+    }, { passive: false });
   }
 
   send(action) {
     this.queue = this.queue
-      .then(() => postJson('api/mouse', action))
+      .then(() => postJson('api/mouse', { ...action, pointer: this.pointer }))
       .catch((err) => this.onError(err));
     return this.queue;
   }
@@ -76,7 +109,7 @@ export class Mouse {
       .then(() => {
         const action = this.pendingMove;
         this.pendingMove = null;
-        return postJson('api/mouse', action);
+        return postJson('api/mouse', { ...action, pointer: this.pointer });
       })
       .catch((err) => this.onError(err));
   }
