@@ -761,7 +761,7 @@ void Runner::window(Args& a) {
 }
 
 void Runner::event(Args& a) {
-    uint32_t id = a.token("the key event");
+    uint32_t id = static_cast<uint32_t>(a.integer("the key event", 1, UINT32_MAX));
     int32_t value = 0;
     if (!a.empty())
         value = static_cast<int32_t>(a.integer("the event's value", INT32_MIN, UINT32_MAX));
