@@ -22,8 +22,15 @@ HostedPanel::HostedPanel(std::string layout_file, std::vector<std::string> folde
 
 void HostedPanel::open(model::State state) {
     pressed_ = -1;
+    if (panel_) {
+        // The numbers go on beyond the old gauges' (past them, so that a
+        // reader sees a jump and takes every pixel as changed).
+        for (std::size_t i = 0; i < versions_before_.size(); ++i)
+            versions_before_[i] += gauge(static_cast<int>(i)).pixels_version() + 1;
+    }
     panel_.reset();
     panel_ = host::open_panel(host_, layout_file_, folders_, state);
+    versions_before_.resize(panel_->gauges().size(), 0);
     windows_.clear();
     for (const cockpit::Window& w : panel_->layout().windows) {
         auto [width, height] = panel_->window_size(w.number);
@@ -57,6 +64,12 @@ const host::Image& HostedPanel::framebuffer(int index) const {
     const host::Gauge& g = gauge(index);
     return g.drawn() ? g.framebuffer() : no_picture_;
 }
+
+uint64_t HostedPanel::pixels_version(int index) const {
+    return versions_before_[static_cast<std::size_t>(index)] + gauge(index).pixels_version();
+}
+
+host::Box HostedPanel::dirty_box(int index) const { return gauge(index).dirty_box(); }
 
 bool HostedPanel::clickable(int index) const { return panel_->shown(gauge(index)); }
 

@@ -27,6 +27,7 @@ export async function startServer(extraArgs = []) {
   if (!/^http:\/\/127\.0\.0\.1:\d+\/$/.test(url)) throw new Error(`first line is not the address: ${url}`);
   return {
     url,
+    pid: child.pid,
     stderr: () => stderr,
     alive: () => child.exitCode === null && child.signalCode === null,
     async stop() {
