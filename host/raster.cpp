@@ -28,92 +28,95 @@ constexpr AlphaTable kAlpha;
 
 inline Premultiplied premultiply(uint32_t p) {
     double a = kAlpha.of[p >> 24];
-    return {(p & 0xFF) * a, (p >> 8 & 0xFF) * a, (p >> 16 & 0xFF) * a, a};
+    return {static_cast<float>((p & 0xFF) * a), static_cast<float>((p >> 8 & 0xFF) * a),
+            static_cast<float>((p >> 16 & 0xFF) * a), static_cast<float>(a)};
 }
-
-// Rounds half away from zero, for 0 <= v < 2^31: v minus its integer part is
-// exact there, so this is std::lround without the library call.
-inline int round_non_negative(double v) {
-    int i = static_cast<int>(v);
-    return i + (v - i >= 0.5 ? 1 : 0);
-}
-
-inline int channel(double v) { return round_non_negative(std::clamp(v, 0.0, 255.0)); }
 
 #if defined(__SSE2__)
-// Two channels at a time, each lane exactly as channel() computes it.
-[[gnu::always_inline]] inline __m128i channels(__m128d v) {
-    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255.0));
-    __m128i i = _mm_cvttpd_epi32(v);  // in the two low lanes
-    __m128d up = _mm_cmpge_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(i)), _mm_set1_pd(0.5));
-    // Each lane's mask as a 32-bit -1 (up) or 0, subtracted: one up.
-    return _mm_sub_epi32(i, _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 3, 2, 0)));
+// A colour's four channels, red in the lowest lane.
+using Lanes = __m128;
+inline Lanes lanes_of(const Premultiplied& c) { return _mm_loadu_ps(&c.r); }
+inline float alpha_of(Lanes v) {
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
 }
-
-// The red, green and blue of (r, g) and (b, anything) with alpha A.
-[[gnu::always_inline]] inline uint32_t pack(__m128i rg, __m128i b, int a) {
-    return rgba(_mm_cvtsi128_si32(rg), _mm_cvtsi128_si32(_mm_srli_si128(rg, 4)),
-                _mm_cvtsi128_si32(b), a);
+inline Lanes broadcast(float v) { return _mm_set1_ps(v); }
+inline Lanes add(Lanes a, Lanes b) { return _mm_add_ps(a, b); }
+inline Lanes multiply(Lanes a, Lanes b) { return _mm_mul_ps(a, b); }
+inline Lanes divide(Lanes a, Lanes b) { return _mm_div_ps(a, b); }
+// A straight pixel's channels, alpha 0 to 1.
+inline Lanes straight_lanes(uint32_t d) {
+    __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(d));
+    __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    Lanes v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
+    return _mm_mul_ps(v, _mm_setr_ps(1.0f, 1.0f, 1.0f, 1.0f / 255.0f));
 }
-
-// Lays the premultiplied colour s over the pixel d (straight alpha): what
-// the plain composite below computes, two channels to a register.
-[[gnu::always_inline]] inline void composite(uint32_t& d, const Premultiplied& s) {
-    if (s.a <= 0) return;
-    __m128d rg = _mm_loadu_pd(&s.r), ba = _mm_loadu_pd(&s.b);
-    if (s.a == 1.0) {  // opaque: nothing of what is below shows
-        d = pack(channels(rg), channels(ba), 255);
-        return;
-    }
-    double k = 1.0 - s.a;
-    uint32_t da = d >> 24;
-    if (da == 0) {  // over nothing
-        __m128d a = _mm_set1_pd(s.a);
-        d = pack(channels(_mm_div_pd(rg, a)), channels(_mm_div_pd(ba, a)),
-                 round_non_negative(s.a * 255.0));
-        return;
-    }
-    double under_a = kAlpha.of[da];
-    __m128d under_rg = _mm_mul_pd(_mm_set_pd(d >> 8 & 0xFF, d & 0xFF), _mm_set1_pd(under_a));
-    __m128d under_ba = _mm_set_pd(under_a, (d >> 16 & 0xFF) * under_a);
-    __m128d kk = _mm_set1_pd(k);
-    double a = s.a + under_a * k;
-    rg = _mm_add_pd(rg, _mm_mul_pd(under_rg, kk));
-    ba = _mm_add_pd(ba, _mm_mul_pd(under_ba, kk));
-    if (a != 1.0) {  // dividing by one changes nothing
-        __m128d aa = _mm_set1_pd(a);
-        rg = _mm_div_pd(rg, aa);
-        ba = _mm_div_pd(ba, aa);
-    }
-    d = pack(channels(rg), channels(ba), round_non_negative(a * 255.0));
+// Red, green and blue (0 to 255) and alpha (0 to 1) as a pixel: each
+// clamped and rounded half up (truncation, whatever the rounding mode).
+inline uint32_t pixel_of(Lanes v) {
+    v = _mm_mul_ps(v, _mm_setr_ps(1.0f, 1.0f, 1.0f, 255.0f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    __m128i i = _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+    i = _mm_packs_epi32(i, i);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+}
+// The colour with its alpha lane replaced by A.
+inline Lanes with_alpha(Lanes v, float a) {
+    const __m128 colour = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    return _mm_or_ps(_mm_and_ps(v, colour), _mm_andnot_ps(colour, _mm_set1_ps(a)));
 }
 #else
-// Lays the premultiplied colour s over the pixel d (straight alpha).
-[[gnu::always_inline]] inline void composite(uint32_t& d, const Premultiplied& s) {
-    if (s.a <= 0) return;
-    if (s.a == 1.0) {  // opaque: nothing of what is below shows
-        d = rgba(channel(s.r), channel(s.g), channel(s.b), 255);
-        return;
-    }
-    double k = 1.0 - s.a;
-    uint32_t da = d >> 24;
-    if (da == 0) {  // over nothing
-        double a = s.a;
-        d = rgba(channel(s.r / a), channel(s.g / a), channel(s.b / a),
-                 round_non_negative(a * 255.0));
-        return;
-    }
-    Premultiplied under = premultiply(d);
-    double a = s.a + under.a * k;
-    double r = s.r + under.r * k, g = s.g + under.g * k, b = s.b + under.b * k;
-    if (a != 1.0) {  // dividing by one changes nothing
-        r /= a;
-        g /= a;
-        b /= a;
-    }
-    d = rgba(channel(r), channel(g), channel(b), round_non_negative(a * 255.0));
+// The same four lanes, one channel at a time.
+struct Lanes {
+    float v[4];
+};
+inline Lanes lanes_of(const Premultiplied& c) { return {{c.r, c.g, c.b, c.a}}; }
+inline float alpha_of(Lanes v) { return v.v[3]; }
+inline Lanes broadcast(float v) { return {{v, v, v, v}}; }
+inline Lanes add(Lanes a, Lanes b) {
+    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}};
 }
+inline Lanes multiply(Lanes a, Lanes b) {
+    return {{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}};
+}
+inline Lanes divide(Lanes a, Lanes b) {
+    return {{a.v[0] / b.v[0], a.v[1] / b.v[1], a.v[2] / b.v[2], a.v[3] / b.v[3]}};
+}
+inline Lanes straight_lanes(uint32_t d) {
+    return {{static_cast<float>(d & 0xFF), static_cast<float>(d >> 8 & 0xFF),
+             static_cast<float>(d >> 16 & 0xFF), static_cast<float>(d >> 24) * (1.0f / 255.0f)}};
+}
+inline uint32_t pixel_of(Lanes v) {
+    v.v[3] *= 255.0f;
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k)
+        out |= static_cast<uint32_t>(std::clamp(v.v[k], 0.0f, 255.0f) + 0.5f) << (8 * k);
+    return out;
+}
+inline Lanes with_alpha(Lanes v, float a) { return {{v.v[0], v.v[1], v.v[2], a}}; }
 #endif
+
+// Lays the premultiplied colour s over the pixel d (straight alpha).
+[[gnu::always_inline]] inline void composite(uint32_t& d, Lanes s) {
+    const float sa = alpha_of(s);
+    if (sa <= 0) return;
+    uint32_t da = d >> 24;
+    if (sa == 1.0f || da == 0) {  // nothing of what is below shows, or nothing is below
+        d = pixel_of(sa == 1.0f ? s : with_alpha(divide(s, broadcast(sa)), sa));
+        return;
+    }
+    Lanes under = straight_lanes(d);
+    const float k = 1.0f - sa;
+    if (da == 255) {  // over an opaque pixel: opaque, nothing to divide
+        d = pixel_of(with_alpha(add(s, multiply(under, broadcast(k))), 1.0f));
+        return;
+    }
+    const float under_a = alpha_of(under);
+    Lanes out =
+        add(s, multiply(multiply(with_alpha(under, 1.0f), broadcast(under_a)), broadcast(k)));
+    const float a = alpha_of(out);
+    d = pixel_of(with_alpha(divide(out, broadcast(a)), a));
+}
+inline void composite(uint32_t& d, const Premultiplied& s) { composite(d, lanes_of(s)); }
 
 inline int floor_int(double v) {
     int i = static_cast<int>(v);
@@ -153,34 +156,18 @@ const TurnablePicture& turnable(const Picture& p) {
 // The picture's colour at a point within its reach (x and y strictly between
 // -0.5 and the size + 0.5), bilinearly, transparent outside the picture: the
 // four nearest pixels weighted, in a fixed order.
-[[gnu::always_inline]] inline Premultiplied sample(const TurnablePicture& pm, double x, double y) {
+[[gnu::always_inline]] inline Lanes sample(const TurnablePicture& pm, double x, double y) {
     double fx = x - 0.5, fy = y - 0.5;
     int x0 = floor_int(fx), y0 = floor_int(fy);  // -1 to the size - 1
     size_t at = static_cast<size_t>(y0 + 1) * pm.stride + x0 + 1;
-    Premultiplied out;
-    if (!pm.shows[at]) return out;  // all four see-through
-    double tx = fx - x0, ty = fy - y0;
-    const Premultiplied* corner[4] = {&pm.pixels[at], &pm.pixels[at + 1],
-                                      &pm.pixels[at + pm.stride], &pm.pixels[at + pm.stride + 1]};
-    double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
-#if defined(__SSE2__)
-    __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
-    for (int n = 0; n < 4; ++n) {
-        __m128d weight = _mm_set1_pd(w[n]);
-        rg = _mm_add_pd(rg, _mm_mul_pd(_mm_loadu_pd(&corner[n]->r), weight));
-        ba = _mm_add_pd(ba, _mm_mul_pd(_mm_loadu_pd(&corner[n]->b), weight));
-    }
-    _mm_storeu_pd(&out.r, rg);
-    _mm_storeu_pd(&out.b, ba);
-#else
-    for (int n = 0; n < 4; ++n) {
-        out.r += corner[n]->r * w[n];
-        out.g += corner[n]->g * w[n];
-        out.b += corner[n]->b * w[n];
-        out.a += corner[n]->a * w[n];
-    }
-#endif
-    return out;
+    if (!pm.shows[at]) return broadcast(0.0f);  // all four see-through
+    float tx = static_cast<float>(fx - x0), ty = static_cast<float>(fy - y0);
+    const Premultiplied* p = &pm.pixels[at];
+    const Premultiplied* q = p + pm.stride;
+    Lanes out = multiply(lanes_of(p[0]), broadcast((1 - tx) * (1 - ty)));
+    out = add(out, multiply(lanes_of(p[1]), broadcast(tx * (1 - ty))));
+    out = add(out, multiply(lanes_of(q[0]), broadcast((1 - tx) * ty)));
+    return add(out, multiply(lanes_of(q[1]), broadcast(tx * ty)));
 }
 
 // The x range [from, to] of a row where base + x * step may lie strictly

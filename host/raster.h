@@ -46,9 +46,10 @@ Box intersection(const Box& a, const Box& b);
 Box union_of(const Box& a, const Box& b);
 inline bool overlap(const Box& a, const Box& b) { return !intersection(a, b).empty(); }
 
-// A colour with its channels multiplied by its alpha, alpha 0 to 1.
-struct PremultipliedColour {
-    double r = 0, g = 0, b = 0, a = 0;
+// A colour with its channels (0 to 255) multiplied by its alpha (0 to 1),
+// in single precision: four to a vector register.
+struct alignas(16) PremultipliedColour {
+    float r = 0, g = 0, b = 0, a = 0;
 };
 
 // A picture made ready to be drawn turned, once, from the picture as it is
