@@ -15,7 +15,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-using Premultiplied = PremultipliedColour;
+// A colour with its channels (0 to 255) multiplied by its alpha (0 to 1).
+struct alignas(16) Premultiplied {
+    float r = 0, g = 0, b = 0, a = 0;
+};
 
 // alpha / 255 for every alpha byte.
 struct AlphaTable {
@@ -31,6 +34,16 @@ inline Premultiplied premultiply(uint32_t p) {
     return {static_cast<float>((p & 0xFF) * a), static_cast<float>((p >> 8 & 0xFF) * a),
             static_cast<float>((p >> 16 & 0xFF) * a), static_cast<float>(a)};
 }
+
+// A turned picture's texel: each channel times alpha, in 128ths of a level,
+// rounded.
+inline PremultipliedColour texel_of(uint32_t p) {
+    const uint32_t a = p >> 24;
+    auto times_alpha = [&](uint32_t c) { return static_cast<int16_t>((c * a * 128 + 127) / 255); };
+    return {times_alpha(p & 0xFF), times_alpha(p >> 8 & 0xFF), times_alpha(p >> 16 & 0xFF),
+            static_cast<int16_t>(a * 128)};
+}
+constexpr int kOpaqueTexel = 255 * 128;
 
 #if defined(__SSE2__)
 // A colour's four channels, red in the lowest lane.
@@ -153,39 +166,116 @@ const TurnablePicture& turnable(const Picture& p) {
     return slot->turnable;
 }
 
-// The picture's colour at a point within its reach (x and y strictly between
-// -0.5 and the size + 0.5), bilinearly, transparent outside the picture: the
-// four nearest pixels weighted, in a fixed order.
-[[gnu::always_inline]] inline Lanes sample(const TurnablePicture& pm, double x, double y) {
-    double fx = x - 0.5, fy = y - 0.5;
-    int x0 = floor_int(fx), y0 = floor_int(fy);  // -1 to the size - 1
-    size_t at = static_cast<size_t>(y0 + 1) * pm.stride + x0 + 1;
-    if (!pm.shows[at]) return broadcast(0.0f);  // all four see-through
-    float tx = static_cast<float>(fx - x0), ty = static_cast<float>(fy - y0);
-    const Premultiplied* p = &pm.pixels[at];
-    const Premultiplied* q = p + pm.stride;
-    Lanes out = multiply(lanes_of(p[0]), broadcast((1 - tx) * (1 - ty)));
-    out = add(out, multiply(lanes_of(p[1]), broadcast(tx * (1 - ty))));
-    out = add(out, multiply(lanes_of(q[0]), broadcast((1 - tx) * ty)));
-    return add(out, multiply(lanes_of(q[1]), broadcast(tx * ty)));
-}
+// Bilinear weights are in 16384ths (14 bits), and source points are kept
+// in 32.32 fixed point along a row.
+constexpr int kWeightBits = 14;
+constexpr int kWeightOne = 1 << kWeightBits;
+constexpr int kFractionBits = 32;
 
-// The x range [from, to] of a row where base + x * step may lie strictly
-// between lo and hi, widened by a pixel either side for rounding (which
-// covers multiplying by INVERSE, 1 / step, for dividing by step).
-void narrow(double base, double step, double inverse, double lo, double hi, int& from, int& to) {
-    if (std::fabs(step) < 1e-12) {
-        if (!(base > lo - 1e-6 && base < hi + 1e-6)) to = from - 1;
+// The four texels from P (P[0], P[1] and the two below them) weighted by WX
+// and WY (in 16384ths towards P[1] and the row below): the channels in
+// 128ths of a level, red first.
+#if defined(__SSE2__)
+using Sample = __m128i;
+[[gnu::always_inline]] inline Sample sample(const PremultipliedColour* p, int stride, int wx,
+                                            int wy) {
+    const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride));
+    const __m128i half = _mm_set1_epi32(kWeightOne / 2);
+    // Down each of the two columns, channel by channel: pairs (top, below).
+    const __m128i down =
+        _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(wy) << 16 | (kWeightOne - wy)));
+    __m128i left = _mm_madd_epi16(_mm_unpacklo_epi16(top, below), down);
+    __m128i right = _mm_madd_epi16(_mm_unpackhi_epi16(top, below), down);
+    left = _mm_srai_epi32(_mm_add_epi32(left, half), kWeightBits);
+    right = _mm_srai_epi32(_mm_add_epi32(right, half), kWeightBits);
+    // Then across: pairs (left, right).
+    const __m128i columns = _mm_packs_epi32(left, right);
+    const __m128i across =
+        _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(wx) << 16 | (kWeightOne - wx)));
+    __m128i out = _mm_madd_epi16(_mm_unpacklo_epi16(columns, _mm_srli_si128(columns, 8)), across);
+    return _mm_srai_epi32(_mm_add_epi32(out, half), kWeightBits);
+}
+inline int alpha_of(Sample v) {
+    return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+// An opaque sample as a pixel: each channel rounded half up to a level.
+inline uint32_t opaque_pixel_of(Sample v) {
+    __m128i i = _mm_srai_epi32(_mm_add_epi32(v, _mm_set1_epi32(64)), 7);
+    i = _mm_packs_epi32(i, i);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+}
+// Red, green and blue (0 to 255) and alpha (0 to 1).
+inline Lanes lanes_of(Sample v) {
+    return _mm_mul_ps(_mm_cvtepi32_ps(v),
+                      _mm_setr_ps(1.0f / 128, 1.0f / 128, 1.0f / 128, 1.0f / kOpaqueTexel));
+}
+#else
+struct Sample {
+    int v[4];
+};
+inline Sample sample(const PremultipliedColour* p, int stride, int wx, int wy) {
+    const int16_t* t[4] = {&p[0].r, &p[1].r, &p[stride].r, &p[stride + 1].r};
+    constexpr int half = kWeightOne / 2;
+    Sample out;
+    for (int k = 0; k < 4; ++k) {
+        int left = (t[0][k] * (kWeightOne - wy) + t[2][k] * wy + half) >> kWeightBits;
+        int right = (t[1][k] * (kWeightOne - wy) + t[3][k] * wy + half) >> kWeightBits;
+        out.v[k] = (left * (kWeightOne - wx) + right * wx + half) >> kWeightBits;
+    }
+    return out;
+}
+inline int alpha_of(Sample v) { return v.v[3]; }
+inline uint32_t opaque_pixel_of(Sample v) {
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k)
+        out |= static_cast<uint32_t>(std::clamp((v.v[k] + 64) >> 7, 0, 255)) << (8 * k);
+    return out;
+}
+inline Lanes lanes_of(Sample v) {
+    return {{v.v[0] / 128.0f, v.v[1] / 128.0f, v.v[2] / 128.0f, v.v[3] * (1.0f / kOpaqueTexel)}};
+}
+#endif
+
+// Lays a sample over the pixel d (straight alpha).
+[[gnu::always_inline]] inline void composite(uint32_t& d, Sample sampled) {
+    const int a = alpha_of(sampled);
+    if (a <= 0) return;
+    if (a >= kOpaqueTexel) {  // nothing of what is below shows
+        d = opaque_pixel_of(sampled);
         return;
     }
-    double a = (lo - base) * inverse, b = (hi - base) * inverse;
-    if (a > b) std::swap(a, b);
-    if (!(a <= to + 1.0 && b >= from - 1.0)) {  // not on this row (or not a number)
+    composite(d, lanes_of(sampled));
+}
+
+// Where along a row (x) base + x * step lies strictly between lo and hi:
+// from a to b; everywhere or nowhere when the step is 0 (INVERSE, 1 / step,
+// is then 0).
+struct Range {
+    double a, b;
+};
+inline Range solve(double base, double step_inverse, double lo, double hi) {
+    constexpr double everywhere = 1e300;
+    if (step_inverse == 0) {
+        const bool in = base > lo - 1e-6 && base < hi + 1e-6;
+        return in ? Range{-everywhere, everywhere} : Range{everywhere, -everywhere};
+    }
+    const double p = (lo - base) * step_inverse, q = (hi - base) * step_inverse;
+    return {std::min(p, q), std::max(p, q)};
+}
+
+// Narrows [from, to] to where both ranges hold, widened by a pixel either
+// side for rounding (which covers multiplying by the inverse for dividing
+// by the step); empty (to < from) where they do not meet.
+inline void narrow(Range u, Range v, int& from, int& to) {
+    const double a = std::max(std::max(u.a, v.a), from - 1.0);
+    const double b = std::min(std::min(u.b, v.b), to + 1.0);
+    if (!(a <= b)) {
         to = from - 1;
         return;
     }
-    from = std::max(from, floor_int(std::max(a, from - 1.0)) - 1);
-    to = std::min(to, -floor_int(-std::min(b, to + 1.0)) + 1);
+    from = std::max(from, floor_int(a) - 1);
+    to = std::min(to, -floor_int(-b) + 1);
 }
 
 // Seven segments: a top, b upper right, c lower right, d bottom, e lower
@@ -276,14 +366,15 @@ Box blit_box(const Picture& picture, int x, int y) {
 TurnablePicture::TurnablePicture(const Picture& p)
     : width(p.width), height(p.height), stride(p.width + 2) {
     size_t framed = static_cast<size_t>(stride) * (p.height + 2);
-    pixels.assign(framed, PremultipliedColour{});
+    // One texel more at the end: a sample reads two at once.
+    pixels.assign(framed + 1, PremultipliedColour{});
     shows.assign(framed, 0);
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             uint32_t px = p.at(x, y);
             size_t at = static_cast<size_t>(y + 1) * stride + x + 1;
-            pixels[at] = premultiply(px);
+            pixels[at] = texel_of(px);
             if (px >> 24 == 0) continue;
             // The four blocks this pixel belongs to.
             shows[at] = shows[at - 1] = shows[at - stride] = shows[at - stride - 1] = 1;
@@ -358,22 +449,45 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     const Reach reach = reach_of(picture);
     auto inverse = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : 1 / v; };
     const double inverse_c = inverse(c), inverse_s = inverse(s);
+    // A turn or a point that is not a number, or infinitely far: nothing to draw.
+    if (!std::isfinite(c + s + px + py + ax + ay)) return;
+    // Source points in fixed point: within the picture's edge, strictly
+    // between -0.5 and the size + 0.5, every texel a sample reads is in the
+    // framed picture.
+    constexpr double one = static_cast<double>(int64_t{1} << kFractionBits);
+    auto fixed = [&](double v) {
+        return static_cast<int64_t>(std::floor(std::clamp(v, -1e6, 1e6) * one + 0.5));
+    };
+    constexpr int64_t half = int64_t{1} << (kFractionBits - 1);
+    const int64_t low = -half, high_x = fixed(picture.width + 0.5),
+                  high_y = fixed(picture.height + 0.5);
+    const int64_t step_x = fixed(c), step_y = fixed(-s);
+    const int stride = picture.stride;
+    const PremultipliedColour* texels = picture.pixels.data();
+    const uint8_t* shows = picture.shows.data();
     for (int y = box.y0; y < box.y1; ++y) {
         double vy = y + 0.5 - ay;
         // Where along the row the source point can fall within reach of a
         // drawn pixel; each pixel there is still tested exactly.
         int from = box.x0, to = box.x1 - 1;
-        narrow(px + (0.5 - ax) * c + vy * s, c, inverse_c, reach.x0, reach.x1, from, to);
-        narrow(py - (0.5 - ax) * s + vy * c, -s, -inverse_s, reach.y0, reach.y1, from, to);
+        narrow(solve(px + (0.5 - ax) * c + vy * s, inverse_c, reach.x0, reach.x1),
+               solve(py - (0.5 - ax) * s + vy * c, -inverse_s, reach.y0, reach.y1), from, to);
+        if (from > to) continue;
         uint32_t* row = dst.pixels.data() + static_cast<size_t>(y) * dst.width;
-        for (int x = from; x <= to; ++x) {
-            double vx = x + 0.5 - ax;
-            // Turning the picture clockwise by t: undo it for the source point.
-            double sx = px + vx * c + vy * s;
-            double sy = py - vx * s + vy * c;
-            if (sx <= -0.5 || sy <= -0.5 || sx >= picture.width + 0.5 || sy >= picture.height + 0.5)
+        // Turning the picture clockwise by t: undo it for the source point.
+        const double vx = from + 0.5 - ax;
+        int64_t sx = fixed(px + vx * c + vy * s), sy = fixed(py - vx * s + vy * c);
+        for (int x = from; x <= to; ++x, sx += step_x, sy += step_y) {
+            if (sx <= low || sy <= low || sx >= high_x || sy >= high_y)
                 continue;  // beyond the picture's edge: nothing to sample
-            composite(row[x], sample(picture, sx, sy));
+            const int64_t fx = sx - half, fy = sy - half;
+            const int64_t x0 = fx >> kFractionBits, y0 = fy >> kFractionBits;  // -1 to size - 1
+            const size_t at = static_cast<size_t>((y0 + 1) * stride + x0 + 1);
+            if (!shows[at]) continue;  // all four see-through
+            constexpr int drop = kFractionBits - kWeightBits;
+            const int wx = static_cast<int>((fx & (int64_t{0xFFFFFFFF})) >> drop);
+            const int wy = static_cast<int>((fy & (int64_t{0xFFFFFFFF})) >> drop);
+            composite(row[x], sample(texels + at, stride, wx, wy));
         }
     }
 }

@@ -46,10 +46,11 @@ Box intersection(const Box& a, const Box& b);
 Box union_of(const Box& a, const Box& b);
 inline bool overlap(const Box& a, const Box& b) { return !intersection(a, b).empty(); }
 
-// A colour with its channels (0 to 255) multiplied by its alpha (0 to 1),
-// in single precision: four to a vector register.
-struct alignas(16) PremultipliedColour {
-    float r = 0, g = 0, b = 0, a = 0;
+// A colour with its channels multiplied by its alpha, in 128ths of a level:
+// 0 to 32640 (an opaque white), in 16 bits each; two texels fill a vector
+// register.
+struct PremultipliedColour {
+    int16_t r = 0, g = 0, b = 0, a = 0;
 };
 
 // A picture made ready to be drawn turned, once, from the picture as it is
