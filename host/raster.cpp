@@ -174,27 +174,32 @@ constexpr int kFractionBits = 32;
 
 // The four texels from P (P[0], P[1] and the two below them) weighted by WX
 // and WY (in 16384ths towards P[1] and the row below): the channels in
-// 128ths of a level, red first.
+// 128ths of a level, red first. The four weights add up to 16384 exactly,
+// so that an opaque picture stays opaque.
+struct Weights {
+    int top_left, top_right, bottom_left, bottom_right;
+};
+inline Weights weights_of(int wx, int wy) {
+    const int br = (wx * wy + kWeightOne / 2) >> kWeightBits;
+    return {kWeightOne - wx - wy + br, wx - br, wy - br, br};
+}
 #if defined(__SSE2__)
 using Sample = __m128i;
 [[gnu::always_inline]] inline Sample sample(const PremultipliedColour* p, int stride, int wx,
                                             int wy) {
+    const Weights w = weights_of(wx, wy);
     const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride));
-    const __m128i half = _mm_set1_epi32(kWeightOne / 2);
-    // Down each of the two columns, channel by channel: pairs (top, below).
-    const __m128i down =
-        _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(wy) << 16 | (kWeightOne - wy)));
-    __m128i left = _mm_madd_epi16(_mm_unpacklo_epi16(top, below), down);
-    __m128i right = _mm_madd_epi16(_mm_unpackhi_epi16(top, below), down);
-    left = _mm_srai_epi32(_mm_add_epi32(left, half), kWeightBits);
-    right = _mm_srai_epi32(_mm_add_epi32(right, half), kWeightBits);
-    // Then across: pairs (left, right).
-    const __m128i columns = _mm_packs_epi32(left, right);
-    const __m128i across =
-        _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(wx) << 16 | (kWeightOne - wx)));
-    __m128i out = _mm_madd_epi16(_mm_unpacklo_epi16(columns, _mm_srli_si128(columns, 8)), across);
-    return _mm_srai_epi32(_mm_add_epi32(out, half), kWeightBits);
+    // Channel by channel, pairs (left, right) of each row.
+    auto pairs = [](int left, int right) {
+        return _mm_set1_epi32(
+            static_cast<int>(static_cast<uint32_t>(right) << 16 | static_cast<uint32_t>(left)));
+    };
+    __m128i out = _mm_madd_epi16(_mm_unpacklo_epi16(top, _mm_srli_si128(top, 8)),
+                                 pairs(w.top_left, w.top_right));
+    out = _mm_add_epi32(out, _mm_madd_epi16(_mm_unpacklo_epi16(below, _mm_srli_si128(below, 8)),
+                                            pairs(w.bottom_left, w.bottom_right)));
+    return _mm_srai_epi32(_mm_add_epi32(out, _mm_set1_epi32(kWeightOne / 2)), kWeightBits);
 }
 inline int alpha_of(Sample v) {
     return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
@@ -210,22 +215,44 @@ inline Lanes lanes_of(Sample v) {
     return _mm_mul_ps(_mm_cvtepi32_ps(v),
                       _mm_setr_ps(1.0f / 128, 1.0f / 128, 1.0f / 128, 1.0f / kOpaqueTexel));
 }
+// The sample (alpha A) over the opaque pixel d: what
+// shows of d, d (1 - A), in 128ths of a level is d times (32640 - A) / 255,
+// here d * 256 times K / 65536 with K = (32640 - A) * 256 / 255 (to within
+// half a 128th); the sum rounded half up to levels. Alpha comes out opaque.
+inline uint32_t over_opaque(Sample v, uint32_t d, int a) {
+    const int k = ((kOpaqueTexel - a) * 257 + 128) >> 8;  // (32640 - a) * 256 / 255
+    const __m128i under = _mm_slli_epi16(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_setzero_si128()), 8);
+    const __m128i shown = _mm_mulhi_epu16(under, _mm_set1_epi16(static_cast<int16_t>(k)));
+    __m128i out = _mm_add_epi16(_mm_packs_epi32(v, v), shown);
+    out = _mm_srli_epi16(_mm_add_epi16(out, _mm_set1_epi16(64)), 7);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+}
 #else
 struct Sample {
     int v[4];
 };
 inline Sample sample(const PremultipliedColour* p, int stride, int wx, int wy) {
+    const Weights w = weights_of(wx, wy);
     const int16_t* t[4] = {&p[0].r, &p[1].r, &p[stride].r, &p[stride + 1].r};
-    constexpr int half = kWeightOne / 2;
     Sample out;
-    for (int k = 0; k < 4; ++k) {
-        int left = (t[0][k] * (kWeightOne - wy) + t[2][k] * wy + half) >> kWeightBits;
-        int right = (t[1][k] * (kWeightOne - wy) + t[3][k] * wy + half) >> kWeightBits;
-        out.v[k] = (left * (kWeightOne - wx) + right * wx + half) >> kWeightBits;
-    }
+    for (int k = 0; k < 4; ++k)
+        out.v[k] = (t[0][k] * w.top_left + t[1][k] * w.top_right + t[2][k] * w.bottom_left +
+                    t[3][k] * w.bottom_right + kWeightOne / 2) >>
+                   kWeightBits;
     return out;
 }
 inline int alpha_of(Sample v) { return v.v[3]; }
+inline uint32_t over_opaque(Sample v, uint32_t d, int a) {
+    const uint32_t k = static_cast<uint32_t>(((kOpaqueTexel - a) * 257 + 128) >> 8);
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t shown = ((d >> (8 * c) & 0xFF) << 8) * k >> 16;
+        out |= std::min<uint32_t>((static_cast<uint32_t>(v.v[c]) + shown + 64) >> 7, 255)
+               << (8 * c);
+    }
+    return out;
+}
 inline uint32_t opaque_pixel_of(Sample v) {
     uint32_t out = 0;
     for (int k = 0; k < 4; ++k)
@@ -240,6 +267,10 @@ inline Lanes lanes_of(Sample v) {
 // Lays a sample over the pixel d (straight alpha).
 [[gnu::always_inline]] inline void composite(uint32_t& d, Sample sampled) {
     const int a = alpha_of(sampled);
+    if (d >> 24 == 255) {  // over an opaque pixel: opaque, whatever the sample's alpha
+        d = over_opaque(sampled, d, a);
+        return;
+    }
     if (a <= 0) return;
     if (a >= kOpaqueTexel) {  // nothing of what is below shows
         d = opaque_pixel_of(sampled);
@@ -455,8 +486,10 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     // between -0.5 and the size + 0.5, every texel a sample reads is in the
     // framed picture.
     constexpr double one = static_cast<double>(int64_t{1} << kFractionBits);
-    auto fixed = [&](double v) {
-        return static_cast<int64_t>(std::floor(std::clamp(v, -1e6, 1e6) * one + 0.5));
+    auto fixed = [&](double v) {  // rounded half up
+        const double scaled = std::clamp(v, -1e6, 1e6) * one + 0.5;
+        const int64_t i = static_cast<int64_t>(scaled);
+        return i - (scaled < static_cast<double>(i) ? 1 : 0);
     };
     constexpr int64_t half = int64_t{1} << (kFractionBits - 1);
     const int64_t low = -half, high_x = fixed(picture.width + 0.5),
@@ -477,9 +510,18 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
         // Turning the picture clockwise by t: undo it for the source point.
         const double vx = from + 0.5 - ax;
         int64_t sx = fixed(px + vx * c + vy * s), sy = fixed(py - vx * s + vy * c);
+        // The pixels whose source point is within the picture's edge lie in
+        // one run: the span's ends beyond it are cut off.
+        auto inside = [&](int64_t u, int64_t v) {
+            return u > low && v > low && u < high_x && v < high_y;
+        };
+        while (from <= to && !inside(sx, sy)) {
+            ++from;
+            sx += step_x;
+            sy += step_y;
+        }
+        while (from <= to && !inside(sx + (to - from) * step_x, sy + (to - from) * step_y)) --to;
         for (int x = from; x <= to; ++x, sx += step_x, sy += step_y) {
-            if (sx <= low || sy <= low || sx >= high_x || sy >= high_y)
-                continue;  // beyond the picture's edge: nothing to sample
             const int64_t fx = sx - half, fy = sy - half;
             const int64_t x0 = fx >> kFractionBits, y0 = fy >> kFractionBits;  // -1 to size - 1
             const size_t at = static_cast<size_t>((y0 + 1) * stride + x0 + 1);

@@ -13,8 +13,10 @@
 #include <numbers>
 #include <random>
 
+#include "host/host.h"
 #include "host/raster.h"
 #include "host/resources.h"
+#include "module_files.h"
 
 namespace {
 
@@ -159,6 +161,60 @@ TEST(Raster, TurnedPicturesAreWithinOneLevelOfThePlainDrawing) {
         "largest channel difference against the plain drawing: %d (colours of pixels "
         "of alpha 1 to 7 too: %d)\n",
         worst, worst_faint);
+}
+
+// Every needle picture of every built module, turned to random angles about
+// its own pivot, over its gauge's framebuffer and over nothing.
+TEST(Raster, TheGaugesNeedlesAreWithinOneLevelOfThePlainDrawing) {
+    std::mt19937 random(27);
+    std::uniform_real_distribution<double> turn(-360.0, 360.0);
+    int needles = 0, worst = 0, worst_faint = 0;
+    for (const module_files::ModuleFile& file :
+         module_files::all(KSV80_GAUGE_LIST, KSV80_GAUGE_DIR)) {
+        SCOPED_TRACE(file.label);
+        host::Host h;
+        h.load(file.path);
+        h.install();
+        h.initialize();
+        h.update();
+        h.draw();
+        // Drawn over a part of the gauge as large as a turned needle reaches.
+        const Image& drawn = h.selected().framebuffer();
+        Image framebuffer;
+        framebuffer.resize(std::min(drawn.width, 128), std::min(drawn.height, 128));
+        for (int y = 0; y < framebuffer.height; ++y)
+            for (int x = 0; x < framebuffer.width; ++x)
+                framebuffer.pixels[static_cast<size_t>(y) * framebuffer.width + x] = drawn.at(x, y);
+        for (const host::ElementState& e : h.selected().elements()) {
+            if (e.turnable == nullptr || e.pictures.empty()) continue;
+            ++needles;
+            const Picture& p = *e.pictures.front();
+            const double pivot_x = e.element->pivot.x, pivot_y = e.element->pivot.y;
+            for (int i = 0; i < 8; ++i) {
+                const double degrees = turn(random);
+                std::uniform_real_distribution<double> across(0, framebuffer.width),
+                    down(0, framebuffer.height);
+                const double at_x = across(random), at_y = down(random);
+                for (bool over_nothing : {false, true}) {
+                    Image expected = framebuffer;
+                    if (over_nothing) expected.clear();
+                    Image actual = expected;
+                    reference_blit_rotated(expected, p, pivot_x, pivot_y, at_x, at_y, degrees);
+                    host::blit_rotated(actual, p, pivot_x, pivot_y, at_x, at_y, degrees);
+                    const int difference = largest_difference(expected, actual);
+                    worst = std::max(worst, difference);
+                    worst_faint = std::max(worst_faint, largest_difference(expected, actual, 1));
+                    EXPECT_LE(difference, 1)
+                        << "needle " << std::hex << p.id << std::dec << " turned " << degrees;
+                }
+            }
+        }
+    }
+    EXPECT_GE(needles, 10);
+    std::printf(
+        "%d needles at random angles: largest channel difference %d (colours of pixels "
+        "of alpha 1 to 7 too: %d)\n",
+        needles, worst, worst_faint);
 }
 
 TEST(Raster, APictureChangedInPlaceIsDrawnWithItsNewColours) {
