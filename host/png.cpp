@@ -68,10 +68,20 @@ void filter_row(uint8_t* out, const uint8_t* row, const uint8_t* above, size_t n
     std::memcpy(out + 1, scratch + static_cast<size_t>(best) * n, n);
 }
 
-std::vector<uint8_t> deflate_all(const std::vector<uint8_t>& raw, int level) {
+// The window and memory settings decide the bytes as much as the level:
+// for the smallest files the largest ones; for fast ones a window no larger
+// than the data (at least zlib's smallest, 512 bytes) and a hash table to
+// match, so that a small picture does not pay for setting up a large one.
+std::vector<uint8_t> deflate_all(const std::vector<uint8_t>& raw, PngEffort effort) {
+    int level = 9, window_bits = 15, memory_level = 9;
+    if (effort == PngEffort::fast) {
+        level = 1;
+        window_bits = 9;
+        while (window_bits < 15 && (size_t{1} << window_bits) < raw.size()) ++window_bits;
+        memory_level = window_bits - 7;
+    }
     z_stream z{};
-    // Level, window and memory settings are fixed: they decide the bytes.
-    if (deflateInit2(&z, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, level, Z_DEFLATED, window_bits, memory_level, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("PNG: the compressor cannot start");
     std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(raw.size())));
     z.next_in = const_cast<Bytef*>(raw.data());
@@ -127,7 +137,7 @@ std::vector<uint8_t> encode_png(const Image& image, PngEffort effort) {
     put32(header, static_cast<uint32_t>(image.height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
     chunk(out, "IHDR", header);
-    chunk(out, "IDAT", deflate_all(raw, effort == PngEffort::smallest ? 9 : 1));
+    chunk(out, "IDAT", deflate_all(raw, effort));
     chunk(out, "IEND", {});
     return out;
 }
