@@ -78,8 +78,11 @@ test(`the server in cruise: idle within ${idleGoal} % of a core, a drag within $
   });
   const pictures = page.fetched() - before;
   await page.stop();
+  const stats = await api.getJson('/api/stats');
   console.log(`server CPU in cruise: idle ${idle.toFixed(2)} % of a core, ` +
-    `a thrust lever dragged ${drag.toFixed(2)} % (${pictures} pictures fetched in ${seconds} s)`);
+    `a thrust lever dragged ${drag.toFixed(2)} % (${pictures} pictures fetched in ${seconds} s); ` +
+    `a frame ${stats.frame_ms.toFixed(3)} ms, a picture ${stats.picture_ms.toFixed(3)} ms, ` +
+    `${stats.pixel_bytes} bytes of pixels sent in all`);
   assert.ok(pictures > seconds * 5, `the drag changed pixels: ${pictures} pictures`);
   assert.ok(idle <= idleGoal, `idle: ${idle.toFixed(2)} % of a core`);
   assert.ok(drag <= dragGoal, `drag: ${drag.toFixed(2)} % of a core`);
