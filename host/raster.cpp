@@ -496,8 +496,9 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
                   high_y = fixed(picture.height + 0.5);
     const int64_t step_x = fixed(c), step_y = fixed(-s);
     const int stride = picture.stride;
-    const PremultipliedColour* texels = picture.pixels.data();
-    const uint8_t* shows = picture.shows.data();
+    // The framed picture from its texel (1, 1), the picture's first.
+    const PremultipliedColour* texels_from = picture.pixels.data() + stride + 1;
+    const uint8_t* shows_from = picture.shows.data() + stride + 1;
     for (int y = box.y0; y < box.y1; ++y) {
         double vy = y + 0.5 - ay;
         // Where along the row the source point can fall within reach of a
@@ -521,15 +522,17 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
             sy += step_y;
         }
         while (from <= to && !inside(sx + (to - from) * step_x, sy + (to - from) * step_y)) --to;
-        for (int x = from; x <= to; ++x, sx += step_x, sy += step_y) {
-            const int64_t fx = sx - half, fy = sy - half;
-            const int64_t x0 = fx >> kFractionBits, y0 = fy >> kFractionBits;  // -1 to size - 1
-            const size_t at = static_cast<size_t>((y0 + 1) * stride + x0 + 1);
-            if (!shows[at]) continue;  // all four see-through
+        // From here on the source point less half a pixel: its integer part
+        // names the top-left texel a sample reads (-1 to the size - 1).
+        int64_t fx = sx - half, fy = sy - half;
+        for (int x = from; x <= to; ++x, fx += step_x, fy += step_y) {
+            const int64_t x0 = fx >> kFractionBits, y0 = fy >> kFractionBits;
+            const int64_t at = y0 * stride + x0;  // from the framed picture's texel (1, 1)
+            if (!shows_from[at]) continue;        // all four see-through
             constexpr int drop = kFractionBits - kWeightBits;
             const int wx = static_cast<int>((fx & (int64_t{0xFFFFFFFF})) >> drop);
             const int wy = static_cast<int>((fy & (int64_t{0xFFFFFFFF})) >> drop);
-            composite(row[x], sample(texels + at, stride, wx, wy));
+            composite(row[x], sample(texels_from + at, stride, wx, wy));
         }
     }
 }
