@@ -63,7 +63,7 @@ struct TurnablePicture {
     TurnablePicture() = default;
     int width = 0, height = 0;
     int stride = 0;                           // width + 2
-    std::vector<PremultipliedColour> pixels;  // (width + 2) x (height + 2)
+    std::vector<PremultipliedColour> pixels;  // (width + 2) x (height + 2), and one more
     std::vector<uint8_t> shows;               // by the block's top-left pixel, framed
     Box drawn;  // in the picture's pixels; empty if all are see-through
 };
