@@ -9,6 +9,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <pthread.h>
+#include <ucontext.h>
+
 #include <csetjmp>
 #include <csignal>
 #include <cstdlib>
@@ -119,12 +122,16 @@ void install_handler() {
 #else  // native
 
 struct Guard {
-    sigjmp_buf jump;
+    sigjmp_buf jump;  // without the signal mask: saving it costs a system call per call
     Guard* outer;
 };
 
 thread_local Guard* current = nullptr;
 thread_local Crash crash;
+// The thread's signal mask when the fault came, which the handler's return
+// would have put back: the jump out of the handler does not, so the landing
+// does.
+thread_local sigset_t mask_at_fault;
 
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 struct sigaction previous[64];
@@ -165,6 +172,10 @@ void on_signal(int sig, siginfo_t* info, void* context) {
     }
     std::snprintf(crash.reason, sizeof crash.reason, "%s, %s at address %p", strsignal(sig),
                   signal_detail(sig, info->si_code), info->si_addr);
+    mask_at_fault = static_cast<const ucontext_t*>(context)->uc_sigmask;
+    // A fault signal blocked on the way back would end the process at the
+    // next fault instead of reaching this handler.
+    for (int s : kSignals) sigdelset(&mask_at_fault, s);
     siglongjmp(current->jump, 1);
 }
 
@@ -300,7 +311,9 @@ void detail::run_guarded(const char* what, void (*call)(void*), void* context) {
     g.exception_list = exception_list();
     if (__builtin_setjmp(g.jump) != 0) {
 #else
-    if (sigsetjmp(g.jump, 1) != 0) {
+    if (sigsetjmp(g.jump, 0) != 0) {
+        // The handler's own mask (the fault's signal blocked) is still on.
+        pthread_sigmask(SIG_SETMASK, &mask_at_fault, nullptr);
 #endif
         current = g.outer;
         // The module may have left the floating-point unit in any state.

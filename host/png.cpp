@@ -3,9 +3,10 @@
 // so that both targets write the same bytes for the same image.
 #include <zlib.h>
 
-#include <array>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -33,16 +34,16 @@ uint8_t paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pb <= pc ? b : c);
 }
 
-// Appends the row filtered (its filter byte first), choosing the filter whose
-// residues, read as signed bytes, add up to the least.
-void filter_row(std::vector<uint8_t>& out, const uint8_t* row, const uint8_t* above, size_t n) {
+// Writes the row filtered at OUT (its filter byte first, then N bytes),
+// choosing the filter whose residues, read as signed bytes, add up to the
+// least. SCRATCH holds 5 * N bytes.
+void filter_row(uint8_t* out, const uint8_t* row, const uint8_t* above, size_t n,
+                uint8_t* scratch) {
     constexpr size_t bpp = 4;
-    std::array<std::vector<uint8_t>, 5> candidates;
     long best_sum = -1;
     int best = 0;
     for (int f = 0; f < 5; ++f) {
-        std::vector<uint8_t>& c = candidates[static_cast<size_t>(f)];
-        c.resize(n);
+        uint8_t* c = scratch + static_cast<size_t>(f) * n;
         long sum = 0;
         for (size_t i = 0; i < n; ++i) {
             int a = i >= bpp ? row[i - bpp] : 0;
@@ -63,15 +64,27 @@ void filter_row(std::vector<uint8_t>& out, const uint8_t* row, const uint8_t* ab
             best = f;
         }
     }
-    out.push_back(static_cast<uint8_t>(best));
-    out.insert(out.end(), candidates[static_cast<size_t>(best)].begin(),
-               candidates[static_cast<size_t>(best)].end());
+    out[0] = static_cast<uint8_t>(best);
+    std::memcpy(out + 1, scratch + static_cast<size_t>(best) * n, n);
 }
 
-std::vector<uint8_t> deflate_all(const std::vector<uint8_t>& raw, int level) {
+// The window and memory settings decide the bytes as much as the level and
+// the strategy: for the smallest files the largest ones; for fast ones a
+// window no larger than the data (at least zlib's smallest, 512 bytes) and a
+// hash table to match, so that a small picture does not pay for setting up a
+// large one, and runs only (a fifth less time than the default strategy on
+// the cockpit's patches, a seventh more bytes).
+std::vector<uint8_t> deflate_all(const std::vector<uint8_t>& raw, PngEffort effort) {
+    int level = 9, window_bits = 15, memory_level = 9;
+    if (effort == PngEffort::fast) {
+        level = 1;
+        window_bits = 9;
+        while (window_bits < 15 && (size_t{1} << window_bits) < raw.size()) ++window_bits;
+        memory_level = window_bits - 7;
+    }
     z_stream z{};
-    // Level, window and memory settings are fixed: they decide the bytes.
-    if (deflateInit2(&z, level, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    const int strategy = effort == PngEffort::fast ? Z_RLE : Z_DEFAULT_STRATEGY;
+    if (deflateInit2(&z, level, Z_DEFLATED, window_bits, memory_level, strategy) != Z_OK)
         throw std::runtime_error("PNG: the compressor cannot start");
     std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(raw.size())));
     z.next_in = const_cast<Bytef*>(raw.data());
@@ -86,30 +99,39 @@ std::vector<uint8_t> deflate_all(const std::vector<uint8_t>& raw, int level) {
     return out;
 }
 
-// Appends the row with the Up filter: a cheap filter that suits pictures that
-// change little from row to row.
-void up_row(std::vector<uint8_t>& out, const uint8_t* row, const uint8_t* above, size_t n) {
-    out.push_back(2);
-    for (size_t i = 0; i < n; ++i)
-        out.push_back(static_cast<uint8_t>(row[i] - (above != nullptr ? above[i] : 0)));
+// Writes the row with the Up filter at OUT: a cheap filter that suits
+// pictures that change little from row to row.
+void up_row(uint8_t* out, const uint8_t* row, const uint8_t* above, size_t n) {
+    out[0] = 2;
+    if (above == nullptr) {
+        std::memcpy(out + 1, row, n);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) out[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
 }
 
 }  // namespace
 
 std::vector<uint8_t> encode_png(const Image& image, PngEffort effort) {
     const size_t stride = static_cast<size_t>(image.width) * 4;
-    std::vector<uint8_t> rows(stride * static_cast<size_t>(image.height));
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        uint32_t p = image.pixels[i];
-        for (size_t k = 0; k < 4; ++k) rows[i * 4 + k] = static_cast<uint8_t>(p >> (8 * k));
+    const size_t height = static_cast<size_t>(image.height);
+    // The pixels' bytes, red first (as a little-endian machine keeps them).
+    std::vector<uint8_t> rows(stride * height);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!rows.empty()) std::memcpy(rows.data(), image.pixels.data(), rows.size());
+    } else {
+        for (size_t i = 0; i < image.pixels.size(); ++i)
+            for (size_t k = 0; k < 4; ++k)
+                rows[i * 4 + k] = static_cast<uint8_t>(image.pixels[i] >> (8 * k));
     }
-    std::vector<uint8_t> raw;
-    raw.reserve((stride + 1) * static_cast<size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = rows.data() + stride * static_cast<size_t>(y);
+    std::vector<uint8_t> raw((stride + 1) * height);
+    std::vector<uint8_t> scratch(effort == PngEffort::smallest ? 5 * stride : 0);
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* row = rows.data() + stride * y;
         const uint8_t* above = y > 0 ? row - stride : nullptr;
-        if (effort == PngEffort::smallest) filter_row(raw, row, above, stride);
-        else up_row(raw, row, above, stride);
+        uint8_t* out = raw.data() + (stride + 1) * y;
+        if (effort == PngEffort::smallest) filter_row(out, row, above, stride, scratch.data());
+        else up_row(out, row, above, stride);
     }
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -118,7 +140,7 @@ std::vector<uint8_t> encode_png(const Image& image, PngEffort effort) {
     put32(header, static_cast<uint32_t>(image.height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
     chunk(out, "IHDR", header);
-    chunk(out, "IDAT", deflate_all(raw, effort == PngEffort::smallest ? 9 : 1));
+    chunk(out, "IDAT", deflate_all(raw, effort));
     chunk(out, "IEND", {});
     return out;
 }

@@ -15,7 +15,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-using Premultiplied = PremultipliedColour;
+// A colour with its channels (0 to 255) multiplied by its alpha (0 to 1).
+struct alignas(16) Premultiplied {
+    float r = 0, g = 0, b = 0, a = 0;
+};
 
 // alpha / 255 for every alpha byte.
 struct AlphaTable {
@@ -28,92 +31,105 @@ constexpr AlphaTable kAlpha;
 
 inline Premultiplied premultiply(uint32_t p) {
     double a = kAlpha.of[p >> 24];
-    return {(p & 0xFF) * a, (p >> 8 & 0xFF) * a, (p >> 16 & 0xFF) * a, a};
+    return {static_cast<float>((p & 0xFF) * a), static_cast<float>((p >> 8 & 0xFF) * a),
+            static_cast<float>((p >> 16 & 0xFF) * a), static_cast<float>(a)};
 }
 
-// Rounds half away from zero, for 0 <= v < 2^31: v minus its integer part is
-// exact there, so this is std::lround without the library call.
-inline int round_non_negative(double v) {
-    int i = static_cast<int>(v);
-    return i + (v - i >= 0.5 ? 1 : 0);
+// A turned picture's texel: each channel times alpha, in 128ths of a level,
+// rounded.
+inline PremultipliedColour texel_of(uint32_t p) {
+    const uint32_t a = p >> 24;
+    auto times_alpha = [&](uint32_t c) { return static_cast<int16_t>((c * a * 128 + 127) / 255); };
+    return {times_alpha(p & 0xFF), times_alpha(p >> 8 & 0xFF), times_alpha(p >> 16 & 0xFF),
+            static_cast<int16_t>(a * 128)};
 }
-
-inline int channel(double v) { return round_non_negative(std::clamp(v, 0.0, 255.0)); }
+constexpr int kOpaqueTexel = 255 * 128;
 
 #if defined(__SSE2__)
-// Two channels at a time, each lane exactly as channel() computes it.
-[[gnu::always_inline]] inline __m128i channels(__m128d v) {
-    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255.0));
-    __m128i i = _mm_cvttpd_epi32(v);  // in the two low lanes
-    __m128d up = _mm_cmpge_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(i)), _mm_set1_pd(0.5));
-    // Each lane's mask as a 32-bit -1 (up) or 0, subtracted: one up.
-    return _mm_sub_epi32(i, _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 3, 2, 0)));
+// A colour's four channels, red in the lowest lane.
+using Lanes = __m128;
+inline Lanes lanes_of(const Premultiplied& c) { return _mm_loadu_ps(&c.r); }
+inline float alpha_of(Lanes v) {
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
 }
-
-// The red, green and blue of (r, g) and (b, anything) with alpha A.
-[[gnu::always_inline]] inline uint32_t pack(__m128i rg, __m128i b, int a) {
-    return rgba(_mm_cvtsi128_si32(rg), _mm_cvtsi128_si32(_mm_srli_si128(rg, 4)),
-                _mm_cvtsi128_si32(b), a);
+inline Lanes broadcast(float v) { return _mm_set1_ps(v); }
+inline Lanes add(Lanes a, Lanes b) { return _mm_add_ps(a, b); }
+inline Lanes multiply(Lanes a, Lanes b) { return _mm_mul_ps(a, b); }
+inline Lanes divide(Lanes a, Lanes b) { return _mm_div_ps(a, b); }
+// A straight pixel's channels, alpha 0 to 1.
+inline Lanes straight_lanes(uint32_t d) {
+    __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(d));
+    __m128i words = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+    Lanes v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
+    return _mm_mul_ps(v, _mm_setr_ps(1.0f, 1.0f, 1.0f, 1.0f / 255.0f));
 }
-
-// Lays the premultiplied colour s over the pixel d (straight alpha): what
-// the plain composite below computes, two channels to a register.
-[[gnu::always_inline]] inline void composite(uint32_t& d, const Premultiplied& s) {
-    if (s.a <= 0) return;
-    __m128d rg = _mm_loadu_pd(&s.r), ba = _mm_loadu_pd(&s.b);
-    if (s.a == 1.0) {  // opaque: nothing of what is below shows
-        d = pack(channels(rg), channels(ba), 255);
-        return;
-    }
-    double k = 1.0 - s.a;
-    uint32_t da = d >> 24;
-    if (da == 0) {  // over nothing
-        __m128d a = _mm_set1_pd(s.a);
-        d = pack(channels(_mm_div_pd(rg, a)), channels(_mm_div_pd(ba, a)),
-                 round_non_negative(s.a * 255.0));
-        return;
-    }
-    double under_a = kAlpha.of[da];
-    __m128d under_rg = _mm_mul_pd(_mm_set_pd(d >> 8 & 0xFF, d & 0xFF), _mm_set1_pd(under_a));
-    __m128d under_ba = _mm_set_pd(under_a, (d >> 16 & 0xFF) * under_a);
-    __m128d kk = _mm_set1_pd(k);
-    double a = s.a + under_a * k;
-    rg = _mm_add_pd(rg, _mm_mul_pd(under_rg, kk));
-    ba = _mm_add_pd(ba, _mm_mul_pd(under_ba, kk));
-    if (a != 1.0) {  // dividing by one changes nothing
-        __m128d aa = _mm_set1_pd(a);
-        rg = _mm_div_pd(rg, aa);
-        ba = _mm_div_pd(ba, aa);
-    }
-    d = pack(channels(rg), channels(ba), round_non_negative(a * 255.0));
+// Red, green and blue (0 to 255) and alpha (0 to 1) as a pixel: each
+// clamped and rounded half up (truncation, whatever the rounding mode).
+inline uint32_t pixel_of(Lanes v) {
+    v = _mm_mul_ps(v, _mm_setr_ps(1.0f, 1.0f, 1.0f, 255.0f));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    __m128i i = _mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(0.5f)));
+    i = _mm_packs_epi32(i, i);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+}
+// The colour with its alpha lane replaced by A.
+inline Lanes with_alpha(Lanes v, float a) {
+    const __m128 colour = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    return _mm_or_ps(_mm_and_ps(v, colour), _mm_andnot_ps(colour, _mm_set1_ps(a)));
 }
 #else
-// Lays the premultiplied colour s over the pixel d (straight alpha).
-[[gnu::always_inline]] inline void composite(uint32_t& d, const Premultiplied& s) {
-    if (s.a <= 0) return;
-    if (s.a == 1.0) {  // opaque: nothing of what is below shows
-        d = rgba(channel(s.r), channel(s.g), channel(s.b), 255);
-        return;
-    }
-    double k = 1.0 - s.a;
-    uint32_t da = d >> 24;
-    if (da == 0) {  // over nothing
-        double a = s.a;
-        d = rgba(channel(s.r / a), channel(s.g / a), channel(s.b / a),
-                 round_non_negative(a * 255.0));
-        return;
-    }
-    Premultiplied under = premultiply(d);
-    double a = s.a + under.a * k;
-    double r = s.r + under.r * k, g = s.g + under.g * k, b = s.b + under.b * k;
-    if (a != 1.0) {  // dividing by one changes nothing
-        r /= a;
-        g /= a;
-        b /= a;
-    }
-    d = rgba(channel(r), channel(g), channel(b), round_non_negative(a * 255.0));
+// The same four lanes, one channel at a time.
+struct Lanes {
+    float v[4];
+};
+inline Lanes lanes_of(const Premultiplied& c) { return {{c.r, c.g, c.b, c.a}}; }
+inline float alpha_of(Lanes v) { return v.v[3]; }
+inline Lanes broadcast(float v) { return {{v, v, v, v}}; }
+inline Lanes add(Lanes a, Lanes b) {
+    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}};
 }
+inline Lanes multiply(Lanes a, Lanes b) {
+    return {{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}};
+}
+inline Lanes divide(Lanes a, Lanes b) {
+    return {{a.v[0] / b.v[0], a.v[1] / b.v[1], a.v[2] / b.v[2], a.v[3] / b.v[3]}};
+}
+inline Lanes straight_lanes(uint32_t d) {
+    return {{static_cast<float>(d & 0xFF), static_cast<float>(d >> 8 & 0xFF),
+             static_cast<float>(d >> 16 & 0xFF), static_cast<float>(d >> 24) * (1.0f / 255.0f)}};
+}
+inline uint32_t pixel_of(Lanes v) {
+    v.v[3] *= 255.0f;
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k)
+        out |= static_cast<uint32_t>(std::clamp(v.v[k], 0.0f, 255.0f) + 0.5f) << (8 * k);
+    return out;
+}
+inline Lanes with_alpha(Lanes v, float a) { return {{v.v[0], v.v[1], v.v[2], a}}; }
 #endif
+
+// Lays the premultiplied colour s over the pixel d (straight alpha).
+[[gnu::always_inline]] inline void composite(uint32_t& d, Lanes s) {
+    const float sa = alpha_of(s);
+    if (sa <= 0) return;
+    uint32_t da = d >> 24;
+    if (sa == 1.0f || da == 0) {  // nothing of what is below shows, or nothing is below
+        d = pixel_of(sa == 1.0f ? s : with_alpha(divide(s, broadcast(sa)), sa));
+        return;
+    }
+    Lanes under = straight_lanes(d);
+    const float k = 1.0f - sa;
+    if (da == 255) {  // over an opaque pixel: opaque, nothing to divide
+        d = pixel_of(with_alpha(add(s, multiply(under, broadcast(k))), 1.0f));
+        return;
+    }
+    const float under_a = alpha_of(under);
+    Lanes out =
+        add(s, multiply(multiply(with_alpha(under, 1.0f), broadcast(under_a)), broadcast(k)));
+    const float a = alpha_of(out);
+    d = pixel_of(with_alpha(divide(out, broadcast(a)), a));
+}
+inline void composite(uint32_t& d, const Premultiplied& s) { composite(d, lanes_of(s)); }
 
 inline int floor_int(double v) {
     int i = static_cast<int>(v);
@@ -150,55 +166,147 @@ const TurnablePicture& turnable(const Picture& p) {
     return slot->turnable;
 }
 
-// The picture's colour at a point within its reach (x and y strictly between
-// -0.5 and the size + 0.5), bilinearly, transparent outside the picture: the
-// four nearest pixels weighted, in a fixed order.
-[[gnu::always_inline]] inline Premultiplied sample(const TurnablePicture& pm, double x, double y) {
-    double fx = x - 0.5, fy = y - 0.5;
-    int x0 = floor_int(fx), y0 = floor_int(fy);  // -1 to the size - 1
-    size_t at = static_cast<size_t>(y0 + 1) * pm.stride + x0 + 1;
-    Premultiplied out;
-    if (!pm.shows[at]) return out;  // all four see-through
-    double tx = fx - x0, ty = fy - y0;
-    const Premultiplied* corner[4] = {&pm.pixels[at], &pm.pixels[at + 1],
-                                      &pm.pixels[at + pm.stride], &pm.pixels[at + pm.stride + 1]};
-    double w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
+// Bilinear weights are in 16384ths (14 bits), and source points are kept
+// in 32.32 fixed point along a row.
+constexpr int kWeightBits = 14;
+constexpr int kWeightOne = 1 << kWeightBits;
+constexpr int kFractionBits = 32;
+
+// The four texels from P (P[0], P[1] and the two below them) weighted by WX
+// and WY (in 16384ths towards P[1] and the row below): the channels in
+// 128ths of a level, red first. The four weights add up to 16384 exactly,
+// so that an opaque picture stays opaque.
+struct Weights {
+    int top_left, top_right, bottom_left, bottom_right;
+};
+inline Weights weights_of(int wx, int wy) {
+    const int br = (wx * wy + kWeightOne / 2) >> kWeightBits;
+    return {kWeightOne - wx - wy + br, wx - br, wy - br, br};
+}
 #if defined(__SSE2__)
-    __m128d rg = _mm_setzero_pd(), ba = _mm_setzero_pd();
-    for (int n = 0; n < 4; ++n) {
-        __m128d weight = _mm_set1_pd(w[n]);
-        rg = _mm_add_pd(rg, _mm_mul_pd(_mm_loadu_pd(&corner[n]->r), weight));
-        ba = _mm_add_pd(ba, _mm_mul_pd(_mm_loadu_pd(&corner[n]->b), weight));
-    }
-    _mm_storeu_pd(&out.r, rg);
-    _mm_storeu_pd(&out.b, ba);
+using Sample = __m128i;
+[[gnu::always_inline]] inline Sample sample(const PremultipliedColour* p, int stride, int wx,
+                                            int wy) {
+    const Weights w = weights_of(wx, wy);
+    const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride));
+    // Channel by channel, pairs (left, right) of each row.
+    auto pairs = [](int left, int right) {
+        return _mm_set1_epi32(
+            static_cast<int>(static_cast<uint32_t>(right) << 16 | static_cast<uint32_t>(left)));
+    };
+    __m128i out = _mm_madd_epi16(_mm_unpacklo_epi16(top, _mm_srli_si128(top, 8)),
+                                 pairs(w.top_left, w.top_right));
+    out = _mm_add_epi32(out, _mm_madd_epi16(_mm_unpacklo_epi16(below, _mm_srli_si128(below, 8)),
+                                            pairs(w.bottom_left, w.bottom_right)));
+    return _mm_srai_epi32(_mm_add_epi32(out, _mm_set1_epi32(kWeightOne / 2)), kWeightBits);
+}
+inline int alpha_of(Sample v) {
+    return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
+}
+// An opaque sample as a pixel: each channel rounded half up to a level.
+inline uint32_t opaque_pixel_of(Sample v) {
+    __m128i i = _mm_srai_epi32(_mm_add_epi32(v, _mm_set1_epi32(64)), 7);
+    i = _mm_packs_epi32(i, i);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+}
+// Red, green and blue (0 to 255) and alpha (0 to 1).
+inline Lanes lanes_of(Sample v) {
+    return _mm_mul_ps(_mm_cvtepi32_ps(v),
+                      _mm_setr_ps(1.0f / 128, 1.0f / 128, 1.0f / 128, 1.0f / kOpaqueTexel));
+}
+// The sample (alpha A) over the opaque pixel d: what
+// shows of d, d (1 - A), in 128ths of a level is d times (32640 - A) / 255,
+// here d * 256 times K / 65536 with K = (32640 - A) * 256 / 255 (to within
+// half a 128th); the sum rounded half up to levels. Alpha comes out opaque.
+inline uint32_t over_opaque(Sample v, uint32_t d, int a) {
+    const int k = ((kOpaqueTexel - a) * 257 + 128) >> 8;  // (32640 - a) * 256 / 255
+    const __m128i under = _mm_slli_epi16(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_setzero_si128()), 8);
+    const __m128i shown = _mm_mulhi_epu16(under, _mm_set1_epi16(static_cast<int16_t>(k)));
+    __m128i out = _mm_add_epi16(_mm_packs_epi32(v, v), shown);
+    out = _mm_srli_epi16(_mm_add_epi16(out, _mm_set1_epi16(64)), 7);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+}
 #else
-    for (int n = 0; n < 4; ++n) {
-        out.r += corner[n]->r * w[n];
-        out.g += corner[n]->g * w[n];
-        out.b += corner[n]->b * w[n];
-        out.a += corner[n]->a * w[n];
-    }
-#endif
+struct Sample {
+    int v[4];
+};
+inline Sample sample(const PremultipliedColour* p, int stride, int wx, int wy) {
+    const Weights w = weights_of(wx, wy);
+    const int16_t* t[4] = {&p[0].r, &p[1].r, &p[stride].r, &p[stride + 1].r};
+    Sample out;
+    for (int k = 0; k < 4; ++k)
+        out.v[k] = (t[0][k] * w.top_left + t[1][k] * w.top_right + t[2][k] * w.bottom_left +
+                    t[3][k] * w.bottom_right + kWeightOne / 2) >>
+                   kWeightBits;
     return out;
 }
+inline int alpha_of(Sample v) { return v.v[3]; }
+inline uint32_t over_opaque(Sample v, uint32_t d, int a) {
+    const uint32_t k = static_cast<uint32_t>(((kOpaqueTexel - a) * 257 + 128) >> 8);
+    uint32_t out = 0;
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t shown = ((d >> (8 * c) & 0xFF) << 8) * k >> 16;
+        out |= std::min<uint32_t>((static_cast<uint32_t>(v.v[c]) + shown + 64) >> 7, 255)
+               << (8 * c);
+    }
+    return out;
+}
+inline uint32_t opaque_pixel_of(Sample v) {
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k)
+        out |= static_cast<uint32_t>(std::clamp((v.v[k] + 64) >> 7, 0, 255)) << (8 * k);
+    return out;
+}
+inline Lanes lanes_of(Sample v) {
+    return {{v.v[0] / 128.0f, v.v[1] / 128.0f, v.v[2] / 128.0f, v.v[3] * (1.0f / kOpaqueTexel)}};
+}
+#endif
 
-// The x range [from, to] of a row where base + x * step may lie strictly
-// between lo and hi, widened by a pixel either side for rounding (which
-// covers multiplying by INVERSE, 1 / step, for dividing by step).
-void narrow(double base, double step, double inverse, double lo, double hi, int& from, int& to) {
-    if (std::fabs(step) < 1e-12) {
-        if (!(base > lo - 1e-6 && base < hi + 1e-6)) to = from - 1;
+// Lays a sample over the pixel d (straight alpha).
+[[gnu::always_inline]] inline void composite(uint32_t& d, Sample sampled) {
+    const int a = alpha_of(sampled);
+    if (d >> 24 == 255) {  // over an opaque pixel: opaque, whatever the sample's alpha
+        d = over_opaque(sampled, d, a);
         return;
     }
-    double a = (lo - base) * inverse, b = (hi - base) * inverse;
-    if (a > b) std::swap(a, b);
-    if (!(a <= to + 1.0 && b >= from - 1.0)) {  // not on this row (or not a number)
+    if (a <= 0) return;
+    if (a >= kOpaqueTexel) {  // nothing of what is below shows
+        d = opaque_pixel_of(sampled);
+        return;
+    }
+    composite(d, lanes_of(sampled));
+}
+
+// Where along a row (x) base + x * step lies strictly between lo and hi:
+// from a to b; everywhere or nowhere when the step is 0 (INVERSE, 1 / step,
+// is then 0).
+struct Range {
+    double a, b;
+};
+inline Range solve(double base, double step_inverse, double lo, double hi) {
+    constexpr double everywhere = 1e300;
+    if (step_inverse == 0) {
+        const bool in = base > lo - 1e-6 && base < hi + 1e-6;
+        return in ? Range{-everywhere, everywhere} : Range{everywhere, -everywhere};
+    }
+    const double p = (lo - base) * step_inverse, q = (hi - base) * step_inverse;
+    return {std::min(p, q), std::max(p, q)};
+}
+
+// Narrows [from, to] to where both ranges hold, widened by a pixel either
+// side for rounding (which covers multiplying by the inverse for dividing
+// by the step); empty (to < from) where they do not meet.
+inline void narrow(Range u, Range v, int& from, int& to) {
+    const double a = std::max(std::max(u.a, v.a), from - 1.0);
+    const double b = std::min(std::min(u.b, v.b), to + 1.0);
+    if (!(a <= b)) {
         to = from - 1;
         return;
     }
-    from = std::max(from, floor_int(std::max(a, from - 1.0)) - 1);
-    to = std::min(to, -floor_int(-std::min(b, to + 1.0)) + 1);
+    from = std::max(from, floor_int(a) - 1);
+    to = std::min(to, -floor_int(-b) + 1);
 }
 
 // Seven segments: a top, b upper right, c lower right, d bottom, e lower
@@ -289,14 +397,15 @@ Box blit_box(const Picture& picture, int x, int y) {
 TurnablePicture::TurnablePicture(const Picture& p)
     : width(p.width), height(p.height), stride(p.width + 2) {
     size_t framed = static_cast<size_t>(stride) * (p.height + 2);
-    pixels.assign(framed, PremultipliedColour{});
+    // One texel more at the end: a sample reads two at once.
+    pixels.assign(framed + 1, PremultipliedColour{});
     shows.assign(framed, 0);
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             uint32_t px = p.at(x, y);
             size_t at = static_cast<size_t>(y + 1) * stride + x + 1;
-            pixels[at] = premultiply(px);
+            pixels[at] = texel_of(px);
             if (px >> 24 == 0) continue;
             // The four blocks this pixel belongs to.
             shows[at] = shows[at - 1] = shows[at - stride] = shows[at - stride - 1] = 1;
@@ -371,22 +480,59 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     const Reach reach = reach_of(picture);
     auto inverse = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : 1 / v; };
     const double inverse_c = inverse(c), inverse_s = inverse(s);
+    // A turn or a point that is not a number, or infinitely far: nothing to draw.
+    if (!std::isfinite(c + s + px + py + ax + ay)) return;
+    // Source points in fixed point: within the picture's edge, strictly
+    // between -0.5 and the size + 0.5, every texel a sample reads is in the
+    // framed picture.
+    constexpr double one = static_cast<double>(int64_t{1} << kFractionBits);
+    auto fixed = [&](double v) {  // rounded half up
+        const double scaled = std::clamp(v, -1e6, 1e6) * one + 0.5;
+        const int64_t i = static_cast<int64_t>(scaled);
+        return i - (scaled < static_cast<double>(i) ? 1 : 0);
+    };
+    constexpr int64_t half = int64_t{1} << (kFractionBits - 1);
+    const int64_t low = -half, high_x = fixed(picture.width + 0.5),
+                  high_y = fixed(picture.height + 0.5);
+    const int64_t step_x = fixed(c), step_y = fixed(-s);
+    const int stride = picture.stride;
+    // The framed picture from its texel (1, 1), the picture's first.
+    const PremultipliedColour* texels_from = picture.pixels.data() + stride + 1;
+    const uint8_t* shows_from = picture.shows.data() + stride + 1;
     for (int y = box.y0; y < box.y1; ++y) {
         double vy = y + 0.5 - ay;
         // Where along the row the source point can fall within reach of a
         // drawn pixel; each pixel there is still tested exactly.
         int from = box.x0, to = box.x1 - 1;
-        narrow(px + (0.5 - ax) * c + vy * s, c, inverse_c, reach.x0, reach.x1, from, to);
-        narrow(py - (0.5 - ax) * s + vy * c, -s, -inverse_s, reach.y0, reach.y1, from, to);
+        narrow(solve(px + (0.5 - ax) * c + vy * s, inverse_c, reach.x0, reach.x1),
+               solve(py - (0.5 - ax) * s + vy * c, -inverse_s, reach.y0, reach.y1), from, to);
+        if (from > to) continue;
         uint32_t* row = dst.pixels.data() + static_cast<size_t>(y) * dst.width;
-        for (int x = from; x <= to; ++x) {
-            double vx = x + 0.5 - ax;
-            // Turning the picture clockwise by t: undo it for the source point.
-            double sx = px + vx * c + vy * s;
-            double sy = py - vx * s + vy * c;
-            if (sx <= -0.5 || sy <= -0.5 || sx >= picture.width + 0.5 || sy >= picture.height + 0.5)
-                continue;  // beyond the picture's edge: nothing to sample
-            composite(row[x], sample(picture, sx, sy));
+        // Turning the picture clockwise by t: undo it for the source point.
+        const double vx = from + 0.5 - ax;
+        int64_t sx = fixed(px + vx * c + vy * s), sy = fixed(py - vx * s + vy * c);
+        // The pixels whose source point is within the picture's edge lie in
+        // one run: the span's ends beyond it are cut off.
+        auto inside = [&](int64_t u, int64_t v) {
+            return u > low && v > low && u < high_x && v < high_y;
+        };
+        while (from <= to && !inside(sx, sy)) {
+            ++from;
+            sx += step_x;
+            sy += step_y;
+        }
+        while (from <= to && !inside(sx + (to - from) * step_x, sy + (to - from) * step_y)) --to;
+        // From here on the source point less half a pixel: its integer part
+        // names the top-left texel a sample reads (-1 to the size - 1).
+        int64_t fx = sx - half, fy = sy - half;
+        for (int x = from; x <= to; ++x, fx += step_x, fy += step_y) {
+            const int64_t x0 = fx >> kFractionBits, y0 = fy >> kFractionBits;
+            const int64_t at = y0 * stride + x0;  // from the framed picture's texel (1, 1)
+            if (!shows_from[at]) continue;        // all four see-through
+            constexpr int drop = kFractionBits - kWeightBits;
+            const int wx = static_cast<int>((fx & (int64_t{0xFFFFFFFF})) >> drop);
+            const int wy = static_cast<int>((fy & (int64_t{0xFFFFFFFF})) >> drop);
+            composite(row[x], sample(texels_from + at, stride, wx, wy));
         }
     }
 }

@@ -46,9 +46,11 @@ Box intersection(const Box& a, const Box& b);
 Box union_of(const Box& a, const Box& b);
 inline bool overlap(const Box& a, const Box& b) { return !intersection(a, b).empty(); }
 
-// A colour with its channels multiplied by its alpha, alpha 0 to 1.
+// A colour with its channels multiplied by its alpha, in 128ths of a level:
+// 0 to 32640 (an opaque white), in 16 bits each; two texels fill a vector
+// register.
 struct PremultipliedColour {
-    double r = 0, g = 0, b = 0, a = 0;
+    int16_t r = 0, g = 0, b = 0, a = 0;
 };
 
 // A picture made ready to be drawn turned, once, from the picture as it is
@@ -61,7 +63,7 @@ struct TurnablePicture {
     TurnablePicture() = default;
     int width = 0, height = 0;
     int stride = 0;                           // width + 2
-    std::vector<PremultipliedColour> pixels;  // (width + 2) x (height + 2)
+    std::vector<PremultipliedColour> pixels;  // (width + 2) x (height + 2), and one more
     std::vector<uint8_t> shows;               // by the block's top-left pixel, framed
     Box drawn;  // in the picture's pixels; empty if all are see-through
 };

@@ -95,12 +95,6 @@ json token_value(double v) {
     return v;
 }
 
-bool same_pixels(const host::Image& a, const host::Image& b) {
-    return a.width == b.width && a.height == b.height &&
-           (a.pixels.empty() ||
-            std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(uint32_t)) == 0);
-}
-
 constexpr std::size_t kChangesKept = 64;
 
 // A page's name for its pointer.
@@ -784,11 +778,19 @@ void CockpitApi::look_for_changes() {
     bool changed = false;
     uint64_t next = seq_ + 1;
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
-        const host::Image& fb = panel_.framebuffer(static_cast<int>(i));
+        const int gauge = static_cast<int>(i);
         GaugeTrack& t = tracks_[i];
-        if (fb.pixels.empty() || same_pixels(fb, t.last)) continue;
-        TileMask tiles = changed_tiles(t.last, fb);
-        t.last = fb;
+        // Only what the panel redrew since the last look is compared: the box
+        // of its last draw when that is the only draw since, else everything.
+        const uint64_t version = panel_.pixels_version(gauge);
+        if (version == t.seen) continue;
+        const host::Image& fb = panel_.framebuffer(gauge);
+        const host::Box redrawn =
+            version == t.seen + 1 ? panel_.dirty_box(gauge) : host::box_of(fb);
+        t.seen = version;
+        if (fb.pixels.empty()) continue;
+        TileMask tiles = take_changed_tiles(t.last, fb, redrawn);
+        if (!tiles.any()) continue;  // redrawn alike
         t.version = next;
         t.changes.push_back(GaugeTrack::Change{next, std::move(tiles)});
         if (t.changes.size() > kChangesKept) {

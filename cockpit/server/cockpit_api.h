@@ -124,6 +124,7 @@ private:
     struct GaugeTrack {
         uint64_t version = 0;  // the change at which its pixels last changed
         host::Image last;      // the pixels the page was told of
+        uint64_t seen = 0;     // the panel's pixel version of them
         // The tiles each of the latest changes touched, oldest first.
         struct Change {
             uint64_t version;

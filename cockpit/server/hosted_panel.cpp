@@ -33,9 +33,19 @@ HostedPanel::HostedPanel(std::string layout_file, std::vector<std::string> folde
 
 void HostedPanel::open(const cockpit::Layout& layout, model::State state) {
     pressed_.clear();
+    if (panel_) {
+        // The numbers go on beyond the old gauges' (past them, so that a
+        // reader sees a jump and takes every pixel as changed).
+        for (std::size_t i = 0; i < versions_before_.size() && i < panel_->gauges().size(); ++i)
+            versions_before_[i] += gauge(static_cast<int>(i)).pixels_version() + 1;
+    }
     panel_.reset();
     panel_ = std::make_unique<host::Panel>(host_, layout, layout_file_, folders_, state);
     panel_->contain_faults(true);
+    // Never shorter: a panel opened without its gauges (a failed restart)
+    // keeps the numbers its gauges will go on from.
+    if (versions_before_.size() < panel_->gauges().size())
+        versions_before_.resize(panel_->gauges().size(), 0);
     if (!gauges_.empty()) {
         recent_.clear();
         sounds_.clear();
@@ -93,6 +103,17 @@ void HostedPanel::guarded_call(int index, Body&& body) const {
     } catch (const host::ModuleCrash& e) {
         panel_->stop(g, g.label() + ": " + e.what());
     }
+}
+
+uint64_t HostedPanel::pixels_version(int index) const {
+    const uint64_t before = versions_before_[static_cast<std::size_t>(index)];
+    if (static_cast<std::size_t>(index) >= panel_->gauges().size()) return before;
+    return before + gauge(index).pixels_version();
+}
+
+host::Box HostedPanel::dirty_box(int index) const {
+    if (static_cast<std::size_t>(index) >= panel_->gauges().size()) return {};
+    return gauge(index).dirty_box();
 }
 
 void HostedPanel::frame() {

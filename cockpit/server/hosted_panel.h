@@ -29,6 +29,8 @@ public:
     host::Image window_picture(int window) override;
     const std::vector<GaugeInfo>& gauges() const override { return gauges_; }
     const host::Image& framebuffer(int gauge) const override;
+    uint64_t pixels_version(int gauge) const override;
+    host::Box dirty_box(int gauge) const override;
 
     void frame() override;
     bool press(const std::string& pointer, int gauge, int x, int y) override;
@@ -105,6 +107,9 @@ private:
     std::vector<SoundPlayed> sounds_;
     std::vector<std::string> faults_;
     host::Image no_picture_;
+    // Added to each gauge's own count, which starts again when the panel is
+    // opened again: so the numbers only grow.
+    std::vector<uint64_t> versions_before_;
 };
 
 }  // namespace cockpit

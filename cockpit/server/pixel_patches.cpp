@@ -41,6 +41,38 @@ TileMask changed_tiles(const host::Image& before, const host::Image& now) {
     return m;
 }
 
+TileMask take_changed_tiles(host::Image& before, const host::Image& now, const host::Box& redrawn) {
+    if (before.width != now.width || before.height != now.height) {
+        TileMask m = changed_tiles(before, now);
+        before = now;
+        return m;
+    }
+    TileMask m;
+    m.columns = (now.width + kTileSize - 1) / kTileSize;
+    m.rows = (now.height + kTileSize - 1) / kTileSize;
+    m.dirty.assign(static_cast<std::size_t>(m.columns) * m.rows, 0);
+    const host::Box b = host::intersection(redrawn, host::box_of(now));
+    if (b.empty()) return m;
+    const std::size_t n = static_cast<std::size_t>(b.x1 - b.x0);
+    for (int y = b.y0; y < b.y1; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * now.width + b.x0;
+        uint32_t* a = &before.pixels[at];
+        const uint32_t* p = &now.pixels[at];
+        if (std::memcmp(a, p, n * sizeof(uint32_t)) == 0) continue;
+        uint8_t* tiles = &m.dirty[static_cast<std::size_t>(y / kTileSize) * m.columns];
+        for (int c = b.x0 / kTileSize; c * kTileSize < b.x1; ++c) {
+            if (tiles[c]) continue;
+            const int from = std::max(b.x0, c * kTileSize);
+            const int to = std::min(b.x1, (c + 1) * kTileSize);
+            if (std::memcmp(a + (from - b.x0), p + (from - b.x0),
+                            static_cast<std::size_t>(to - from) * sizeof(uint32_t)) != 0)
+                tiles[c] = 1;
+        }
+        std::memcpy(a, p, n * sizeof(uint32_t));
+    }
+    return m;
+}
+
 std::vector<Box> boxes_of(const TileMask& mask, int width, int height) {
     std::vector<Box> boxes;
     std::vector<std::size_t> open;  // boxes reaching the row above

@@ -29,6 +29,10 @@ struct TileMask {
 
 // The tiles in which now differs from before; every tile if the sizes differ.
 TileMask changed_tiles(const host::Image& before, const host::Image& now);
+// The same, looking only inside REDRAWN (now's pixels outside it are known
+// to be before's), and brings before up to date: there, or all of it if the
+// sizes differ.
+TileMask take_changed_tiles(host::Image& before, const host::Image& now, const host::Box& redrawn);
 
 // The changed tiles as boxes of pixels: the runs of changed tiles along each
 // row of tiles (runs one tile apart joined), each joined with the run below

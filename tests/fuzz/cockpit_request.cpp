@@ -12,92 +12,12 @@
 #include "cockpit/server/access.h"
 #include "cockpit/server/cockpit_api.h"
 #include "cockpit/server/request_reader.h"
+#include "tests/server/memory_panel.h"
 
 namespace {
 
-class MemoryPanel : public cockpit::LivePanel {
-public:
-    MemoryPanel() {
-        windows_ = {{"00", 0, "Main", "MAIN", 64, 32, 7}, {"01", 1, "Overhead", "OVH", 32, 32, 1}};
-        gauges_ = {{"KSV80_PBrake", "KSV80_PBrake", 0, 0, 0, 16, 16, 16, 16},
-                   {"KSV80_Overhead", "KSV80_Overhead", 1, 4, 4, 24, 24, 24, 24}};
-        for (int i = 0; i < 2; ++i)
-            framebuffers_[i].resize(gauges_[i].pixel_width, gauges_[i].pixel_height);
-    }
-    const std::vector<WindowInfo>& windows() const override { return windows_; }
-    bool window_visible(int w) const override { return shown_[w]; }
-    void show_window(int w, bool shown) override { shown_[w] = shown; }
-    host::Image window_picture(int w) override {
-        host::Image image;
-        image.resize(windows_[w].width, windows_[w].height);
-        return image;
-    }
-    const std::vector<GaugeInfo>& gauges() const override { return gauges_; }
-    const host::Image& framebuffer(int g) const override { return framebuffers_[g]; }
-    void frame() override {
-        ++frames_;
-        host::Image& fb = framebuffers_[frames_ % 2];
-        fb.pixels[frames_ % fb.pixels.size()] ^= 0xFF00FF00u;
-        if (frames_ == 7) stopped_.push_back({1, "KSV80_Overhead: the draw routine crashed"});
-    }
-    Wheeled wheel(int, int, int, int) override { return {}; }
-    int held(const std::string&) const override { return pressed_; }
-    std::optional<std::string> holder(int) const override { return std::nullopt; }
-    std::string layout_file() const override { return "/memory/panel.cfg"; }
-    bool press(const std::string&, int g, int x, int y) override {
-        pressed_ = g, last_ = x + y;
-        return true;
-    }
-    void move(const std::string&, int, int x, int y) override { last_ = x + y; }
-    void release(const std::string&) override { pressed_ = -1; }
-    int32_t cursor(int g, int, int) const override { return g; }
-    uint32_t tooltip(int, int x, int) const override { return x > 0 ? 0x2000 : 0; }
-    double token(uint32_t id) const override {
-        auto it = tokens_.find(id);
-        return it == tokens_.end() ? 0 : it->second;
-    }
-    void set_token(uint32_t id, double v) override { tokens_[id] = v; }
-    std::vector<SentEvent> recent_events() const override { return events_; }
-    void send_event(uint32_t id, int32_t v) override {
-        if (events_.size() < 64) events_.push_back({events_.size() + 1, frames_, id, v});
-    }
-    std::vector<SoundPlayed> take_sounds() override {
-        if (frames_ % 5 != 0) return {};
-        return {{0, 0x7000}};
-    }
-    const std::vector<uint8_t>* sound_resource(int, uint32_t id) override {
-        return id == 0x7000 ? &sound_ : nullptr;
-    }
-    std::vector<Stopped> stopped() const override { return stopped_; }
-    std::string state() const override { return state_; }
-    void restart(const std::string& state) override {
-        if (state == "none") throw std::runtime_error("the modules cannot be loaded again");
-        state_ = state;
-    }
-
-private:
-    std::vector<WindowInfo> windows_;
-    std::vector<GaugeInfo> gauges_;
-    bool shown_[2] = {true, false};
-    host::Image framebuffers_[2];
-    std::map<uint32_t, double> tokens_;
-    std::vector<SentEvent> events_;
-    std::vector<Stopped> stopped_;
-    std::vector<uint8_t> sound_ = {'R', 'I', 'F', 'F'};
-    std::string state_ = "cold";
-    uint64_t frames_ = 0;
-    int pressed_ = -1, last_ = 0;
-};
-
-cockpit::Vocabulary vocabulary() {
-    cockpit::Vocabulary v;
-    v.tokens = {{163, "throttle_left", "lever units", 0, 16384},
-                {323, "parking_brake", "set", 0, 1},
-                {644, "n2_left", "percent", 0, 110}};
-    v.events = {{65752, "parking_brake_toggle", "toggles 323"}};
-    v.states = {"cold", "cruise", "none"};
-    return v;
-}
+using memory_panel::MemoryPanel;
+using memory_panel::vocabulary;
 
 }  // namespace
 

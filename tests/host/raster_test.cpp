@@ -1,7 +1,8 @@
 // The raster's turned pictures against a plain reference drawing kept here:
 // every pixel sampled bilinearly with bounds checks, composited in doubles and
-// rounded with std::lround. The raster's own fast paths must give the same
-// bytes for every angle, picture and background.
+// rounded with std::lround. The raster works in single precision, four
+// channels at a time: within one level of it for every angle, picture and
+// background.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 #include <numbers>
 #include <random>
 
+#include "host/host.h"
 #include "host/raster.h"
 #include "host/resources.h"
+#include "module_files.h"
 
 namespace {
 
@@ -75,12 +78,19 @@ void reference_blit_rotated(Image& dst, const Picture& p, double pivot_x, double
         }
 }
 
-int largest_difference(const Image& a, const Image& b) {
+// The largest difference of a channel between two pictures: alpha on every
+// pixel, the colour where both pixels' alpha is at least MIN_ALPHA. (The
+// colour of a pixel that is nearly see-through shows as little as the pixel
+// does: four levels at alpha 7 move what shows by a tenth of a level.)
+int largest_difference(const Image& a, const Image& b, uint32_t min_alpha = 8) {
     int worst = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8)
-            worst = std::max(worst, std::abs(static_cast<int>(a.pixels[i] >> shift & 0xFF) -
-                                             static_cast<int>(b.pixels[i] >> shift & 0xFF)));
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const uint32_t p = a.pixels[i], q = b.pixels[i];
+        const bool colour = std::min(p >> 24, q >> 24) >= std::max(min_alpha, 1u);
+        for (int shift = colour ? 0 : 24; shift < 32; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>(p >> shift & 0xFF) -
+                                             static_cast<int>(q >> shift & 0xFF)));
+    }
     return worst;
 }
 
@@ -117,7 +127,7 @@ Image background(int width, int height, Under under, std::mt19937& random) {
     return im;
 }
 
-TEST(Raster, TurnedPicturesMatchThePlainDrawingExactly) {
+TEST(Raster, TurnedPicturesAreWithinOneLevelOfThePlainDrawing) {
     std::mt19937 random(80);
     std::uniform_real_distribution<double> turn(-400.0, 400.0);
     std::vector<double> angles = {0, 90, 180, 270, 360, -90, 45, 1e-9, -1e-9, 0.5, 179.999, 225};
@@ -132,7 +142,7 @@ TEST(Raster, TurnedPicturesMatchThePlainDrawingExactly) {
         {12, 25, true, 5.5, 20.25, 44.5, 2.75}, {1, 1, true, 0, 0, 20, 20},  // a single pixel
         {15, 15, false, -10, 7, 30, 30},  // turns about a point off the picture
     };
-    int worst = 0;
+    int worst = 0, worst_faint = 0;
     for (const Case& c : cases)
         for (Under under : {Under::Nothing, Under::Opaque, Under::Mixed})
             for (double degrees : angles) {
@@ -143,10 +153,68 @@ TEST(Raster, TurnedPicturesMatchThePlainDrawingExactly) {
                 host::blit_rotated(actual, p, c.pivot_x, c.pivot_y, c.at_x, c.at_y, degrees);
                 int difference = largest_difference(expected, actual);
                 worst = std::max(worst, difference);
-                EXPECT_EQ(difference, 0) << c.width << "x" << c.height << " turned " << degrees
+                worst_faint = std::max(worst_faint, largest_difference(expected, actual, 1));
+                EXPECT_LE(difference, 1) << c.width << "x" << c.height << " turned " << degrees
                                          << " over background " << static_cast<int>(under);
             }
-    std::printf("largest channel difference against the plain drawing: %d\n", worst);
+    std::printf(
+        "largest channel difference against the plain drawing: %d (colours of pixels "
+        "of alpha 1 to 7 too: %d)\n",
+        worst, worst_faint);
+}
+
+// Every needle picture of every built module, turned to random angles about
+// its own pivot, over its gauge's framebuffer and over nothing.
+TEST(Raster, TheGaugesNeedlesAreWithinOneLevelOfThePlainDrawing) {
+    std::mt19937 random(27);
+    std::uniform_real_distribution<double> turn(-360.0, 360.0);
+    int needles = 0, worst = 0, worst_faint = 0;
+    for (const module_files::ModuleFile& file :
+         module_files::all(KSV80_GAUGE_LIST, KSV80_GAUGE_DIR)) {
+        SCOPED_TRACE(file.label);
+        host::Host h;
+        h.load(file.path);
+        h.install();
+        h.initialize();
+        h.update();
+        h.draw();
+        // Drawn over a part of the gauge as large as a turned needle reaches.
+        const Image& drawn = h.selected().framebuffer();
+        Image framebuffer;
+        framebuffer.resize(std::min(drawn.width, 128), std::min(drawn.height, 128));
+        for (int y = 0; y < framebuffer.height; ++y)
+            for (int x = 0; x < framebuffer.width; ++x)
+                framebuffer.pixels[static_cast<size_t>(y) * framebuffer.width + x] = drawn.at(x, y);
+        for (const host::ElementState& e : h.selected().elements()) {
+            if (e.turnable == nullptr || e.pictures.empty()) continue;
+            ++needles;
+            const Picture& p = *e.pictures.front();
+            const double pivot_x = e.element->pivot.x, pivot_y = e.element->pivot.y;
+            for (int i = 0; i < 8; ++i) {
+                const double degrees = turn(random);
+                std::uniform_real_distribution<double> across(0, framebuffer.width),
+                    down(0, framebuffer.height);
+                const double at_x = across(random), at_y = down(random);
+                for (bool over_nothing : {false, true}) {
+                    Image expected = framebuffer;
+                    if (over_nothing) expected.clear();
+                    Image actual = expected;
+                    reference_blit_rotated(expected, p, pivot_x, pivot_y, at_x, at_y, degrees);
+                    host::blit_rotated(actual, p, pivot_x, pivot_y, at_x, at_y, degrees);
+                    const int difference = largest_difference(expected, actual);
+                    worst = std::max(worst, difference);
+                    worst_faint = std::max(worst_faint, largest_difference(expected, actual, 1));
+                    EXPECT_LE(difference, 1)
+                        << "needle " << std::hex << p.id << std::dec << " turned " << degrees;
+                }
+            }
+        }
+    }
+    EXPECT_GE(needles, 10);
+    std::printf(
+        "%d needles at random angles: largest channel difference %d (colours of pixels "
+        "of alpha 1 to 7 too: %d)\n",
+        needles, worst, worst_faint);
 }
 
 TEST(Raster, APictureChangedInPlaceIsDrawnWithItsNewColours) {
@@ -161,8 +229,8 @@ TEST(Raster, APictureChangedInPlaceIsDrawnWithItsNewColours) {
     actual.resize(40, 40);
     reference_blit_rotated(expected, p, 4, 25, 20, 20, 30);
     host::blit_rotated(actual, p, 4, 25, 20, 20, 30);
-    EXPECT_EQ(largest_difference(expected, actual), 0);
-    EXPECT_NE(largest_difference(first, actual), 0);
+    EXPECT_LE(largest_difference(expected, actual), 1);
+    EXPECT_GT(largest_difference(first, actual), 100);
 }
 
 TEST(Raster, APictureReshapedInPlaceIsDrawnInItsNewShape) {
@@ -177,7 +245,7 @@ TEST(Raster, APictureReshapedInPlaceIsDrawnInItsNewShape) {
     actual.resize(40, 40);
     reference_blit_rotated(expected, p, 12, 3, 20, 20, 10);
     host::blit_rotated(actual, p, 12, 3, 20, 20, 10);
-    EXPECT_EQ(largest_difference(expected, actual), 0);
+    EXPECT_LE(largest_difference(expected, actual), 1);
 }
 
 TEST(Raster, OverColourMatchesThePlainComposite) {
@@ -191,7 +259,7 @@ TEST(Raster, OverColourMatchesThePlainComposite) {
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
                 reference_composite(expected, x, y, premultiplied(image.at(x, y)));
-        EXPECT_EQ(largest_difference(expected, host::over_colour(image, colour)), 0);
+        EXPECT_LE(largest_difference(expected, host::over_colour(image, colour)), 1);
     }
 }
 

@@ -51,6 +51,14 @@ TEST(PixelPatches, OnlyChangedTilesTravelAndTheyRebuildThePicture) {
         for (auto [x, y] : c.changed) now.pixels[static_cast<std::size_t>(y) * 100 + x] ^= 0xFFu;
         cockpit::TileMask tiles = cockpit::changed_tiles(before, now);
         EXPECT_EQ(tiles.any(), !c.changed.empty()) << c.what;
+        // Looking only in the box the changes lie in (here with a redrawn
+        // but unchanged tile between them) finds the same tiles, and the
+        // old picture taken up to date is the new one.
+        host::Box redrawn;
+        for (auto [x, y] : c.changed) redrawn = host::union_of(redrawn, {x, y, x + 1, y + 1});
+        host::Image kept = before;
+        EXPECT_EQ(cockpit::take_changed_tiles(kept, now, redrawn).dirty, tiles.dirty) << c.what;
+        EXPECT_TRUE(kept.pixels == now.pixels) << c.what;
         std::vector<Box> boxes = cockpit::boxes_of(tiles, 100, 70);
         EXPECT_EQ(boxes, c.boxes) << c.what << ": " << cockpit::boxes_text(boxes);
         EXPECT_TRUE(apply(before, cockpit::stack(now, boxes), boxes).pixels == now.pixels)

@@ -262,16 +262,15 @@ test('window pictures are made once, and no answer costs more than about a frame
   const fps = (b.frames - a.frames) / ((performance.now() - t0) / 1000);
   assert.ok(fps > 12, `${fps.toFixed(1)} frames/s with four clients on the window picture`);
 
-  // A long step is spread over frames: the answer comes at once.
+  // A long step is spread over frames: the answer comes at once. (How many
+  // run at once depends on what a frame costs here; the queue's limit is
+  // tested with frames of a known cost, server/CockpitApi.)
   await api.postJson('api/control', { paused: true });
   const f0 = (await api.getJson('api/stats')).frames;
   let answer;
   const ms = await time(async () => { answer = await api.postJson('api/control', { step: 1080 }); });
   assert.ok(ms < 250, `the step answered in ${ms.toFixed(0)} ms`);
-  assert.ok(answer.steps_left > 0 && answer.steps_left < 1080, `steps left ${answer.steps_left}`);
-  const more = await api.post('api/control', { step: 1080 });
-  assert.equal(more.status, 400, more.text);
-  assert.match(more.text, /^step: \d+ frames are still to run, and at most 1080 may wait$/m);
+  assert.ok(answer.steps_left >= 0 && answer.steps_left < 1080, `steps left ${answer.steps_left}`);
   await until(async () => (await api.getJson('api/stats')).frames >= f0 + 1080, 'the 1080 frames run', 30000, 100);
   assert.equal((await api.postJson('api/control', { step: 1 })).steps_left, 0);
 });

@@ -1,0 +1,67 @@
+// The API over a panel held in memory whose frames cost time as a real one's
+// do: a long step is answered at once and spread over the ticks, and no more
+// than a minute of frames may wait.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cockpit/server/access.h"
+#include "cockpit/server/cockpit_api.h"
+#include "tests/server/memory_panel.h"
+
+namespace {
+
+constexpr const char* api_token = "api-test-token-0123456789";
+
+cockpit::HttpResponse control(cockpit::CockpitApi& api, const std::string& body) {
+    cockpit::HttpRequest r;
+    r.method = "POST";
+    r.path = "/api/control";
+    r.body = body;
+    r.has_host = true;
+    r.host = "127.0.0.1:8080";
+    r.content_type = "application/json";
+    r.authorization = std::string("Bearer ") + api_token;
+    r.local_address = "127.0.0.1";
+    cockpit::HttpResponse answer;
+    answer.status = 0;
+    api.handle(r, [&answer](cockpit::HttpResponse a) { answer = std::move(a); });
+    return answer;
+}
+
+TEST(CockpitApi, ALongStepIsAnsweredAtOnceSpreadOverTicksAndAQueuePastAMinuteRefused) {
+    memory_panel::MemoryPanel panel;
+    cockpit::Access access(api_token, "127.0.0.1", 8080);
+    cockpit::CockpitApi api(panel, memory_panel::vocabulary(), KSV80_SOURCE_DIR "/cockpit/web",
+                            access);
+    ASSERT_EQ(control(api, R"({"paused": true})").status, 200);
+    panel.frame_cost = std::chrono::milliseconds(2);
+    const uint64_t before = panel.frames();
+
+    const auto t0 = std::chrono::steady_clock::now();
+    cockpit::HttpResponse first = control(api, R"({"step": 1080})");
+    const auto took = std::chrono::steady_clock::now() - t0;
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_LT(took, std::chrono::milliseconds(200)) << "about a frame's time, not 1080 frames'";
+    const int left = nlohmann::json::parse(first.body).at("steps_left").get<int>();
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 1080);
+
+    cockpit::HttpResponse more = control(api, R"({"step": 1080})");
+    EXPECT_EQ(more.status, 400);
+    EXPECT_NE(more.body.find(std::to_string(left) +
+                             " frames are still to run, and at most 1080 may wait"),
+              std::string::npos)
+        << more.body;
+
+    // The rest runs over the ticks, and nothing more.
+    panel.frame_cost = std::chrono::microseconds(0);
+    for (int i = 0; i < 100 && panel.frames() < before + 1080; ++i) api.tick();
+    EXPECT_EQ(panel.frames(), before + 1080);
+    EXPECT_EQ(nlohmann::json::parse(control(api, R"({"step": 1})").body).at("steps_left"), 0);
+}
+
+}  // namespace
