@@ -78,9 +78,21 @@ export class Keys {
     }
     const ids = ENGINES.map((side) => this.token.get(`throttle_${side}`));
     const values = await getJson(`api/tokens?ids=${ids.join(',')}`);
+    const sent = [];
     for (const [i, side] of ENGINES.entries()) {
       const v = Math.round(Math.min(THROTTLE_TOP, Math.max(0, k.throttle(values[ids[i]]))));
       await postJson('api/events', { id: this.event.get(`throttle_${side}_set`), value: v });
+      sent.push(v);
+    }
+    // The model takes key events at its next step: the next key (a held F2
+    // or F3 repeats faster than the steps) reads the levers once they stand
+    // where these events put them, or after a moment (paused, say), so the
+    // three never step from different readings.
+    const until = performance.now() + 300;
+    for (;;) {
+      const now = await getJson(`api/tokens?ids=${ids.join(',')}`);
+      if (ids.every((id, i) => now[id] === sent[i]) || performance.now() > until) break;
+      await new Promise((r) => setTimeout(r, 15));
     }
   }
 }
