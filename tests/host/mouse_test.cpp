@@ -219,6 +219,28 @@ TEST(MouseGrammar, MalformedListsAreReportedAtInstall) {
     }
 }
 
+// A module that registers a list it never installed made a call out of
+// order: a fault of that kind, not of the list's grammar.
+TEST(MouseGrammar, RegisteringAListNeverInstalledIsACallOutOfOrder) {
+    Host h;
+    fixture::Gauge g(&panel.header);
+    g.bitmap(0x100, testdib::solid(10, 10, 0x505050));
+    host::Gauge& gauge = g.add(h, "KSV80_Test");
+    ASSERT_TRUE(h.faults().empty());
+    std::vector<MOUSERECT> list = {
+        frame::parent_area({0, 0, 0, 0}, 0),
+        frame::child_event({0, 0, 5, 5}, CURSOR_HAND, MOUSE_LEFTSINGLE, 7), frame::parent_end(),
+        frame::list_end()};
+    {
+        host::Host::Calling calling(h, &gauge);
+        gauge.mouse_list_register(list.data(), nullptr);
+    }
+    ASSERT_EQ(h.faults().size(), 1u);
+    EXPECT_EQ(h.faults()[0].kind, host::FaultKind::call_order);
+    EXPECT_NE(h.faults()[0].text.find("not installed"), std::string::npos) << h.faults()[0].text;
+    EXPECT_FALSE(h.mouse_registered());
+}
+
 TEST(MouseGrammar, ATooltipOnlyListIsBoundAndRegistered) {
     MOUSERECT tips[] = {frame::parent_area({0, 0, 0, 0}, 0),
                         frame::parent_area({5, 5, 40, 40}, 0xAB39), frame::parent_end(),
