@@ -391,7 +391,8 @@ HttpResponse CockpitApi::pointer(const Query& q) const {
     const char* text = help ? help_text(help) : nullptr;
     return json_response({{"cursor", panel_.cursor(g, xy[0], xy[1])},
                           {"help", help},
-                          {"tooltip", text ? text : ""}});
+                          {"tooltip", text ? text : ""},
+                          {"wheel", panel_.wheel_acts(g, xy[0], xy[1])}});
 }
 
 HttpResponse CockpitApi::mouse(const std::string& body) {
@@ -461,6 +462,12 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
         if (!w.taken) return HttpResponse::error(409, info.name + " is held on another page");
         for (int i = 0; i < w.clicks; ++i)
             record_mouse(g, "click " + std::to_string(w.x) + " " + std::to_string(w.y));
+        if (!w.dragged.empty()) {
+            std::string line = "drag";
+            for (const auto& [px, py] : w.dragged)
+                line += " " + std::to_string(px) + " " + std::to_string(py);
+            record_mouse(g, line);
+        }
     } else if (a == "press") {
         int before = panel_.held(pointer);
         if (!panel_.press(pointer, g, xy[0], xy[1]))

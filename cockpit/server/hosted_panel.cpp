@@ -153,11 +153,18 @@ void HostedPanel::release(const std::string& pointer) {
     if (running(index)) guarded_call(index, [](host::Gauge& g) { g.release(); });
 }
 
-LivePanel::Wheeled HostedPanel::wheel(int index, int x, int y, int notches) {
-    for (const auto& [pointer, held] : pressed_)
-        if (held == index) return Wheeled{false};
-    if (!clickable(index) || notches == 0) return {};
-    const host::Gauge& g = gauge(index);
+namespace {
+
+// What the wheel works at a point: the child area there, and for an arrow
+// area the arrow of its group pointing the wheel's way (nearest the point);
+// for a lever dragged, that area itself.
+struct WheelTarget {
+    const host::MouseArea* area = nullptr;
+    bool drag = false;
+    bool vertical = true;
+};
+
+WheelTarget wheel_target(const host::Gauge& g, int x, int y, int notches) {
     const std::vector<host::MouseArea>& areas = g.mouse_areas();
     const host::MouseArea* under = nullptr;
     for (const host::MouseArea& a : areas)
@@ -165,8 +172,11 @@ LivePanel::Wheeled HostedPanel::wheel(int index, int x, int y, int notches) {
             under = &a;
             break;
         }
+    if (under == nullptr) return {};
     // Cursors: 1 up, 2 down, 3 left, 4 right.
-    if (under == nullptr || under->cursor < 1 || under->cursor > 4) return {};
+    if (under->flags & MOUSE_LEFTDRAG)
+        return {under, true, under->cursor != 3 && under->cursor != 4};
+    if (under->cursor < 1 || under->cursor > 4) return {};
     bool vertical = under->cursor <= 2;
     int32_t wanted = notches > 0 ? (vertical ? 1 : 4) : (vertical ? 2 : 3);
     const host::MouseArea* target = nullptr;
@@ -179,10 +189,37 @@ LivePanel::Wheeled HostedPanel::wheel(int index, int x, int y, int notches) {
         if (a.contains(x, y)) dx = dy = 0;
         if (target == nullptr || dx * dx + dy * dy < best) target = &a, best = dx * dx + dy * dy;
     }
-    if (target == nullptr) return {};
+    return {target, false, vertical};
+}
+
+}  // namespace
+
+bool HostedPanel::wheel_acts(int index, int x, int y) const {
+    if (!clickable(index)) return false;
+    const host::Gauge& g = gauge(index);
+    return wheel_target(g, x, y, 1).area != nullptr || wheel_target(g, x, y, -1).area != nullptr;
+}
+
+LivePanel::Wheeled HostedPanel::wheel(int index, int x, int y, int notches) {
+    for (const auto& [pointer, held] : pressed_)
+        if (held == index) return Wheeled{false};
+    if (!clickable(index) || notches == 0) return {};
+    const WheelTarget target = wheel_target(gauge(index), x, y, notches);
+    if (target.area == nullptr) return {};
     Wheeled done;
-    done.x = target->contains(x, y) ? x : target->x + target->width / 2;
-    done.y = target->contains(x, y) ? y : target->y + target->height / 2;
+    if (target.drag) {
+        // From the point, up (or right) for notches towards up: the lever
+        // follows the pointer as in the pilot's own drag.
+        const int step = notches * wheel_drag_pixels;
+        done.dragged = {{x, y}, target.vertical ? std::pair{x, y - step} : std::pair{x + step, y}};
+        done.x = x, done.y = y;
+        guarded_call(index, [&](host::Gauge& gg) { gg.drag(done.dragged); });
+        collect(index);
+        return done;
+    }
+    const host::MouseArea* a = target.area;
+    done.x = a->contains(x, y) ? x : a->x + a->width / 2;
+    done.y = a->contains(x, y) ? y : a->y + a->height / 2;
     for (; done.clicks < std::abs(notches) && running(index); ++done.clicks) {
         guarded_call(index, [&](host::Gauge& gg) { gg.click(done.x, done.y); });
         collect(index);

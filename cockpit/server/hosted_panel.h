@@ -37,6 +37,7 @@ public:
     void move(const std::string& pointer, int gauge, int x, int y) override;
     void release(const std::string& pointer) override;
     Wheeled wheel(int gauge, int x, int y, int notches) override;
+    bool wheel_acts(int gauge, int x, int y) const override;
     int held(const std::string& pointer) const override {
         auto it = pressed_.find(pointer);
         return it == pressed_.end() ? -1 : it->second;

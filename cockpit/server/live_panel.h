@@ -85,12 +85,20 @@ public:
     // wheel's way (up or right for up, down or left for down), the nearest
     // to the point. Elsewhere it does nothing. False (and nothing done) while
     // a pointer holds the gauge.
+    // The wheel at a point of a gauge, NOTCHES towards up (or right), as the
+    // pilot's mouse would work it: over an arrow area, the clicks of the
+    // arrow pointing that way; over a lever dragged, a short drag from the
+    // point (wheel_drag_pixels a notch).
     struct Wheeled {
         bool taken = true;  // false: another pointer holds the gauge
         int x = 0, y = 0;   // where it clicked
         int clicks = 0;
+        std::vector<std::pair<int, int>> dragged;  // the drag's points, if it dragged
     };
+    static constexpr int wheel_drag_pixels = 2;
     virtual Wheeled wheel(int gauge, int x, int y, int notches) = 0;
+    // Whether the wheel does anything at that point.
+    virtual bool wheel_acts(int gauge, int x, int y) const = 0;
     // The gauge the pointer holds, -1 for none; the pointer holding the gauge.
     virtual int held(const std::string& pointer) const = 0;
     virtual std::optional<std::string> holder(int gauge) const = 0;

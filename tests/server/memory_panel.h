@@ -62,6 +62,7 @@ public:
         if (frames_ == 7) stopped_.push_back({1, "KSV80_Overhead: the draw routine crashed"});
     }
     Wheeled wheel(int, int, int, int) override { return {}; }
+    bool wheel_acts(int, int, int) const override { return false; }
     int held(const std::string&) const override { return pressed_; }
     std::optional<std::string> holder(int) const override { return std::nullopt; }
     std::string layout_file() const override { return "/memory/panel.cfg"; }

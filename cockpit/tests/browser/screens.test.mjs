@@ -313,6 +313,19 @@ test('the keys a simmer expects work the levers; ? lists them', async () => {
   await until(async () => (await token(328)) === 8280, 'the wheel up, over the lower half: a detent up');
   // The three throttles move together.
   assert.deepEqual(await api.getJson('api/tokens?ids=163,128,198'), { 163: 512, 128: 512, 198: 512 });
+  // The wheel over a thrust lever drags it from the pointer, two pixels a
+  // notch (the lever's rows 276 apart).
+  const thrust = await at(page, 'KSV80_Thrust', 13, 30);
+  await page.mouse.move(thrust.x - 2, thrust.y);
+  await page.mouse.move(thrust.x, thrust.y);
+  await until(() => page.locator('[data-gauge="KSV80_Thrust"]').evaluate((c) => c.dataset.wheel === 'yes'), 'the wheel works the lever');
+  await page.mouse.wheel(0, -100);
+  await until(async () => (await token(163)) > 4240, 'the wheel up: the lever to the pointer and up');
+  const up = await token(163);
+  await page.mouse.wheel(0, 100);
+  // From the same point two pixels down instead of two up.
+  await until(async () => (await token(163)) === up - 4 * 276, `the wheel down (${await token(163)} after ${up})`);
+  assert.equal(await token(128), 512, 'the other levers stay');
   assert.equal(await page.isVisible('#keys-help'), false);
   await page.keyboard.press('Shift+Slash');
   await page.locator('#keys-help').waitFor({ state: 'visible', timeout: 2000 });

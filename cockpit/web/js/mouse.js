@@ -83,9 +83,10 @@ export class Mouse {
     canvas.addEventListener('pointercancel', release);
     canvas.addEventListener('pointerleave', () => { if (!this.pressed) this.hideTooltip(); });
     // The wheel over an arrow area (a lever's half, a trim's or a knob's
-    // arrow) works it a notch at a time; elsewhere the page scrolls as ever.
+    // arrow) or a lever dragged (the thrust levers) works it a notch at a
+    // time, where the server says it does; elsewhere the page scrolls.
     canvas.addEventListener('wheel', (e) => {
-      if (!canvas.style.cursor.includes('.svg') || e.deltaY === 0) return;
+      if (canvas.dataset.wheel !== 'yes' || e.deltaY === 0) return;
       e.preventDefault();
       const notches = Math.max(-10, Math.min(10, -Math.sign(e.deltaY) *
         Math.max(1, Math.round(Math.abs(e.deltaMode === 0 ? e.deltaY / 100 : e.deltaY)))));
@@ -133,6 +134,7 @@ export class Mouse {
           `api/pointer?gauge=${encodeURIComponent(name)}&x=${point.x}&y=${point.y}`);
         const canvas = document.querySelector(`[data-gauge="${CSS.escape(name)}"]`);
         canvas.style.cursor = CURSORS[answer.cursor] || 'default';
+        canvas.dataset.wheel = answer.wheel ? 'yes' : 'no';
         this.restTooltip(answer.tooltip || '');
       } catch (err) {
         this.onError(err);
