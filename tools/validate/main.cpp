@@ -270,6 +270,24 @@ Result not_run(const std::string& file, int gauge, Check c, const std::string& w
 }
 
 // Runs the gauge processes of one file; returns the results.
+// The options of a run that a validator hands on to the process that runs
+// the gauges (a gauge process of its own, or the Windows build's validator).
+std::vector<std::string> run_options(const Options& o, const std::string& replay_dir) {
+    std::vector<std::string> args = {
+        "--strictness", std::to_string(o.strictness), "--seed",       std::to_string(o.seed),
+        "--frames",     std::to_string(o.frames),     "--repeat",     std::to_string(o.repeat),
+        "--budget-ms",  std::to_string(budget(o)),    "--replay-dir", replay_dir};
+    if (o.keep_scenarios) args.push_back("--keep-scenarios");
+    if (o.x87) args.insert(args.end(), {"--x87", std::to_string(o.x87)});
+    return args;
+}
+
+// How long a gauge's process may run, in milliseconds.
+int gauge_time_limit(const Options& o) {
+    return 30000 + budget(o) * 4 +
+           static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
+}
+
 std::vector<Result> runtime_results(const Options& o, const std::string& file,
                                     const std::string& stem) {
     std::vector<Result> out;
@@ -277,27 +295,11 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file,
     for (int g = 0; g < gauges; ++g) {
         std::string result_file = temporary_file("gauge", g);
         std::remove(result_file.c_str());
-        std::vector<std::string> args = {"--gauge-process",
-                                         std::to_string(g),
-                                         result_file,
-                                         stem,
-                                         "--strictness",
-                                         std::to_string(o.strictness),
-                                         "--seed",
-                                         std::to_string(o.seed),
-                                         "--frames",
-                                         std::to_string(o.frames),
-                                         "--repeat",
-                                         std::to_string(o.repeat),
-                                         "--budget-ms",
-                                         std::to_string(budget(o)),
-                                         "--replay-dir",
-                                         o.replay_dir,
-                                         file};
-        if (o.keep_scenarios) args.insert(args.begin(), "--keep-scenarios");
-        if (o.x87) args.insert(args.begin(), {"--x87", std::to_string(o.x87)});
-        int limit = 30000 + budget(o) * 4;
-        limit += static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
+        std::vector<std::string> args = {"--gauge-process", std::to_string(g), result_file, stem};
+        std::vector<std::string> run = run_options(o, o.replay_dir);
+        args.insert(args.end(), run.begin(), run.end());
+        args.push_back(file);
+        int limit = gauge_time_limit(o);
         ChildEnd end = run_self(args, limit);
         std::ifstream in(result_file, std::ios::binary);
         std::set<Check> reported;
@@ -405,30 +407,12 @@ std::vector<Result> wine_results(const Options& o, const std::string& file,
     }
     std::string results = temporary_file("wine", 0);
     std::remove(results.c_str());
-    std::vector<std::string> args = {exe,
-                                     "--runtime-results",
-                                     results,
-                                     "--scenario-stem",
-                                     stem,
-                                     "--strictness",
-                                     std::to_string(o.strictness),
-                                     "--seed",
-                                     std::to_string(o.seed),
-                                     "--frames",
-                                     std::to_string(o.frames),
-                                     "--repeat",
-                                     std::to_string(o.repeat),
-                                     "--budget-ms",
-                                     std::to_string(budget(o)),
-                                     "--replay-dir",
-                                     printable_path(o.replay_dir),
-                                     printable_path(file)};
-    if (o.keep_scenarios) args.insert(args.begin() + 1, "--keep-scenarios");
-    if (o.x87) args.insert(args.begin() + 1, {"--x87", std::to_string(o.x87)});
+    std::vector<std::string> args = {exe, "--runtime-results", results, "--scenario-stem", stem};
+    std::vector<std::string> run = run_options(o, printable_path(o.replay_dir));
+    args.insert(args.end(), run.begin(), run.end());
+    args.push_back(printable_path(file));
     if (std::getenv("WINEDEBUG") == nullptr) setenv("WINEDEBUG", "-all", 1);
-    int per_gauge = 30000 + budget(o) * 4 +
-                    static_cast<int>(std::min<int64_t>(int64_t{o.frames} * o.repeat * 10, 600000));
-    int limit = 30000 + per_gauge * static_cast<int>(host::LoadedModule::max_gauges);
+    int limit = 30000 + gauge_time_limit(o) * static_cast<int>(host::LoadedModule::max_gauges);
     ChildEnd end;
     try {
         end = run_program("wine", args, limit);
