@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { dirname } from 'node:path';
 import { until } from './server.mjs';
-import { openCockpit } from './page.mjs';
+import { openCockpit, gaugesUnlikeServer } from './page.mjs';
 
 let cockpit;
 let api;
@@ -50,20 +50,7 @@ async function assertPageShowsServerFrames() {
   const frame = await api.getJson('api/frame?after=0');
   for (const [name, version] of Object.entries(frame.gauges))
     await until(async () => (await shown(name)) >= version, `${name} at ${version}`);
-  const mismatches = await page.evaluate(async (names) => {
-    const bad = [];
-    for (const n of names) {
-      const c = document.querySelector(`[data-gauge="${n}"]`);
-      const blob = await (await fetch(`api/gauge.png?name=${encodeURIComponent(n)}`)).blob();
-      const bitmap = await createImageBitmap(blob);
-      const o = new OffscreenCanvas(bitmap.width, bitmap.height);
-      o.getContext('2d').drawImage(bitmap, 0, 0);
-      const want = o.getContext('2d').getImageData(0, 0, o.width, o.height).data;
-      const got = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      if (want.length !== got.length || want.some((v, i) => v !== got[i])) bad.push(n);
-    }
-    return bad;
-  }, Object.keys(frame.gauges));
+  const mismatches = await gaugesUnlikeServer(page, Object.keys(frame.gauges));
   assert.deepEqual(mismatches, []);
   await api.postJson('api/control', { paused: false });
 }

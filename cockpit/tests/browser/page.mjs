@@ -55,3 +55,22 @@ export async function openCockpit() {
 
   return { server, api, browser, page, pageErrors, token, at, canvasDigest, shown, click, close };
 }
+
+// The gauges of NAMES whose pixels on PAGE differ from the server's own
+// picture of them (api/gauge.png).
+export function gaugesUnlikeServer(page, names) {
+  return page.evaluate(async (list) => {
+    const bad = [];
+    for (const n of list) {
+      const c = document.querySelector(`[data-gauge="${n}"]`);
+      const blob = await (await fetch(`api/gauge.png?name=${encodeURIComponent(n)}`)).blob();
+      const bitmap = await createImageBitmap(blob);
+      const o = new OffscreenCanvas(bitmap.width, bitmap.height);
+      o.getContext('2d').drawImage(bitmap, 0, 0);
+      const want = o.getContext('2d').getImageData(0, 0, o.width, o.height).data;
+      const got = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      if (want.length !== got.length || want.some((v, i) => v !== got[i])) bad.push(n);
+    }
+    return bad;
+  }, names);
+}

@@ -9,6 +9,7 @@ import { createServer } from 'node:net';
 import { dirname, join } from 'node:path';
 import { startServer, client, configFolder, until } from './server.mjs';
 import { openBrowser } from './browser.mjs';
+import { gaugesUnlikeServer } from './page.mjs';
 
 const shots = process.env.KSV80_SCREENSHOTS || '.';
 let server;
@@ -410,19 +411,7 @@ test('a page left open across a restart shows the new run within 3 seconds', asy
       await until(() => page.evaluate(([n, v]) => window.ksv80.panel.gauges.get(n)?.shown >= v, [name, version]),
         `${name} at ${version}`, Math.max(500, 3000 - (Date.now() - started)), 20);
     console.log(`restart: the open page showed the new run ${Date.now() - started} ms after it answered`);
-    const mismatches = await page.evaluate(async (names) => {
-      const bad = [];
-      for (const n of names) {
-        const c = document.querySelector(`[data-gauge="${n}"]`);
-        const bitmap = await createImageBitmap(await (await fetch(`api/gauge.png?name=${encodeURIComponent(n)}`)).blob());
-        const o = new OffscreenCanvas(bitmap.width, bitmap.height);
-        o.getContext('2d').drawImage(bitmap, 0, 0);
-        const want = o.getContext('2d').getImageData(0, 0, o.width, o.height).data;
-        const got = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-        if (want.length !== got.length || want.some((v, i) => v !== got[i])) bad.push(n);
-      }
-      return bad;
-    }, Object.keys(frame.gauges));
+    const mismatches = await gaugesUnlikeServer(page, Object.keys(frame.gauges));
     assert.deepEqual(mismatches, []);
     assert.equal(await page.locator('#state').inputValue(), 'cruise');
   } finally {
