@@ -7,8 +7,8 @@
 // 32-bit target (pointers are native width elsewhere, so the word counts are
 // checked on 32-bit builds). "host" in a field comment means the host writes
 // that field; the module leaves it 0.
-#ifndef KSV80_HOST_INTERFACE_H
-#define KSV80_HOST_INTERFACE_H
+#ifndef KSV80_FRAME_HOST_INTERFACE_H
+#define KSV80_FRAME_HOST_INTERFACE_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -322,4 +322,4 @@ inline constexpr FLAGS32 moving_face = 0x4003;  // the stab trim pointer, the sy
 inline constexpr FLAGS32 lamp = 0x7;            // lamps, lit buttons, the slat symbol
 }  // namespace image_flags
 
-#endif  // KSV80_HOST_INTERFACE_H
+#endif  // KSV80_FRAME_HOST_INTERFACE_H

@@ -17,7 +17,7 @@
 namespace host {
 
 // The plain panel grey a window without its picture is drawn in.
-constexpr uint32_t kPanelGrey = rgba(78, 82, 88);
+constexpr uint32_t panel_grey = rgba(78, 82, 88);
 
 class Panel {
 public:

@@ -41,8 +41,8 @@
 // Every request first passes Access (cockpit/server/access.h). A request the
 // API cannot carry out is answered 4xx with a one-line reason and changes
 // nothing.
-#ifndef KSV80_COCKPIT_API_H
-#define KSV80_COCKPIT_API_H
+#ifndef KSV80_COCKPIT_SERVER_COCKPIT_API_H
+#define KSV80_COCKPIT_SERVER_COCKPIT_API_H
 
 #include <chrono>
 #include <cstdint>
@@ -86,13 +86,13 @@ struct Vocabulary {
 
 class CockpitApi {
 public:
-    static constexpr int kFramesPerSecond = 18;
-    static constexpr std::chrono::seconds kPollTimeout{20};
+    static constexpr int frames_per_second = 18;
+    static constexpr std::chrono::seconds poll_timeout{20};
 
     // Frames one step request runs at most (a minute's).
-    static constexpr int kMaxStep = kFramesPerSecond * 60;
+    static constexpr int max_step = frames_per_second * 60;
     // The time steps may take in one go: what is left runs over the next ticks.
-    static constexpr std::chrono::milliseconds kStepBudget{25};
+    static constexpr std::chrono::milliseconds step_budget{25};
 
     CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem::path web_root,
                const Access& access);
@@ -169,7 +169,7 @@ private:
 
     // ---- The session as a scenario: the panel line, then each thing done
     // to the cockpit, with the frames run between them.
-    static constexpr std::size_t kRecordingLimit = 16u << 20;
+    static constexpr std::size_t recording_limit = 16u << 20;
     void start_recording();
     void record(const std::string& line);
     // A mouse line for the gauge, after a gauge line if the last was another's.
@@ -215,4 +215,4 @@ private:
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_API_H
+#endif  // KSV80_COCKPIT_SERVER_COCKPIT_API_H

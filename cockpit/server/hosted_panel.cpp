@@ -219,7 +219,7 @@ void HostedPanel::collect(int acting_gauge) {
     host_.clear_faults();
     for (const host::KeyEvent& e : host_.events()) {
         recent_.push_back(SentEvent{++events_sent_, frames_, e.id, e.value});
-        if (recent_.size() > kRecentEvents) recent_.pop_front();
+        if (recent_.size() > recent_events_kept) recent_.pop_front();
     }
     host_.clear_events();
     for (const host::SoundCall& call : host_.sound().log()) {

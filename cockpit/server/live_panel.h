@@ -1,8 +1,8 @@
 // What the cockpit server needs of the running panel: its windows and gauges,
 // a frame, the live mouse, tokens, key events and sounds. The panel host
 // provides it (panel_adapter.cpp); the server's API is written against this.
-#ifndef KSV80_COCKPIT_LIVE_PANEL_H
-#define KSV80_COCKPIT_LIVE_PANEL_H
+#ifndef KSV80_COCKPIT_SERVER_LIVE_PANEL_H
+#define KSV80_COCKPIT_SERVER_LIVE_PANEL_H
 
 #include <cstdint>
 #include <optional>
@@ -123,4 +123,4 @@ public:
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_LIVE_PANEL_H
+#endif  // KSV80_COCKPIT_SERVER_LIVE_PANEL_H

@@ -3,8 +3,8 @@
 // (x to the right, y down, (0, 0) the top left corner of the top left pixel;
 // a pixel's centre is at +0.5). Angles of dials are degrees clockwise from
 // straight up, the way the host turns needles.
-#ifndef KSV80_PAINT_PAINTER_H
-#define KSV80_PAINT_PAINTER_H
+#ifndef KSV80_TOOLS_PAINT_PAINTER_H
+#define KSV80_TOOLS_PAINT_PAINTER_H
 
 #include <cairo.h>
 
@@ -208,4 +208,4 @@ Rect push_button(Canvas& c, Rect r, double frame = 2);
 
 }  // namespace paint
 
-#endif  // KSV80_PAINT_PAINTER_H
+#endif  // KSV80_TOOLS_PAINT_PAINTER_H
