@@ -275,9 +275,7 @@ void Runner::write_trace(std::string_view line) {
     const std::vector<ElementState>& elements = host_->elements();
     for (size_t i = 0; i < elements.size(); ++i) {
         const ElementState& e = elements[i];
-        uint32_t picture = e.element->resource_id;
-        if (e.element->element_type == ELEMENT_TYPE_ICON)
-            picture += 3u * static_cast<uint32_t>(e.picture_index);
+        uint32_t picture = e.picture_id();
         t << "  " << i << " " << kind_name(e.element->element_type)
           << ((e.element->image_flags & IMAGE_HIDDEN) ? " hidden" : " shown") << " value "
           << format_value(e.value) << " picture " << format_hex(picture);
@@ -618,9 +616,7 @@ void Runner::expect_picture(Args& a) {
     a.done();
     const ElementState* e = select(s);
     if (e == nullptr) return;
-    uint32_t got = e->element->resource_id;
-    if (e->element->element_type == ELEMENT_TYPE_ICON)
-        got += 3u * static_cast<uint32_t>(e->picture_index);
+    uint32_t got = e->picture_id();
     auto hex = [](uint32_t id) {
         std::ostringstream o;
         o << "0x" << std::hex << std::uppercase << id;

@@ -184,10 +184,13 @@ struct ELEMENT_ICON {
     MODULE_VAR source;
     MODULE_VAR_CB callback;          // or null: the token's value is the index
     uint32_t switch_type;            // 0 on every icon
-    uint32_t picture_count;          // 1 to 4: ids base, base + 3, ...
+    uint32_t picture_count;          // 1 to 4: ids base, base + icon_picture_step, ...
     IMAGE* picture;  /* host: the picture drawn since the last update */
     double value;    /* host */
 };
+
+// An icon's state I shows the picture of id base + I * icon_picture_step.
+inline constexpr uint32_t icon_picture_step = 3;
 
 enum MOUSE_RECT_TYPE : uint32_t {
     MOUSE_RECT_EOL = 0,

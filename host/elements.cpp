@@ -133,7 +133,8 @@ void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& res
                                                       std::to_string(icon->picture_count) +
                                                       " pictures (1 to 4)");
             for (uint32_t i = 0; i < icon->picture_count && i < 4; ++i)
-                pictures.push_back(load_picture(resources, e->resource_id + 3 * i, record.c_str()));
+                pictures.push_back(load_picture(resources, e->resource_id + icon_picture_step * i,
+                                                record.c_str()));
             break;
         }
         case ELEMENT_TYPE_STRING: {

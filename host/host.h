@@ -260,6 +260,13 @@ struct ElementState {
     ElementLook look;                           // as last plotted
     std::string drawn_text;                     // strings: the text as last plotted
     Box drawn_box;                              // the pixels it covered when last plotted
+
+    // The id of the picture shown: the element's, for an icon its state's.
+    uint32_t picture_id() const {
+        uint32_t id = element->resource_id;
+        if (element->element_type != ELEMENT_TYPE_ICON) return id;
+        return id + icon_picture_step * static_cast<uint32_t>(picture_index);
+    }
 };
 
 // A mouse area as the host bound it: boxes in gauge pixels.
