@@ -230,6 +230,18 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
     return sound(q);
 }
 
+namespace {
+
+// An opaque pixel of the host's image (host::rgba) as a CSS colour, "#rrggbb".
+std::string css_colour(uint32_t pixel) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", pixel & 0xFFu, pixel >> 8 & 0xFFu,
+                  pixel >> 16 & 0xFFu);
+    return text;
+}
+
+}  // namespace
+
 HttpResponse CockpitApi::layout() const {
     json windows = json::array();
     for (const LivePanel::WindowInfo& w : panel_.windows())
@@ -260,7 +272,8 @@ HttpResponse CockpitApi::layout() const {
                           {"state", panel_.state()},
                           {"states", vocabulary_.states},
                           {"paused", paused_},
-                          {"frame_rate", frames_per_second}});
+                          {"frame_rate", frames_per_second},
+                          {"panel_grey", css_colour(host::panel_grey)}});
 }
 
 HttpResponse CockpitApi::names() const {

@@ -1,8 +1,9 @@
 // The cockpit's HTTP API and page, on a running panel:
 //
 //   GET  /                      the page (files of the web folder)
-//   GET  /api/layout            windows, gauges, state, frame rate, and the
-//                               instance: a value each run of the server has anew
+//   GET  /api/layout            windows, gauges, state, frame rate, the panel
+//                               grey ("#rrggbb") and the instance: a value each
+//                               run of the server has anew
 //   GET  /api/names             the tokens and key events the model knows
 //   GET  /api/frame?after=SEQ[&instance=I]  long poll: what changed after SEQ
 //                               (pictures, windows, sounds, the night view)
@@ -55,6 +56,7 @@
 #include <vector>
 
 #include "cockpit/server/access.h"
+#include "model/systems_model.h"
 #include "cockpit/server/http_server.h"
 #include "cockpit/server/live_panel.h"
 #include "cockpit/server/pixel_patches.h"
@@ -86,7 +88,8 @@ struct Vocabulary {
 
 class CockpitApi {
 public:
-    static constexpr int frames_per_second = 18;
+    // One frame a step of the model; the page reads it from the layout's frame_rate.
+    static constexpr int frames_per_second = model::steps_per_second;
     static constexpr std::chrono::seconds poll_timeout{20};
 
     // Frames one step request runs at most (a minute's).

@@ -11,8 +11,6 @@ const CURSORS = {
   5: 'pointer',
 };
 const TOOLTIP_DELAY_MS = 600;
-// Questions about the point under a resting pointer go no faster than frames.
-const HOVER_INTERVAL_MS = 1000 / 18;
 
 // The point of the gauge under the pointer, in the gauge's own pixels.
 export function gaugePoint(canvas, event) {
@@ -31,7 +29,10 @@ function pointerName() {
 }
 
 export class Mouse {
-  constructor(panel, tooltip, onError) {
+  // FRAME_RATE: the server's frames per second (its layout's frame_rate).
+  constructor(panel, tooltip, onError, frameRate) {
+    // Questions about the point under a resting pointer go no faster than frames.
+    this.hoverIntervalMs = 1000 / frameRate;
     this.tooltip = tooltip;
     this.onError = onError;
     this.pointer = pointerName();
@@ -123,7 +124,7 @@ export class Mouse {
   async askHover() {
     this.hover.busy = true;
     while (this.hover.next) {
-      const wait = this.hover.last + HOVER_INTERVAL_MS - performance.now();
+      const wait = this.hover.last + this.hoverIntervalMs - performance.now();
       if (wait > 0) await new Promise((r) => setTimeout(r, wait));
       this.hover.last = performance.now();
       const { name, point } = this.hover.next;  // the latest point, after the wait
