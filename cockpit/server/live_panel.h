@@ -1,6 +1,6 @@
 // What the cockpit server needs of the running panel: its windows and gauges,
 // a frame, the live mouse, tokens, key events and sounds. The panel host
-// provides it (panel_adapter.cpp); the server's API is written against this.
+// provides it (hosted_panel.cpp); the server's API is written against this.
 #ifndef KSV80_COCKPIT_SERVER_LIVE_PANEL_H
 #define KSV80_COCKPIT_SERVER_LIVE_PANEL_H
 
