@@ -515,8 +515,6 @@ public:
     std::vector<KeyEvent> events() const { return events_.recent(); }
     uint64_t events_dropped() const { return events_.dropped(); }
     void clear_events() { events_.clear(); }
-    // The log itself, for a reader that keeps its own place in it.
-    const EventLog& event_log() const { return events_; }
     void send_event(KeyEvent event);
     void set_event_listener(std::function<void(const KeyEvent&)> listener) {
         event_listener_ = std::move(listener);
