@@ -232,6 +232,19 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
 
 namespace {
 
+// A mouse area's cursor by name, as the page shows it; none for no cursor
+// of its own.
+const char* cursor_name(int32_t cursor) {
+    switch (cursor) {
+        case CURSOR_UPARROW: return "up";
+        case CURSOR_DOWNARROW: return "down";
+        case CURSOR_LEFTARROW: return "left";
+        case CURSOR_RIGHTARROW: return "right";
+        case CURSOR_HAND: return "hand";
+        default: return nullptr;
+    }
+}
+
 // An opaque pixel of the host's image (host::rgba) as a CSS colour, "#rrggbb".
 std::string css_colour(uint32_t pixel) {
     char text[8];
@@ -402,7 +415,10 @@ HttpResponse CockpitApi::pointer(const Query& q) const {
     }
     uint32_t help = panel_.tooltip(g, xy[0], xy[1]);
     const char* text = help ? help_text(help) : nullptr;
-    return json_response({{"cursor", panel_.cursor(g, xy[0], xy[1])},
+    const int32_t cursor = panel_.cursor(g, xy[0], xy[1]);
+    const char* shown = cursor_name(cursor);
+    return json_response({{"cursor", cursor},
+                          {"cursor_name", shown ? json(shown) : json(nullptr)},
                           {"help", help},
                           {"tooltip", text ? text : ""}});
 }

@@ -16,7 +16,9 @@
 //                               that changed after SEQ, stacked one under the
 //                               other (X-Boxes: x,y,w,h;... where they go)
 //   GET  /api/window.png?window=NN   the window's picture
-//   GET  /api/pointer?gauge=N&x=&y=  cursor, help id and tooltip text there
+//   GET  /api/pointer?gauge=N&x=&y=  cursor (its number and its name: up, down,
+//                               left, right, hand or null), help id and tooltip
+//                               text there
 //   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y",
 //                               "pointer": the page's own}  (409: the gauge is
 //                               held by another page's pointer, heard of in the

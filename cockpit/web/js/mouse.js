@@ -3,12 +3,13 @@
 // after a pause, the tooltip are those the server's engine gives.
 import { getJson, postJson } from './api.js';
 
+// The server's cursor names (its pointer answer's cursor_name) as CSS cursors.
 const CURSORS = {
-  1: 'url("cursors/up.svg") 8 1, n-resize',
-  2: 'url("cursors/down.svg") 8 15, s-resize',
-  3: 'url("cursors/left.svg") 1 8, w-resize',
-  4: 'url("cursors/right.svg") 15 8, e-resize',
-  5: 'pointer',
+  up: 'url("cursors/up.svg") 8 1, n-resize',
+  down: 'url("cursors/down.svg") 8 15, s-resize',
+  left: 'url("cursors/left.svg") 1 8, w-resize',
+  right: 'url("cursors/right.svg") 15 8, e-resize',
+  hand: 'pointer',
 };
 const TOOLTIP_DELAY_MS = 600;
 
@@ -133,7 +134,7 @@ export class Mouse {
         const answer = await getJson(
           `api/pointer?gauge=${encodeURIComponent(name)}&x=${point.x}&y=${point.y}`);
         const canvas = document.querySelector(`[data-gauge="${CSS.escape(name)}"]`);
-        canvas.style.cursor = CURSORS[answer.cursor] || 'default';
+        canvas.style.cursor = CURSORS[answer.cursor_name] || 'default';
         this.restTooltip(answer.tooltip || '');
       } catch (err) {
         this.onError(err);
