@@ -36,12 +36,6 @@ HttpResponse json_response(const json& body) {
     return r;
 }
 
-std::string two_digits(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
 // A whole number written in decimal, within [lo, hi].
 std::optional<int64_t> parse_integer(const std::string& text, int64_t lo, int64_t hi) {
     int64_t v = 0;
@@ -878,7 +872,7 @@ int CockpitApi::find_gauge(const std::string& name) const {
 
 int CockpitApi::find_window(const std::string& id) const {
     for (const LivePanel::WindowInfo& w : panel_.windows())
-        if (w.id == id || (id.size() == 1 && two_digits(id[0] - '0') == w.id)) return w.index;
+        if (w.id == id || (id.size() == 1 && window_id(id[0] - '0') == w.id)) return w.index;
     return -1;
 }
 

@@ -14,6 +14,13 @@
 
 namespace cockpit {
 
+// A window's id as the API and the page name it: its number in two digits
+// ("00", as WindowNN).
+inline std::string window_id(int number) {
+    std::string digits = std::to_string(number);
+    return number >= 0 && number < 10 ? "0" + digits : digits;
+}
+
 class LivePanel {
 public:
     struct WindowInfo {
