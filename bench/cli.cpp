@@ -16,7 +16,7 @@
 namespace bench {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* usage_text =
     "usage: ksv80-bench run [--modules DIR]... [--x87 BITS] FILE.scn [FILE.scn ...]\n"
     "       ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "       ksv80-bench VERB --help\n"
     "       ksv80-bench --version\n";
 
-constexpr const char* kHelp =
+constexpr const char* help_text =
     "ksv80-bench: the panel bench. It loads a KSV80 gauge module into our panel\n"
     "host and runs scenarios against it, or renders it to a picture.\n"
     "\n"
@@ -43,7 +43,7 @@ constexpr const char* kHelp =
     "Windows starts every program); a call that leaves another precision is a\n"
     "fault of the module.\n";
 
-constexpr const char* kRunHelp =
+constexpr const char* run_help =
     "usage: ksv80-bench run [--modules DIR]... [--trace FILE] [--x87 BITS] FILE.scn [FILE.scn "
     "...]\n"
     "\n"
@@ -67,7 +67,7 @@ constexpr const char* kRunHelp =
     "Lines ('#' starts a comment; SEL is one or more of pic=ID at=X,Y token=N\n"
     "kind=static|needle|string|slider|icon index=N, naming exactly one element):\n";
 
-constexpr const char* kRenderHelp =
+constexpr const char* render_help =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
     "                          [--x87 BITS] -o FILE.png\n"
@@ -105,7 +105,7 @@ struct InputError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-constexpr int kMaxClick = 100000;
+constexpr int max_click = 100000;
 
 std::string module_folder(const std::string& path) {
     try {
@@ -159,11 +159,11 @@ std::pair<int, int> click_point(const std::string& text) {
     if (comma != std::string::npos) {
         std::optional<int64_t> x = parse_integer(std::string_view(text).substr(0, comma));
         std::optional<int64_t> y = parse_integer(std::string_view(text).substr(comma + 1));
-        auto fits = [](int64_t v) { return v >= -kMaxClick && v <= kMaxClick; };
+        auto fits = [](int64_t v) { return v >= -max_click && v <= max_click; };
         if (x && y && fits(*x) && fits(*y)) return {static_cast<int>(*x), static_cast<int>(*y)};
     }
-    throw UsageError("--click wants X,Y (two integers from " + std::to_string(-kMaxClick) + " to " +
-                     std::to_string(kMaxClick) + "), got " + quote(text));
+    throw UsageError("--click wants X,Y (two integers from " + std::to_string(-max_click) + " to " +
+                     std::to_string(max_click) + "), got " + quote(text));
 }
 
 // R,G,B: an opaque colour, each channel 0 to 255.
@@ -221,14 +221,14 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
     for (ArgList a(args); !a.empty();) {
         const std::string& arg = a.take();
         if (is_help(arg)) {
-            out << kRunHelp;
+            out << run_help;
             for (const Command& c : commands()) {
                 out << "  " << c.name;
                 if (!c.usage.empty())
                     out << std::string(c.name.size() < 16 ? 16 - c.name.size() : 1, ' ') << c.usage;
                 out << "\n";
             }
-            return kPassed;
+            return Status::passed;
         }
         if (arg == "--modules") {
             folders.push_back(module_folder(a.value_of(arg)));
@@ -260,7 +260,7 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
         if (!trace) throw InputError("--trace " + trace_file + ": cannot be written");
         runner.set_trace(&trace);
     }
-    Status worst = kPassed;
+    Status worst = Status::passed;
     for (const std::string& file : files) worst = std::max(worst, runner.run_file(file));
     out << runner.summary() << "\n";
     return worst;
@@ -306,7 +306,7 @@ RenderOptions render_options(const std::vector<std::string>& args) {
         } else if (arg == "--window") {
             o.window = integer_option(arg, a.value_of(arg), 0, 99);
         } else if (arg == "--frames") {
-            o.frames = integer_option(arg, a.value_of(arg), 1, kMaxRepeat);
+            o.frames = integer_option(arg, a.value_of(arg), 1, max_repeat);
         } else if (arg == "--scale") {
             o.scale = integer_option(arg, a.value_of(arg), 1, 64);
         } else if (arg == "--background") {
@@ -343,23 +343,23 @@ RenderOptions render_options(const std::vector<std::string>& args) {
 
 // Runs what draws a picture in host h; the host's faults come first (they
 // often say why nothing was drawn), then what went wrong. Returns the status so
-// far: kPassed, kFailed for faults, or what stopped the drawing.
+// far: Status::passed, Status::failed for faults, or what stopped the drawing.
 template <typename Draw>
 Status draw_reporting(host::Host& h, std::ostream& err, Draw draw) {
     auto report_faults = [&] {
         for (const host::Fault& f : h.faults()) err << "ksv80-bench render: " << f.text << "\n";
-        return h.faults().empty() ? kPassed : kFailed;
+        return h.faults().empty() ? Status::passed : Status::failed;
     };
     try {
         draw();
     } catch (const host::ModuleCrash& e) {
         report_faults();
         err << "ksv80-bench render: " << e.what() << "\n";
-        return kCrash;
+        return Status::crash;
     } catch (const std::exception& e) {
         Status status = report_faults();
         err << "ksv80-bench render: " << e.what() << "\n";
-        return std::max(status, kError);
+        return std::max(status, Status::error);
     }
     return report_faults();
 }
@@ -370,9 +370,9 @@ Status write_reporting(const host::Image& picture, const RenderOptions& o, std::
         write_picture(host::scale_up(picture, o.scale), o.output);
     } catch (const std::exception& e) {
         err << "ksv80-bench render: " << e.what() << "\n";
-        return kError;
+        return Status::error;
     }
-    return kPassed;
+    return Status::passed;
 }
 
 // A whole panel: nothing is drawn when the layout has an error.
@@ -393,17 +393,17 @@ int render_panel(const RenderOptions& o, std::ostream& err) {
         picture = o.window ? panel->draw_window(*o.window) : panel->draw_visible();
         for (const std::string& w : panel->warnings()) err << w << "\n";
     });
-    if (status >= kError) return status;  // the drawing stopped: nothing is written
+    if (status >= Status::error) return status;  // the drawing stopped: nothing is written
     const Status written = write_reporting(picture, o, err);
-    return written == kPassed ? status : written;
+    return written == Status::passed ? status : written;
 }
 
 int render_verb(const std::vector<std::string>& args, const std::string& default_modules,
                 std::ostream& out, std::ostream& err) {
     for (const std::string& arg : args)
         if (is_help(arg)) {
-            out << kRenderHelp;
-            return kPassed;
+            out << render_help;
+            return Status::passed;
         }
     RenderOptions o = render_options(args);
     // The picture's path is checked before anything is loaded or drawn.
@@ -422,7 +422,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         else
             err << "ksv80-bench render: unknown module " << host::shorten(o.name) << " (no "
                 << host::shorten(o.name) << host::module_extension() << " in the module folders)\n";
-        return kError;
+        return Status::error;
     }
     host::Host h;
     const Status status = draw_reporting(h, err, [&] {
@@ -436,15 +436,15 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
             h.draw();
         }
     });
-    if (status >= kError) return status;  // the drawing stopped: nothing is written
+    if (status >= Status::error) return status;  // the drawing stopped: nothing is written
     if (h.framebuffer().width == 0 || h.framebuffer().height == 0) {
         err << "ksv80-bench render: the module drew nothing; " << o.output << " is not written\n";
-        return status == kPassed ? kError : status;
+        return status == Status::passed ? Status::error : status;
     }
     const host::Image& drawn = h.framebuffer();
     const Status written =
         write_reporting(o.background ? host::over_colour(drawn, *o.background) : drawn, o, err);
-    return written == kPassed ? status : written;
+    return written == Status::passed ? status : written;
 }
 
 }  // namespace
@@ -455,29 +455,29 @@ int bench_main(const std::vector<std::string>& given, const std::string& default
         given, {"--modules", "--trace", "--x87", "--build", "--set", "--click", "--panel",
                 "--state", "--window", "--frames", "--scale", "--background"});
     if (args.empty()) {
-        err << kUsage;
-        return kError;
+        err << usage_text;
+        return Status::error;
     }
     const std::string& verb = args[0];
     try {
         if (is_help(verb)) {
-            out << kHelp << "\n" << kUsage;
-            return kPassed;
+            out << help_text << "\n" << usage_text;
+            return Status::passed;
         }
         if (is_version(verb)) {
             out << "ksv80-bench " << host::tools_version() << "\n";
-            return kPassed;
+            return Status::passed;
         }
         if (verb == "run") return run_verb(args, default_modules, out);
         if (verb == "render") return render_verb(args, default_modules, out, err);
         if (verb == "list") return list_verb(args, default_modules, out, err);
         throw UsageError("unknown verb " + quote(verb));
     } catch (const UsageError& e) {
-        err << "ksv80-bench: " << e.what() << "\n" << kUsage;
-        return kError;
+        err << "ksv80-bench: " << e.what() << "\n" << usage_text;
+        return Status::error;
     } catch (const InputError& e) {
         err << "ksv80-bench: " << e.what() << "\n";
-        return kError;
+        return Status::error;
     }
 }
 

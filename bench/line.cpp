@@ -9,7 +9,7 @@
 namespace bench {
 namespace {
 
-constexpr std::string_view kSelectorKeys[] = {"pic", "at", "token", "kind", "index"};
+constexpr std::string_view selector_keys[] = {"pic", "at", "token", "kind", "index"};
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -28,8 +28,8 @@ size_t read_quoted(std::string_view line, size_t i, std::string& text) {
 
 uint32_t parse_kind(std::string_view name) {
     std::string known;
-    size_t left = std::size(host::kElementKinds);
-    for (const host::ElementKindName& k : host::kElementKinds) {
+    size_t left = std::size(host::element_kinds);
+    for (const host::ElementKindName& k : host::element_kinds) {
         if (name == k.name) return k.kind;
         known += k.name;
         --left;
@@ -98,7 +98,7 @@ std::optional<uint32_t> parse_token(std::string_view text) {
 bool is_selector_part(std::string_view word) {
     size_t eq = word.find('=');
     if (eq == std::string_view::npos) return false;
-    for (std::string_view key : kSelectorKeys)
+    for (std::string_view key : selector_keys)
         if (word.substr(0, eq) == key) return true;
     return false;
 }
@@ -192,7 +192,7 @@ int Args::count(const char* what) {
     return static_cast<int>(integer(what, 0, std::numeric_limits<int32_t>::max()));
 }
 
-int Args::repeat(const char* what) { return static_cast<int>(integer(what, 0, kMaxRepeat)); }
+int Args::repeat(const char* what) { return static_cast<int>(integer(what, 0, max_repeat)); }
 
 uint32_t Args::token(const char* what) {
     return static_cast<uint32_t>(integer(what, 1, max_token));

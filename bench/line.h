@@ -16,7 +16,7 @@ namespace bench {
 
 // The most times one command repeats a routine or a tick (update, frame,
 // hold; render --frames): a scenario stays a matter of seconds.
-constexpr int kMaxRepeat = 100000;
+constexpr int max_repeat = 100000;
 
 // WORD as messages quote it: in single quotes, cut short when long.
 std::string quote(std::string_view word);
@@ -71,7 +71,7 @@ public:
     int64_t integer(const char* what, int64_t min, int64_t max);
     int32_t coordinate(const char* what);
     int count(const char* what);   // 0 or more
-    int repeat(const char* what);  // 0 to kMaxRepeat
+    int repeat(const char* what);  // 0 to max_repeat
     // A token number: 1 to max_token (0 names no token).
     uint32_t token(const char* what);
     // A 32-bit word: 0 to 0xFFFFFFFF, or negative down to -2^31 (two's complement).

@@ -10,7 +10,7 @@
 namespace bench {
 namespace {
 
-constexpr const char* kListHelp =
+constexpr const char* list_help =
     "usage: ksv80-bench list [--modules DIR]... NAME...\n"
     "\n"
     "Loads each module NAME (lamps-only/KSV80_Annunciator for the second\n"
@@ -67,25 +67,25 @@ int list_verb(const std::vector<std::string>& args, const std::string& default_m
     std::vector<std::string> folders, names;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
-            out << kListHelp;
-            return kPassed;
+            out << list_help;
+            return Status::passed;
         }
         if (args[i] == "--modules") {
             if (++i == args.size()) {
-                err << "ksv80-bench list: --modules wants a value\n" << kListHelp;
-                return kError;
+                err << "ksv80-bench list: --modules wants a value\n" << list_help;
+                return Status::error;
             }
             folders.push_back(args[i]);
         } else if (args[i].size() > 1 && args[i][0] == '-') {
-            err << "ksv80-bench list: unknown option '" << args[i] << "'\n" << kListHelp;
-            return kError;
+            err << "ksv80-bench list: unknown option '" << args[i] << "'\n" << list_help;
+            return Status::error;
         } else {
             names.push_back(args[i]);
         }
     }
     if (names.empty()) {
-        err << "ksv80-bench list: no module NAME given\n" << kListHelp;
-        return kError;
+        err << "ksv80-bench list: no module NAME given\n" << list_help;
+        return Status::error;
     }
     folders.push_back(default_modules);
     std::vector<GaugeFacts> facts;
@@ -94,17 +94,17 @@ int list_verb(const std::vector<std::string>& args, const std::string& default_m
         if (!path || name.find("..") != std::string::npos) {
             err << "ksv80-bench list: unknown module " << name << " (no " << name
                 << host::module_extension() << " in the module folders)\n";
-            return kError;
+            return Status::error;
         }
         try {
             facts.push_back(gauge_facts(*path, name));
         } catch (const std::exception& e) {
             err << "ksv80-bench list: " << e.what() << "\n";
-            return kError;
+            return Status::error;
         }
     }
     out << facts_table(facts);
-    return kPassed;
+    return Status::passed;
 }
 
 }  // namespace bench

@@ -35,13 +35,14 @@ std::optional<int64_t> parse_integer(std::string_view text) {
     if (negative) text.remove_prefix(1);
     std::optional<uint64_t> magnitude = parse_magnitude(text);
     if (!magnitude) return std::nullopt;
-    constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    constexpr uint64_t largest_magnitude =
+        static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     if (!negative) {
-        if (*magnitude > kMax) return std::nullopt;
+        if (*magnitude > largest_magnitude) return std::nullopt;
         return static_cast<int64_t>(*magnitude);
     }
-    if (*magnitude > kMax + 1) return std::nullopt;
-    if (*magnitude == kMax + 1) return std::numeric_limits<int64_t>::min();
+    if (*magnitude > largest_magnitude + 1) return std::nullopt;
+    if (*magnitude == largest_magnitude + 1) return std::numeric_limits<int64_t>::min();
     return -static_cast<int64_t>(*magnitude);
 }
 

@@ -204,7 +204,7 @@ Status Runner::run_file(const std::string& path) {
         std::string why = e.what();
         if (why.rfind(path + ": ", 0) == 0) why.erase(0, path.size() + 2);
         out_ << path << ":0: the file cannot be read: " << why << "\n";
-        return kError;
+        return Status::error;
     }
     return run_text(path,
                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -216,7 +216,7 @@ Status Runner::run_text(const std::string& file, std::string_view text) {
     host_ = std::make_unique<host::Host>();
     file_ = file;
     drawn_ = false;
-    Status status = kPassed;
+    Status status = Status::passed;
     line_ = 0;
     commands_ = 0;
     while (!text.empty()) {
@@ -228,7 +228,7 @@ Status Runner::run_text(const std::string& file, std::string_view text) {
         Status s = run_line(line);
         if (trace_ != nullptr) write_trace(line);
         status = std::max(status, s);
-        if (s >= kError || !host_->faults().empty()) {
+        if (s >= Status::error || !host_->faults().empty()) {
             report_faults();
             break;
         }
@@ -236,18 +236,18 @@ Status Runner::run_text(const std::string& file, std::string_view text) {
     if (commands_ == 0) {
         // Nothing checked is no pass.
         out_ << file << ":" << line_ << ": the scenario has no command\n";
-        return kError;
+        return Status::error;
     }
     return status;
 }
 
-// kError for a line that cannot be understood or carried out, kFailed for a
+// Status::error for a line that cannot be understood or carried out, Status::failed for a
 // failed expectation or a host fault.
 Status Runner::run_line(std::string_view line) {
     int failed_before = failed_;
     try {
         std::vector<Word> words = split_words(line);
-        if (words.empty()) return kPassed;
+        if (words.empty()) return Status::passed;
         size_t used = 0;
         const Command* command = find_command(words, used);
         if (command == nullptr) {
@@ -260,12 +260,12 @@ Status Runner::run_line(std::string_view line) {
         (this->*command->run)(args);
     } catch (const host::ModuleCrash& e) {
         out_ << file_ << ":" << line_ << ": " << e.what() << "\n";
-        return kCrash;
+        return Status::crash;
     } catch (const std::exception& e) {
         out_ << file_ << ":" << line_ << ": " << e.what() << "\n";
-        return kError;
+        return Status::error;
     }
-    return failed_ > failed_before || !host_->faults().empty() ? kFailed : kPassed;
+    return failed_ > failed_before || !host_->faults().empty() ? Status::failed : Status::passed;
 }
 
 void Runner::write_trace(std::string_view line) {
@@ -275,9 +275,7 @@ void Runner::write_trace(std::string_view line) {
     const std::vector<ElementState>& elements = host_->elements();
     for (size_t i = 0; i < elements.size(); ++i) {
         const ElementState& e = elements[i];
-        uint32_t picture = e.element->resource_id;
-        if (e.element->element_type == ELEMENT_TYPE_ICON)
-            picture += 3u * static_cast<uint32_t>(e.picture_index);
+        uint32_t picture = e.picture_id();
         t << "  " << i << " " << kind_name(e.element->element_type)
           << ((e.element->image_flags & IMAGE_HIDDEN) ? " hidden" : " shown") << " value "
           << format_value(e.value) << " picture " << format_hex(picture);
@@ -495,9 +493,9 @@ void Runner::expect_events(Args& a) {
             want.push_back(parse_event(a.word("a key event ID:VALUE")));
         while (!a.empty());
     if (host_->events_dropped() > 0)
-        throw LineError("more than " + std::to_string(host::EventLog::kCapacity) +
+        throw LineError("more than " + std::to_string(host::EventLog::capacity) +
                         " key events since the last expect events: the log keeps only the last " +
-                        std::to_string(host::EventLog::kCapacity));
+                        std::to_string(host::EventLog::capacity));
     std::vector<KeyEvent> got = host_->events();
     std::vector<std::string> want_text, got_text;
     for (const KeyEvent& e : want) want_text.push_back(event_text(e));
@@ -537,10 +535,10 @@ void Runner::expect_order(Args& a) {
         } while (!a.empty());
     }
     if (host_->calls_dropped() > 0)
-        throw LineError("more than " + std::to_string(host::Gauge::kCallLogCapacity) +
+        throw LineError("more than " + std::to_string(host::Gauge::call_log_capacity) +
                         " calls since the last expect calls or expect order: the log keeps "
                         "only the first " +
-                        std::to_string(host::Gauge::kCallLogCapacity));
+                        std::to_string(host::Gauge::call_log_capacity));
     std::vector<std::string> got;
     for (const host::ServiceCall& c : host_->calls())
         if (!is_quiet_service(c.name())) got.push_back(c.name());
@@ -618,9 +616,7 @@ void Runner::expect_picture(Args& a) {
     a.done();
     const ElementState* e = select(s);
     if (e == nullptr) return;
-    uint32_t got = e->element->resource_id;
-    if (e->element->element_type == ELEMENT_TYPE_ICON)
-        got += 3u * static_cast<uint32_t>(e->picture_index);
+    uint32_t got = e->picture_id();
     auto hex = [](uint32_t id) {
         std::ostringstream o;
         o << "0x" << std::hex << std::uppercase << id;

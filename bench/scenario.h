@@ -20,8 +20,8 @@ namespace bench {
 
 // Exit statuses, worst last: a file's status is the worst of its lines, a
 // run's the worst of its files.
-// kCrash: the module under test crashed (the rest of that file is not run).
-enum Status : int { kPassed = 0, kFailed = 1, kError = 2, kCrash = 3 };
+// Status::crash: the module under test crashed (the rest of that file is not run).
+enum Status : int { passed = 0, failed = 1, error = 2, crash = 3 };
 
 // Writes PICTURE to the PNG file PATH; throws std::runtime_error naming the
 // file and the system's reason when it cannot.

@@ -12,7 +12,7 @@ struct HelpText {
     const char* text;
 };
 
-inline constexpr HelpText kHelpTexts[] = {
+inline constexpr HelpText help_texts[] = {
     // Engine instruments, one row each.
     {0xAB21, "N1: fan speed, percent (engines 1, 2, 3)"},
     {0xAB23, "ITT: interstage turbine temperature, degrees C"},
@@ -59,7 +59,7 @@ inline constexpr HelpText kHelpTexts[] = {
 
 // The text for a help id, or nullptr for an id the table does not hold.
 constexpr const char* help_text(uint32_t id) {
-    for (const HelpText& h : kHelpTexts)
+    for (const HelpText& h : help_texts)
         if (h.id == id) return h.text;
     return nullptr;
 }

@@ -22,13 +22,13 @@ LayoutError::LayoutError(const std::string& file, int line, const std::string& w
 
 namespace {
 
-constexpr std::string_view kSpaces = " \t\r\f\v";
-constexpr int kLargest = 100000;  // panel units, either way
+constexpr std::string_view spaces = " \t\r\f\v";
+constexpr int largest = 100000;  // panel units, either way
 
 std::string_view trim(std::string_view s) {
-    size_t first = s.find_first_not_of(kSpaces);
+    size_t first = s.find_first_not_of(spaces);
     if (first == std::string_view::npos) return {};
-    size_t last = s.find_last_not_of(kSpaces);
+    size_t last = s.find_last_not_of(spaces);
     return s.substr(first, last - first + 1);
 }
 
@@ -208,17 +208,17 @@ private:
     // adds them up cannot overflow.
     int coordinate(std::string_view what, std::string_view text) const {
         int n = number(what, text);
-        if (n < -kLargest || n > kLargest)
+        if (n < -largest || n > largest)
             fail(std::string(what) + " " + std::to_string(n) + " is beyond +-" +
-                 std::to_string(kLargest) + " panel units");
+                 std::to_string(largest) + " panel units");
         return n;
     }
     int positive(std::string_view what, std::string_view text) const {
         int n = number(what, text);
         if (n <= 0) fail(std::string(what) + " " + std::to_string(n) + " is not positive");
-        if (n > kLargest)
+        if (n > largest)
             fail(std::string(what) + " " + std::to_string(n) + " is more than " +
-                 std::to_string(kLargest) + " panel units");
+                 std::to_string(largest) + " panel units");
         return n;
     }
 

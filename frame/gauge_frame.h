@@ -1,8 +1,8 @@
 // The gauge module frame: the host interface (frame/host_interface.h), the
 // standard header routines, the record builders and the two exported
 // records. This is the one header a gauge module includes.
-#ifndef KSV80_GAUGE_FRAME_H
-#define KSV80_GAUGE_FRAME_H
+#ifndef KSV80_FRAME_GAUGE_FRAME_H
+#define KSV80_FRAME_GAUGE_FRAME_H
 
 #include "host_interface.h"
 
@@ -282,4 +282,4 @@ constexpr uint32_t count(const T (&)[N]) {
         NAME, WIDTH_MM, gauge_root_elements, frame::Routines{__VA_ARGS__});                \
     }
 
-#endif  // KSV80_GAUGE_FRAME_H
+#endif  // KSV80_FRAME_GAUGE_FRAME_H

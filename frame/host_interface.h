@@ -7,8 +7,8 @@
 // 32-bit target (pointers are native width elsewhere, so the word counts are
 // checked on 32-bit builds). "host" in a field comment means the host writes
 // that field; the module leaves it 0.
-#ifndef KSV80_HOST_INTERFACE_H
-#define KSV80_HOST_INTERFACE_H
+#ifndef KSV80_FRAME_HOST_INTERFACE_H
+#define KSV80_FRAME_HOST_INTERFACE_H
 
 #include <stddef.h>
 #include <stdint.h>
@@ -184,10 +184,13 @@ struct ELEMENT_ICON {
     MODULE_VAR source;
     MODULE_VAR_CB callback;          // or null: the token's value is the index
     uint32_t switch_type;            // 0 on every icon
-    uint32_t picture_count;          // 1 to 4: ids base, base + 3, ...
+    uint32_t picture_count;          // 1 to 4: ids base, base + icon_picture_step, ...
     IMAGE* picture;  /* host: the picture drawn since the last update */
     double value;    /* host */
 };
+
+// An icon's state I shows the picture of id base + I * icon_picture_step.
+inline constexpr uint32_t icon_picture_step = 3;
 
 enum MOUSE_RECT_TYPE : uint32_t {
     MOUSE_RECT_EOL = 0,
@@ -322,4 +325,4 @@ inline constexpr FLAGS32 moving_face = 0x4003;  // the stab trim pointer, the sy
 inline constexpr FLAGS32 lamp = 0x7;            // lamps, lit buttons, the slat symbol
 }  // namespace image_flags
 
-#endif  // KSV80_HOST_INTERFACE_H
+#endif  // KSV80_FRAME_HOST_INTERFACE_H

@@ -23,8 +23,8 @@ namespace format_detail {
 // An unsigned integer of up to 40 32-bit words, least significant first:
 // enough for the largest double times 10^20.
 struct BigInt {
-    static constexpr int kWords = 40;
-    uint32_t word[kWords];
+    static constexpr int max_words = 40;
+    uint32_t word[max_words];
     int used;  // words in use; the top one is not zero (none for zero)
 
     explicit BigInt(uint64_t v) : word{}, used(0) {

@@ -3,8 +3,8 @@
 // imports these by ordinal (7, 9 and 14, no names) from FSSound.dll; natively
 // it links the same three operations by these names. The caller removes the
 // arguments (cdecl).
-#ifndef KSV80_FSSOUND_H
-#define KSV80_FSSOUND_H
+#ifndef KSV80_FSSOUND_FSSOUND_H
+#define KSV80_FSSOUND_FSSOUND_H
 
 #include <stdint.h>
 
@@ -29,4 +29,4 @@ int32_t FSSOUND_CALL fssound_release(uint32_t* handle);
 
 }  // extern "C"
 
-#endif  // KSV80_FSSOUND_H
+#endif  // KSV80_FSSOUND_FSSOUND_H

@@ -11,7 +11,7 @@
 namespace host {
 
 const char* kind_name(uint32_t kind) {
-    for (const ElementKindName& k : kElementKinds)
+    for (const ElementKindName& k : element_kinds)
         if (k.kind == kind) return k.name;
     return "unknown";
 }
@@ -19,7 +19,7 @@ const char* kind_name(uint32_t kind) {
 namespace {
 
 // Beyond this many pixels from the gauge's corner nothing can be seen.
-constexpr double kFarOff = 1 << 30;
+constexpr double far_off = 1 << 30;
 
 // The host fills a source token variable before the element's callback runs.
 void fill(MODULE_VAR& var, const Host& host) {
@@ -133,13 +133,14 @@ void Gauge::install_element(ELEMENT_HEADER* e, int depth, const ResourceSet& res
                                                       std::to_string(icon->picture_count) +
                                                       " pictures (1 to 4)");
             for (uint32_t i = 0; i < icon->picture_count && i < 4; ++i)
-                pictures.push_back(load_picture(resources, e->resource_id + 3 * i, record.c_str()));
+                pictures.push_back(load_picture(resources, e->resource_id + icon_picture_step * i,
+                                                record.c_str()));
             break;
         }
         case ELEMENT_TYPE_STRING: {
             auto* str = reinterpret_cast<ELEMENT_STRING*>(e);
             ElementState& s = elements_[index];
-            s.text_buffer.assign(str->max_chars + 1 + kTextGuardSize, kTextGuardByte);
+            s.text_buffer.assign(str->max_chars + 1 + text_guard_size, text_guard_byte);
             s.text_buffer[0] = '\0';
             break;
         }
@@ -228,13 +229,13 @@ void Gauge::check_text_guard(ElementState& s) {
     size_t size = str->max_chars + 1;
     bool overrun = false;
     for (size_t i = size; i < s.text_buffer.size(); ++i)
-        overrun |= s.text_buffer[i] != kTextGuardByte;
+        overrun |= s.text_buffer[i] != text_guard_byte;
     if (overrun) {
         fault(FaultKind::text_buffer, element_name(s.element) +
                                           ": the callback wrote past its text buffer of " +
                                           std::to_string(size) + " bytes");
         std::fill(s.text_buffer.begin() + static_cast<std::ptrdiff_t>(size), s.text_buffer.end(),
-                  kTextGuardByte);
+                  text_guard_byte);
     }
     const char* text = s.text_buffer.data();
     size_t length = strnlen(text, size);
@@ -332,7 +333,7 @@ ElementLook Gauge::look_of(const ElementState& s) const {
             // A slider moved far off the gauge (or to no number at all) is
             // not drawn: its rounded position would not fit the raster's
             // integer coordinates.
-            if (std::fabs(s.x) < kFarOff && std::fabs(s.y) < kFarOff) {
+            if (std::fabs(s.x) < far_off && std::fabs(s.y) < far_off) {
                 look.x = static_cast<int>(std::lround(s.x));
                 look.y = static_cast<int>(std::lround(s.y));
             } else {
@@ -416,7 +417,7 @@ void Gauge::mark_dirty(Box box) {
             ++i;
         }
     }
-    if (dirty_.size() == kMaxDirtyBoxes) {
+    if (dirty_.size() == max_dirty_boxes) {
         // Full: joined with the box it grows least, which may then join others.
         size_t best = 0;
         int64_t growth = INT64_MAX;

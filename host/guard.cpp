@@ -133,7 +133,7 @@ thread_local Crash crash;
 // does.
 thread_local sigset_t mask_at_fault;
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+constexpr int signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 struct sigaction previous[64];
 
 const char* signal_detail(int sig, int code) {
@@ -175,7 +175,7 @@ void on_signal(int sig, siginfo_t* info, void* context) {
     mask_at_fault = static_cast<const ucontext_t*>(context)->uc_sigmask;
     // A fault signal blocked on the way back would end the process at the
     // next fault instead of reaching this handler.
-    for (int s : kSignals) sigdelset(&mask_at_fault, s);
+    for (int s : signals) sigdelset(&mask_at_fault, s);
     siglongjmp(current->jump, 1);
 }
 
@@ -197,7 +197,7 @@ void install_handler() {
     action.sa_sigaction = on_signal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (int sig : kSignals) sigaction(sig, &action, &previous[sig]);
+    for (int sig : signals) sigaction(sig, &action, &previous[sig]);
 }
 
 #endif

@@ -14,10 +14,10 @@ namespace host {
 namespace {
 Host* active_host = nullptr;
 
-const std::vector<ServiceCall> kNoCalls;
-const std::vector<ElementState> kNoElements;
-const std::vector<MouseArea> kNoAreas;
-const Image kNoPicture;
+const std::vector<ServiceCall> no_calls;
+const std::vector<ElementState> no_elements;
+const std::vector<MouseArea> no_areas;
+const Image no_picture;
 
 // A module's call that left the x87 unit in another precision than the host
 // gave it is a fault of the calling gauge.
@@ -36,8 +36,8 @@ Gauge::Gauge(Host& host, std::unique_ptr<LoadedModule> module, std::string label
     : host_(host), module_(std::move(module)), label_(std::move(label)) {
     header_ = module_->gauge();
     if (label_.empty()) label_ = module_->name();
-    dirty_.reserve(kMaxDirtyBoxes);
-    calls_.reserve(kCallLogCapacity);
+    dirty_.reserve(max_dirty_boxes);
+    calls_.reserve(call_log_capacity);
 }
 
 Gauge::~Gauge() = default;
@@ -140,7 +140,7 @@ void Gauge::fault(FaultKind kind, const std::string& message) { host_.fault(this
 
 void Gauge::log_call(Service service, std::initializer_list<int64_t> args) {
     ++call_counts_[static_cast<size_t>(service)];
-    if (calls_.size() == kCallLogCapacity) {
+    if (calls_.size() == call_log_capacity) {
         ++calls_dropped_;
         return;
     }
@@ -263,16 +263,16 @@ double Host::token(uint32_t id) const {
 void Host::clear_tokens() { tokens_.clear(); }
 
 std::vector<KeyEvent> EventLog::since(uint64_t sent) const {
-    uint64_t first = std::max(sent, sent_ > kCapacity ? sent_ - kCapacity : 0);
+    uint64_t first = std::max(sent, sent_ > capacity ? sent_ - capacity : 0);
     std::vector<KeyEvent> out;
     for (uint64_t n = first; n < sent_; ++n)
-        out.push_back(ring_[static_cast<size_t>(n % kCapacity)]);
+        out.push_back(ring_[static_cast<size_t>(n % capacity)]);
     return out;
 }
 
 uint64_t EventLog::dropped() const {
     uint64_t since_clear = sent_ - cleared_at_;
-    return since_clear > kCapacity ? since_clear - kCapacity : 0;
+    return since_clear > capacity ? since_clear - capacity : 0;
 }
 
 void Host::send_event(KeyEvent event) {
@@ -281,7 +281,7 @@ void Host::send_event(KeyEvent event) {
 }
 
 const std::vector<ServiceCall>& Host::calls() const {
-    return selected_ ? selected_->calls() : kNoCalls;
+    return selected_ ? selected_->calls() : no_calls;
 }
 
 void Host::clear_calls() {
@@ -301,7 +301,7 @@ void Host::fault(const Gauge* gauge, FaultKind kind, const std::string& message)
 }
 
 const std::vector<ElementState>& Host::elements() const {
-    return selected_ ? selected_->elements() : kNoElements;
+    return selected_ ? selected_->elements() : no_elements;
 }
 
 const ElementState* Host::element_state(const ELEMENT_HEADER* e) const {
@@ -309,10 +309,10 @@ const ElementState* Host::element_state(const ELEMENT_HEADER* e) const {
 }
 
 const std::vector<MouseArea>& Host::mouse_areas() const {
-    return selected_ ? selected_->mouse_areas() : kNoAreas;
+    return selected_ ? selected_->mouse_areas() : no_areas;
 }
 
-const Image& Host::framebuffer() const { return selected_ ? selected_->framebuffer() : kNoPicture; }
+const Image& Host::framebuffer() const { return selected_ ? selected_->framebuffer() : no_picture; }
 
 Gauge* Host::route(const ELEMENT_HEADER* root, const GAUGEHDR* header) {
     if (root != nullptr)

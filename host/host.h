@@ -2,8 +2,8 @@
 // gauge modules of a panel, serves their calls through the service table,
 // keeps the tokens, logs what the modules do, draws the element trees and runs
 // the mouse areas.
-#ifndef KSV80_HOST_H
-#define KSV80_HOST_H
+#ifndef KSV80_HOST_HOST_H
+#define KSV80_HOST_HOST_H
 
 #include <array>
 #include <cstdint>
@@ -134,7 +134,7 @@ struct ElementKindName {
     uint32_t kind;  // ELEMENT_KIND
     const char* name;
 };
-inline constexpr ElementKindName kElementKinds[] = {
+inline constexpr ElementKindName element_kinds[] = {
     {ELEMENT_TYPE_STATIC, "static"}, {ELEMENT_TYPE_NEEDLE, "needle"},
     {ELEMENT_TYPE_STRING, "string"}, {ELEMENT_TYPE_SLIDER, "slider"},
     {ELEMENT_TYPE_ICON, "icon"},
@@ -162,19 +162,19 @@ constexpr size_t argument_count(const char* list) {
     }
     return any ? commas + 1 : 0;
 }
-constexpr size_t kArgumentCounts[] = {
+constexpr size_t argument_counts[] = {
 #define KSV80_SERVICE_ARGUMENTS(NAME, PARAMETERS, ARGUMENTS) argument_count(#ARGUMENTS),
     KSV80_PANEL_SERVICES(KSV80_SERVICE_ARGUMENTS)
 #undef KSV80_SERVICE_ARGUMENTS
 };
 constexpr size_t most_arguments() {
     size_t most = 0;
-    for (size_t n : kArgumentCounts) most = n > most ? n : most;
+    for (size_t n : argument_counts) most = n > most ? n : most;
     return most;
 }
 }  // namespace detail
-inline constexpr size_t kServiceCount = std::size(detail::kArgumentCounts);
-inline constexpr size_t kMostServiceArguments = detail::most_arguments();
+inline constexpr size_t service_count = std::size(detail::argument_counts);
+inline constexpr size_t most_service_arguments = detail::most_arguments();
 // "lookup_var", ...
 const char* service_name(Service service);
 // The service of that name, if there is one.
@@ -185,7 +185,7 @@ std::optional<Service> find_service(std::string_view name);
 struct ServiceCall {
     Service service;
     uint8_t argument_count = 0;
-    std::array<int64_t, kMostServiceArguments> args{};  // pointers as integers
+    std::array<int64_t, most_service_arguments> args{};  // pointers as integers
     const char* name() const { return service_name(service); }
     std::span<const int64_t> arguments() const { return {args.data(), argument_count}; }
 };
@@ -200,15 +200,15 @@ struct KeyEvent {
     bool operator==(const KeyEvent&) const = default;
 };
 
-// The key events sent, as a ring: the last kCapacity since it was cleared,
+// The key events sent, as a ring: the last capacity since it was cleared,
 // oldest first. Sending one never allocates; a log nobody clears stays its
 // size.
 class EventLog {
 public:
-    static constexpr size_t kCapacity = 4096;
-    EventLog() : ring_(kCapacity) {}
+    static constexpr size_t capacity = 4096;
+    EventLog() : ring_(capacity) {}
     void push(const KeyEvent& event) {
-        ring_[static_cast<size_t>(sent_ % kCapacity)] = event;
+        ring_[static_cast<size_t>(sent_ % capacity)] = event;
         ++sent_;
     }
     void clear() { cleared_at_ = sent_; }
@@ -260,6 +260,13 @@ struct ElementState {
     ElementLook look;                           // as last plotted
     std::string drawn_text;                     // strings: the text as last plotted
     Box drawn_box;                              // the pixels it covered when last plotted
+
+    // The id of the picture shown: the element's, for an icon its state's.
+    uint32_t picture_id() const {
+        uint32_t id = element->resource_id;
+        if (element->element_type != ELEMENT_TYPE_ICON) return id;
+        return id + icon_picture_step * static_cast<uint32_t>(picture_index);
+    }
 };
 
 // A mouse area as the host bound it: boxes in gauge pixels.
@@ -364,9 +371,9 @@ public:
     Image redrawn() const;
 
     // ---- The module's calls into the host since the log was last cleared:
-    // the first kCallLogCapacity of them in order, and how many of each
+    // the first call_log_capacity of them in order, and how many of each
     // service (all of them). The log is bounded: a reader clears it.
-    static constexpr size_t kCallLogCapacity = 4096;
+    static constexpr size_t call_log_capacity = 4096;
     const std::vector<ServiceCall>& calls() const { return calls_; }
     // The calls made since the log was cleared that it has not kept.
     uint64_t calls_dropped() const { return calls_dropped_; }
@@ -409,7 +416,7 @@ private:
     GAUGEHDR* header_ = nullptr;
     std::string name_, label_;
     std::vector<ServiceCall> calls_;
-    std::array<int, kServiceCount> call_counts_{};
+    std::array<int, service_count> call_counts_{};
     uint64_t calls_dropped_ = 0;
     std::vector<ElementState> elements_;
     std::map<const ELEMENT_HEADER*, size_t> element_index_;
@@ -427,8 +434,8 @@ private:
     bool drawn_ = false;
     std::vector<std::pair<const Picture*, std::unique_ptr<TurnablePicture>>> turnables_;
     // The boxes the plot under way redraws (kept apart where joining them
-    // would redraw more), at most kMaxDirtyBoxes.
-    static constexpr size_t kMaxDirtyBoxes = 16;
+    // would redraw more), at most max_dirty_boxes.
+    static constexpr size_t max_dirty_boxes = 16;
     std::vector<Box> dirty_;
     // The base layer: the leading static elements drawn once, from which a
     // redrawn box starts; it holds the first base_count_ elements (fewer
@@ -502,14 +509,12 @@ public:
 
     // ---- Key events of every gauge, in the order sent (also those the host
     // sends by itself for child areas), since the log was last cleared: the
-    // last EventLog::kCapacity of them (events_dropped() tells how many more
+    // last EventLog::capacity of them (events_dropped() tells how many more
     // were sent). The listener, if set, hears each one as it is sent (the
     // simulator executes them).
     std::vector<KeyEvent> events() const { return events_.recent(); }
     uint64_t events_dropped() const { return events_.dropped(); }
     void clear_events() { events_.clear(); }
-    // The log itself, for a reader that keeps its own place in it.
-    const EventLog& event_log() const { return events_; }
     void send_event(KeyEvent event);
     void set_event_listener(std::function<void(const KeyEvent&)> listener) {
         event_listener_ = std::move(listener);
@@ -590,9 +595,9 @@ private:
 };
 
 // The guard bytes after each text buffer.
-constexpr size_t kTextGuardSize = 16;
-constexpr char kTextGuardByte = '\x5A';
+constexpr size_t text_guard_size = 16;
+constexpr char text_guard_byte = '\x5A';
 
 }  // namespace host
 
-#endif  // KSV80_HOST_H
+#endif  // KSV80_HOST_HOST_H

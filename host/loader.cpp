@@ -227,30 +227,31 @@ void check_elf_file(const std::string& path) {
     using Ehdr = Elf32_Ehdr;
     using Phdr = Elf32_Phdr;
     using Shdr = Elf32_Shdr;
-    constexpr unsigned char kClass = ELFCLASS32;
-    constexpr const char* kClassName = "32-bit";
+    constexpr unsigned char elf_class = ELFCLASS32;
+    constexpr const char* elf_class_name = "32-bit";
 #else
     using Ehdr = Elf64_Ehdr;
     using Phdr = Elf64_Phdr;
     using Shdr = Elf64_Shdr;
-    constexpr unsigned char kClass = ELFCLASS64;
-    constexpr const char* kClassName = "64-bit";
+    constexpr unsigned char elf_class = ELFCLASS64;
+    constexpr const char* elf_class_name = "64-bit";
 #endif
 #if defined(__x86_64__)
-    constexpr uint16_t kMachine = EM_X86_64;
+    constexpr uint16_t machine = EM_X86_64;
 #elif defined(__i386__)
-    constexpr uint16_t kMachine = EM_386;
+    constexpr uint16_t machine = EM_386;
 #elif defined(__aarch64__)
-    constexpr uint16_t kMachine = EM_AARCH64;
+    constexpr uint16_t machine = EM_AARCH64;
 #elif defined(__arm__)
-    constexpr uint16_t kMachine = EM_ARM;
+    constexpr uint16_t machine = EM_ARM;
 #else
 #error "the machine of native modules is not known"
 #endif
     const uint64_t size = bytes.size();
     if (size < EI_NIDENT || std::memcmp(bytes.data(), ELFMAG, SELFMAG) != 0)
         fail("it is not an ELF file (" + std::to_string(size) + " bytes)");
-    if (bytes[EI_CLASS] != kClass) fail(std::string("it is not a ") + kClassName + " ELF file");
+    if (bytes[EI_CLASS] != elf_class)
+        fail(std::string("it is not a ") + elf_class_name + " ELF file");
     if (bytes[EI_DATA] != ELFDATA2LSB) fail("it is not little-endian");
     if (size < sizeof(Ehdr))
         fail("the file is cut short: " + std::to_string(size) + " bytes hold no whole ELF header");
@@ -258,7 +259,7 @@ void check_elf_file(const std::string& path) {
     std::memcpy(&h, bytes.data(), sizeof h);
     if (h.e_type != ET_DYN)
         fail("it is not a shared object (ELF type " + std::to_string(h.e_type) + ")");
-    if (h.e_machine != kMachine)
+    if (h.e_machine != machine)
         fail("it is built for another machine (ELF machine " + std::to_string(h.e_machine) + ")");
     auto within = [&](uint64_t offset, uint64_t count, uint64_t each) {
         return offset <= size && (each == 0 || count <= (size - offset) / each);

@@ -8,7 +8,7 @@
 namespace host {
 namespace {
 
-constexpr int kMaxRecords = 4096;
+constexpr int max_records = 4096;
 
 const char* record_name(uint32_t kind) {
     switch (kind) {
@@ -76,9 +76,9 @@ void Gauge::mouse_list_install(MOUSERECT* list, GAUGEHDR* gauge, PIXPOINT* size)
                                          record_name(list[index].rect_type) + "): " + why);
     };
     for (int i = 0;; ++i) {
-        if (i >= kMaxRecords) {
+        if (i >= max_records) {
             fault(FaultKind::mouse_list, "mouse area list: no list end within " +
-                                             std::to_string(kMaxRecords) + " records");
+                                             std::to_string(max_records) + " records");
             return;
         }
         const MOUSERECT& r = list[i];

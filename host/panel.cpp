@@ -13,8 +13,8 @@ namespace host {
 namespace {
 
 // The gap between windows drawn side by side, and its colour.
-constexpr int kWindowGap = 16;
-constexpr uint32_t kGapColour = rgba(24, 24, 26);
+constexpr int window_gap = 16;
+constexpr uint32_t gap_colour = rgba(24, 24, 26);
 
 // The image resampled to W x H, nearest neighbour (see-through stays so).
 Image resampled(const Image& image, int w, int h) {
@@ -228,23 +228,23 @@ void Panel::warn(const std::string& warning) {
 }
 
 Image Panel::background(const cockpit::Window& window, int width, int height) {
-    if (window.file.empty()) return filled(width, height, kPanelGrey);
+    if (window.file.empty()) return filled(width, height, panel_grey);
     std::filesystem::path file = std::filesystem::path(layout_file_).parent_path() / window.file;
     Image picture;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
         warn(layout_file_ + ":" + std::to_string(window.line) + ": warning: window picture " +
              file.string() + " is missing; drawn in plain panel grey");
-        return filled(width, height, kPanelGrey);
+        return filled(width, height, panel_grey);
     }
     try {
         picture = read_bmp(file.string());
     } catch (const std::exception& e) {
         warn(layout_file_ + ":" + std::to_string(window.line) + ": warning: window picture " +
              file.string() + " cannot be read (" + e.what() + "); drawn in plain panel grey");
-        return filled(width, height, kPanelGrey);
+        return filled(width, height, panel_grey);
     }
-    Image out = filled(width, height, kPanelGrey);
+    Image out = filled(width, height, panel_grey);
     overlay(out, resampled(picture, width, height), 0, 0);
     return out;
 }
@@ -297,16 +297,16 @@ Image Panel::draw_visible() {
     for (int n = 0; n < window_count(); ++n)
         if (visible(n)) windows.push_back(draw_window(n));
     if (windows.empty()) throw std::runtime_error("no window of the layout is visible");
-    int width = kWindowGap * static_cast<int>(windows.size() - 1), height = 0;
+    int width = window_gap * static_cast<int>(windows.size() - 1), height = 0;
     for (const Image& w : windows) {
         width += w.width;
         height = std::max(height, w.height);
     }
-    Image out = filled(width, height, kGapColour);
+    Image out = filled(width, height, gap_colour);
     int x = 0;
     for (const Image& w : windows) {
         overlay(out, w, x, 0);
-        x += w.width + kWindowGap;
+        x += w.width + window_gap;
     }
     return out;
 }

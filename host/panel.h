@@ -16,9 +16,6 @@
 
 namespace host {
 
-// The plain panel grey a window without its picture is drawn in.
-constexpr uint32_t kPanelGrey = rgba(78, 82, 88);
-
 class Panel {
 public:
     // One gauge entry of the layout, as loaded.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,8 +13,6 @@
 
 namespace host {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A colour with its channels (0 to 255) multiplied by its alpha (0 to 1).
 struct alignas(16) Premultiplied {
@@ -27,10 +26,10 @@ struct AlphaTable {
         for (int i = 0; i < 256; ++i) of[i] = i / 255.0;
     }
 };
-constexpr AlphaTable kAlpha;
+constexpr AlphaTable alpha_table;
 
 inline Premultiplied premultiply(uint32_t p) {
-    double a = kAlpha.of[p >> 24];
+    double a = alpha_table.of[p >> 24];
     return {static_cast<float>((p & 0xFF) * a), static_cast<float>((p >> 8 & 0xFF) * a),
             static_cast<float>((p >> 16 & 0xFF) * a), static_cast<float>(a)};
 }
@@ -43,7 +42,7 @@ inline PremultipliedColour texel_of(uint32_t p) {
     return {times_alpha(p & 0xFF), times_alpha(p >> 8 & 0xFF), times_alpha(p >> 16 & 0xFF),
             static_cast<int16_t>(a * 128)};
 }
-constexpr int kOpaqueTexel = 255 * 128;
+constexpr int opaque_texel = 255 * 128;
 
 #if defined(__SSE2__)
 // A colour's four channels, red in the lowest lane.
@@ -146,7 +145,7 @@ struct CachedTurnable {
 };
 
 const TurnablePicture& turnable(const Picture& p) {
-    constexpr size_t kKept = 64;
+    constexpr size_t kept = 64;
     thread_local std::vector<CachedTurnable> cache;
     for (CachedTurnable& c : cache)
         if (c.picture == &p) {
@@ -156,7 +155,7 @@ const TurnablePicture& turnable(const Picture& p) {
     auto slot = std::find_if(cache.begin(), cache.end(),
                              [](const CachedTurnable& c) { return c.picture == nullptr; });
     if (slot == cache.end()) {
-        if (cache.size() >= kKept) cache.clear();
+        if (cache.size() >= kept) cache.clear();
         cache.emplace_back();
         slot = cache.end() - 1;
     }
@@ -168,9 +167,9 @@ const TurnablePicture& turnable(const Picture& p) {
 
 // Bilinear weights are in 16384ths (14 bits), and source points are kept
 // in 32.32 fixed point along a row.
-constexpr int kWeightBits = 14;
-constexpr int kWeightOne = 1 << kWeightBits;
-constexpr int kFractionBits = 32;
+constexpr int weight_bits = 14;
+constexpr int weight_one = 1 << weight_bits;
+constexpr int fraction_bits = 32;
 
 // The four texels from P (P[0], P[1] and the two below them) weighted by WX
 // and WY (in 16384ths towards P[1] and the row below): the channels in
@@ -180,8 +179,8 @@ struct Weights {
     int top_left, top_right, bottom_left, bottom_right;
 };
 inline Weights weights_of(int wx, int wy) {
-    const int br = (wx * wy + kWeightOne / 2) >> kWeightBits;
-    return {kWeightOne - wx - wy + br, wx - br, wy - br, br};
+    const int br = (wx * wy + weight_one / 2) >> weight_bits;
+    return {weight_one - wx - wy + br, wx - br, wy - br, br};
 }
 #if defined(__SSE2__)
 using Sample = __m128i;
@@ -199,7 +198,7 @@ using Sample = __m128i;
                                  pairs(w.top_left, w.top_right));
     out = _mm_add_epi32(out, _mm_madd_epi16(_mm_unpacklo_epi16(below, _mm_srli_si128(below, 8)),
                                             pairs(w.bottom_left, w.bottom_right)));
-    return _mm_srai_epi32(_mm_add_epi32(out, _mm_set1_epi32(kWeightOne / 2)), kWeightBits);
+    return _mm_srai_epi32(_mm_add_epi32(out, _mm_set1_epi32(weight_one / 2)), weight_bits);
 }
 inline int alpha_of(Sample v) {
     return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
@@ -213,14 +212,14 @@ inline uint32_t opaque_pixel_of(Sample v) {
 // Red, green and blue (0 to 255) and alpha (0 to 1).
 inline Lanes lanes_of(Sample v) {
     return _mm_mul_ps(_mm_cvtepi32_ps(v),
-                      _mm_setr_ps(1.0f / 128, 1.0f / 128, 1.0f / 128, 1.0f / kOpaqueTexel));
+                      _mm_setr_ps(1.0f / 128, 1.0f / 128, 1.0f / 128, 1.0f / opaque_texel));
 }
 // The sample (alpha A) over the opaque pixel d: what
 // shows of d, d (1 - A), in 128ths of a level is d times (32640 - A) / 255,
 // here d * 256 times K / 65536 with K = (32640 - A) * 256 / 255 (to within
 // half a 128th); the sum rounded half up to levels. Alpha comes out opaque.
 inline uint32_t over_opaque(Sample v, uint32_t d, int a) {
-    const int k = ((kOpaqueTexel - a) * 257 + 128) >> 8;  // (32640 - a) * 256 / 255
+    const int k = ((opaque_texel - a) * 257 + 128) >> 8;  // (32640 - a) * 256 / 255
     const __m128i under = _mm_slli_epi16(
         _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_setzero_si128()), 8);
     const __m128i shown = _mm_mulhi_epu16(under, _mm_set1_epi16(static_cast<int16_t>(k)));
@@ -238,13 +237,13 @@ inline Sample sample(const PremultipliedColour* p, int stride, int wx, int wy) {
     Sample out;
     for (int k = 0; k < 4; ++k)
         out.v[k] = (t[0][k] * w.top_left + t[1][k] * w.top_right + t[2][k] * w.bottom_left +
-                    t[3][k] * w.bottom_right + kWeightOne / 2) >>
-                   kWeightBits;
+                    t[3][k] * w.bottom_right + weight_one / 2) >>
+                   weight_bits;
     return out;
 }
 inline int alpha_of(Sample v) { return v.v[3]; }
 inline uint32_t over_opaque(Sample v, uint32_t d, int a) {
-    const uint32_t k = static_cast<uint32_t>(((kOpaqueTexel - a) * 257 + 128) >> 8);
+    const uint32_t k = static_cast<uint32_t>(((opaque_texel - a) * 257 + 128) >> 8);
     uint32_t out = 0;
     for (int c = 0; c < 4; ++c) {
         const uint32_t shown = ((d >> (8 * c) & 0xFF) << 8) * k >> 16;
@@ -260,7 +259,7 @@ inline uint32_t opaque_pixel_of(Sample v) {
     return out;
 }
 inline Lanes lanes_of(Sample v) {
-    return {{v.v[0] / 128.0f, v.v[1] / 128.0f, v.v[2] / 128.0f, v.v[3] * (1.0f / kOpaqueTexel)}};
+    return {{v.v[0] / 128.0f, v.v[1] / 128.0f, v.v[2] / 128.0f, v.v[3] * (1.0f / opaque_texel)}};
 }
 #endif
 
@@ -272,7 +271,7 @@ inline Lanes lanes_of(Sample v) {
         return;
     }
     if (a <= 0) return;
-    if (a >= kOpaqueTexel) {  // nothing of what is below shows
+    if (a >= opaque_texel) {  // nothing of what is below shows
         d = opaque_pixel_of(sampled);
         return;
     }
@@ -351,8 +350,10 @@ namespace {
 
 // Beyond this many pixels from the image nothing can be seen: coordinates
 // are limited to it before they become integers.
-constexpr double kFar = 1 << 30;
-int limited(double v) { return v < kFar ? v > -kFar ? static_cast<int>(v) : -(1 << 30) : 1 << 30; }
+constexpr double far_limit = 1 << 30;
+int limited(double v) {
+    return v < far_limit ? v > -far_limit ? static_cast<int>(v) : -(1 << 30) : 1 << 30;
+}
 int limited(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
 }
@@ -427,7 +428,7 @@ struct Turn {
 };
 
 Turn turn_of(double pivot_x, double pivot_y, double at_x, double at_y, double degrees) {
-    double t = degrees * kPi / 180.0;
+    double t = degrees * std::numbers::pi / 180.0;
     // Pivots name pixels; their centres are the turning points.
     return {std::cos(t), std::sin(t), pivot_x + 0.5, pivot_y + 0.5, at_x + 0.5, at_y + 0.5};
 }
@@ -485,13 +486,13 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     // Source points in fixed point: within the picture's edge, strictly
     // between -0.5 and the size + 0.5, every texel a sample reads is in the
     // framed picture.
-    constexpr double one = static_cast<double>(int64_t{1} << kFractionBits);
+    constexpr double one = static_cast<double>(int64_t{1} << fraction_bits);
     auto fixed = [&](double v) {  // rounded half up
         const double scaled = std::clamp(v, -1e6, 1e6) * one + 0.5;
         const int64_t i = static_cast<int64_t>(scaled);
         return i - (scaled < static_cast<double>(i) ? 1 : 0);
     };
-    constexpr int64_t half = int64_t{1} << (kFractionBits - 1);
+    constexpr int64_t half = int64_t{1} << (fraction_bits - 1);
     const int64_t low = -half, high_x = fixed(picture.width + 0.5),
                   high_y = fixed(picture.height + 0.5);
     const int64_t step_x = fixed(c), step_y = fixed(-s);
@@ -526,10 +527,10 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
         // names the top-left texel a sample reads (-1 to the size - 1).
         int64_t fx = sx - half, fy = sy - half;
         for (int x = from; x <= to; ++x, fx += step_x, fy += step_y) {
-            const int64_t x0 = fx >> kFractionBits, y0 = fy >> kFractionBits;
+            const int64_t x0 = fx >> fraction_bits, y0 = fy >> fraction_bits;
             const int64_t at = y0 * stride + x0;  // from the framed picture's texel (1, 1)
             if (!shows_from[at]) continue;        // all four see-through
-            constexpr int drop = kFractionBits - kWeightBits;
+            constexpr int drop = fraction_bits - weight_bits;
             const int wx = static_cast<int>((fx & (int64_t{0xFFFFFFFF})) >> drop);
             const int wy = static_cast<int>((fy & (int64_t{0xFFFFFFFF})) >> drop);
             composite(row[x], sample(texels_from + at, stride, wx, wy));

@@ -28,6 +28,10 @@ constexpr uint32_t rgba(int r, int g, int b, int a = 255) {
     return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 |
            static_cast<uint32_t>(b) << 16 | static_cast<uint32_t>(a) << 24;
 }
+// The panel grey: the plates the gauges are painted on, a window without
+// its picture, the live cockpit's page behind its windows.
+constexpr uint32_t panel_grey = rgba(78, 82, 88);
+
 // A Windows colour value 0x00BBGGRR as an opaque pixel.
 constexpr uint32_t from_colorref(uint32_t c) { return (c & 0xFFFFFFu) | 0xFF000000u; }
 

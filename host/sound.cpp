@@ -71,12 +71,12 @@ const uint8_t* find_sound(void* module_handle, uint32_t resource_id, uint32_t* s
     return nullptr;
 }
 
-const KSV80_SOUND_SERVICE kSoundService = {1, log_call, load_result, play_result, find_sound};
+const KSV80_SOUND_SERVICE sound_service = {1, log_call, load_result, play_result, find_sound};
 
 }  // namespace
 }  // namespace host
 
 // The one entry point the host's executable exports for the stand-in.
 extern "C" KSV80_EXPORT const KSV80_SOUND_SERVICE* ksv80_sound_service() {
-    return &host::kSoundService;
+    return &host::sound_service;
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kThrottleEvents[] = {
+constexpr uint32_t throttle_events[] = {
     sim::event::throttle_left_set, sim::event::throttle_middle_set, sim::event::throttle_right_set};
 
 struct Cockpit {
@@ -46,11 +46,11 @@ struct Cockpit {
     // The thrust levers go from idle to full and back in four seconds; they
     // differ a little so that no two engines stand alike.
     void move_thrust_levers() {
-        constexpr int kPeriod = 4 * model::steps_per_second;
+        constexpr int period = 4 * model::steps_per_second;
         for (int engine = 0; engine < 3; ++engine) {
-            int phase = (frames + engine * 3) % kPeriod;
-            int up = phase < kPeriod / 2 ? phase : kPeriod - phase;
-            host.send_event(host::KeyEvent{kThrottleEvents[engine], up * 16384 / (kPeriod / 2)});
+            int phase = (frames + engine * 3) % period;
+            int up = phase < period / 2 ? phase : period - phase;
+            host.send_event(host::KeyEvent{throttle_events[engine], up * 16384 / (period / 2)});
         }
     }
 

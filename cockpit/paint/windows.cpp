@@ -29,6 +29,7 @@
 #include "KSV80_Flaps_pictures.h"
 #include "KSV80_Overhead_pictures.h"
 #include "cockpit_pictures.h"
+#include "frame/simulator.h"
 #include "host/host.h"
 #include "modules.h"
 
@@ -471,25 +472,29 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     const std::vector<Rect> pumps = find_parts(g, round_toggle),
                             lo_press = find_parts(g, middle_lamp);
     std::vector<Rect> fuel_switches;
-    for (uint32_t t : {433u, 394u, 472u}) fuel_switches.push_back(only_part(g, long_toggle, t));
+    for (uint32_t t : {sim::token::fuel_switch_left, sim::token::fuel_switch_middle,
+                       sim::token::fuel_switch_right})
+        fuel_switches.push_back(only_part(g, long_toggle, t));
     const std::vector<Rect> crossfeed = find_parts(g, middle_knob);
     const std::vector<Rect> ign_lamps = find_parts(g, ign_lamp),
                             ign_buttons = find_parts(g, ign_button);
     std::vector<Rect> ign_switches;
-    for (uint32_t t : {145u, 180u, 215u}) ign_switches.push_back(only_part(g, short_toggle, t));
+    for (uint32_t t :
+         {sim::token::ign_switch_left, sim::token::ign_switch_middle, sim::token::ign_switch_right})
+        ign_switches.push_back(only_part(g, short_toggle, t));
     const Rect knob_right = only_part(g, right_knob);
     std::vector<Rect> eng_lamp_rects;
     for (uint32_t id : eng_lamps) eng_lamp_rects.push_back(only_part(g, id));
     const Rect wings = only_part(g, wings_lamp);
-    const Rect battery = only_part(g, long_toggle, 13);
+    const Rect battery = only_part(g, long_toggle, sim::token::lower_switch_1);
     const std::vector<Rect> paddles = find_parts(g, paddle);
     const Rect xfr = only_part(g, xfr_lamp);
     std::vector<Rect> lower_inop;  // the lower row's long toggles with no token
     for (const Rect& r : find_parts(g, long_toggle, 0))
         if (r.y > y0 + 330 && r.y < y0 + 345) lower_inop.push_back(r);
     const Rect ldg = only_part(g, rocker), ldg_light = only_part(g, ldg_lamp);
-    const Rect panel_lighting = only_part(g, long_toggle, 10),
-               bottom_4 = only_part(g, long_toggle, 369);
+    const Rect panel_lighting = only_part(g, long_toggle, sim::token::panel_lighting),
+               bottom_4 = only_part(g, long_toggle, sim::token::bottom_switch_4);
     std::vector<Rect> bottom_short;  // bottom switches 1 to 3, left to right
     for (const Rect& r : find_parts(g, short_toggle))
         if (r.y > y0 + 390) bottom_short.push_back(r);

@@ -12,8 +12,8 @@
 //   without one, 403 with a wrong one).
 // - A POST's body is JSON, as its Content-Type says (415): no form or plain
 //   text a page of another site may send without asking.
-#ifndef KSV80_COCKPIT_ACCESS_H
-#define KSV80_COCKPIT_ACCESS_H
+#ifndef KSV80_COCKPIT_SERVER_ACCESS_H
+#define KSV80_COCKPIT_SERVER_ACCESS_H
 
 #include <cstdint>
 #include <filesystem>
@@ -70,4 +70,4 @@ std::string kept_token(const std::filesystem::path& file, const std::optional<st
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_ACCESS_H
+#endif  // KSV80_COCKPIT_SERVER_ACCESS_H

@@ -23,23 +23,17 @@ using Query = std::map<std::string, std::string>;
 
 // A mouse point may leave its gauge (a drag does), but not by more than this
 // many pixels on any side.
-constexpr int kMouseReach = 4096;
+constexpr int mouse_reach = 4096;
 // Wheel notches one request turns at most.
-constexpr int kMaxNotches = 10;
+constexpr int max_notches = 10;
 // A hold whose page has said nothing for this long is let go for another's press.
-constexpr std::chrono::seconds kSilentHold{5};
-constexpr std::size_t kSoundsKept = 256;
+constexpr std::chrono::seconds silent_hold{5};
+constexpr std::size_t sounds_kept = 256;
 
 HttpResponse json_response(const json& body) {
     HttpResponse r;
     r.body = body.dump();
     return r;
-}
-
-std::string two_digits(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
 }
 
 // A whole number written in decimal, within [lo, hi].
@@ -95,7 +89,7 @@ json token_value(double v) {
     return v;
 }
 
-constexpr std::size_t kChangesKept = 64;
+constexpr std::size_t changes_kept = 64;
 
 // A page's name for its pointer.
 bool pointer_name(const std::string& name) {
@@ -213,7 +207,7 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
         if (after > seq_) after = 0;
         if (after < seq_) return frame_changes(after);
         polls_.push_back(
-            Poll{after, std::chrono::steady_clock::now() + kPollTimeout, std::move(reply)});
+            Poll{after, std::chrono::steady_clock::now() + poll_timeout, std::move(reply)});
         deferred = true;
         return {};
     }
@@ -229,6 +223,31 @@ HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& d
     if (path == "/api/recording") return recording();
     return sound(q);
 }
+
+namespace {
+
+// A mouse area's cursor by name, as the page shows it; none for no cursor
+// of its own.
+const char* cursor_name(int32_t cursor) {
+    switch (cursor) {
+        case CURSOR_UPARROW: return "up";
+        case CURSOR_DOWNARROW: return "down";
+        case CURSOR_LEFTARROW: return "left";
+        case CURSOR_RIGHTARROW: return "right";
+        case CURSOR_HAND: return "hand";
+        default: return nullptr;
+    }
+}
+
+// An opaque pixel of the host's image (host::rgba) as a CSS colour, "#rrggbb".
+std::string css_colour(uint32_t pixel) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", pixel & 0xFFu, pixel >> 8 & 0xFFu,
+                  pixel >> 16 & 0xFFu);
+    return text;
+}
+
+}  // namespace
 
 HttpResponse CockpitApi::layout() const {
     json windows = json::array();
@@ -260,7 +279,8 @@ HttpResponse CockpitApi::layout() const {
                           {"state", panel_.state()},
                           {"states", vocabulary_.states},
                           {"paused", paused_},
-                          {"frame_rate", kFramesPerSecond}});
+                          {"frame_rate", frames_per_second},
+                          {"panel_grey", css_colour(host::panel_grey)}});
 }
 
 HttpResponse CockpitApi::names() const {
@@ -381,7 +401,7 @@ HttpResponse CockpitApi::pointer(const Query& q) const {
     for (int k = 0; k < 2; ++k) {
         auto it = q.find(keys[k]);
         if (it == q.end()) return HttpResponse::error(400, std::string(keys[k]) + ": missing");
-        auto v = parse_integer(it->second, -kMouseReach, sizes[k] + kMouseReach);
+        auto v = parse_integer(it->second, -mouse_reach, sizes[k] + mouse_reach);
         if (!v)
             return HttpResponse::error(
                 400, std::string(keys[k]) + ": not a whole number near the gauge");
@@ -389,7 +409,10 @@ HttpResponse CockpitApi::pointer(const Query& q) const {
     }
     uint32_t help = panel_.tooltip(g, xy[0], xy[1]);
     const char* text = help ? help_text(help) : nullptr;
-    return json_response({{"cursor", panel_.cursor(g, xy[0], xy[1])},
+    const int32_t cursor = panel_.cursor(g, xy[0], xy[1]);
+    const char* shown = cursor_name(cursor);
+    return json_response({{"cursor", cursor},
+                          {"cursor_name", shown ? json(shown) : json(nullptr)},
                           {"help", help},
                           {"tooltip", text ? text : ""},
                           {"wheel", panel_.wheel_acts(g, xy[0], xy[1])}});
@@ -421,7 +444,7 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
             if (a == "release" || a == "hold") continue;
             return HttpResponse::error(400, std::string(keys[k]) + ": missing");
         }
-        auto v = json_integer(*it, -kMouseReach, sizes[k] + kMouseReach);
+        auto v = json_integer(*it, -mouse_reach, sizes[k] + mouse_reach);
         if (!v)
             return HttpResponse::error(
                 400, std::string(keys[k]) + ": not a whole number near the gauge");
@@ -441,7 +464,7 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
     if (std::optional<std::string> holder = panel_.holder(g);
         (a == "press" || a == "wheel") && holder && *holder != pointer) {
         auto heard = heard_.find(*holder);
-        if (heard != heard_.end() && now - heard->second < kSilentHold)
+        if (heard != heard_.end() && now - heard->second < silent_hold)
             return HttpResponse::error(409, info.name + " is held on another page");
         panel_.release(*holder);
         record_mouse(g, "release");
@@ -453,11 +476,11 @@ HttpResponse CockpitApi::mouse(const std::string& body) {
     } else if (a == "wheel") {
         auto n = j->find("notches");
         std::optional<int64_t> notches;
-        if (n != j->end()) notches = json_integer(*n, -kMaxNotches, kMaxNotches);
+        if (n != j->end()) notches = json_integer(*n, -max_notches, max_notches);
         if (!notches)
             return HttpResponse::error(400, "notches: not a whole number from -" +
-                                                std::to_string(kMaxNotches) + " to " +
-                                                std::to_string(kMaxNotches));
+                                                std::to_string(max_notches) + " to " +
+                                                std::to_string(max_notches));
         LivePanel::Wheeled w = panel_.wheel(g, xy[0], xy[1], static_cast<int>(*notches));
         if (!w.taken) return HttpResponse::error(409, info.name + " is held on another page");
         for (int i = 0; i < w.clicks; ++i)
@@ -618,10 +641,10 @@ HttpResponse CockpitApi::control(const std::string& body) {
             if (!value.is_boolean()) return HttpResponse::error(400, "paused: not true or false");
             paused = value.get<bool>();
         } else if (key == "step") {
-            steps = json_integer(value, 1, kMaxStep);
+            steps = json_integer(value, 1, max_step);
             if (!steps)
                 return HttpResponse::error(400, "step: not a whole number of frames from 1 to " +
-                                                    std::to_string(kMaxStep));
+                                                    std::to_string(max_step));
         } else if (key == "state") {
             if (!value.is_string()) return HttpResponse::error(400, "state: not a string");
             state = value.get<std::string>();
@@ -633,10 +656,10 @@ HttpResponse CockpitApi::control(const std::string& body) {
             return HttpResponse::error(400, "unknown control '" + key + "'");
         }
     }
-    if (steps && steps_left_ + *steps > kMaxStep)
+    if (steps && steps_left_ + *steps > max_step)
         return HttpResponse::error(400, "step: " + std::to_string(steps_left_) +
                                             " frames are still to run, and at most " +
-                                            std::to_string(kMaxStep) + " may wait");
+                                            std::to_string(max_step) + " may wait");
     if (state) {
         // The panel in the new state replaces the running one only once it
         // is whole; otherwise the running one goes on, and the answer says why.
@@ -714,7 +737,7 @@ void CockpitApi::record(const std::string& line) {
     if (unrecorded_frames_ > 0) recording_ += "frame " + std::to_string(unrecorded_frames_) + "\n";
     unrecorded_frames_ = 0;
     recording_ += line + "\n";
-    if (recording_.size() > kRecordingLimit) recording_full_ = true;
+    if (recording_.size() > recording_limit) recording_full_ = true;
 }
 
 void CockpitApi::record_mouse(int gauge, const std::string& line) {
@@ -727,7 +750,7 @@ void CockpitApi::record_mouse(int gauge, const std::string& line) {
 HttpResponse CockpitApi::recording() const {
     if (recording_full_)
         return HttpResponse::error(409, "the session is longer than a recording keeps (" +
-                                            std::to_string(kRecordingLimit >> 20) +
+                                            std::to_string(recording_limit >> 20) +
                                             " MiB); a state change starts a new one");
     HttpResponse r;
     r.content_type = "text/plain; charset=utf-8";
@@ -767,7 +790,7 @@ void CockpitApi::run_steps() {
     while (steps_left_ > 0) {
         run_frame();
         --steps_left_;
-        if (std::chrono::steady_clock::now() - start >= kStepBudget) break;
+        if (std::chrono::steady_clock::now() - start >= step_budget) break;
     }
 }
 
@@ -800,7 +823,7 @@ void CockpitApi::look_for_changes() {
         if (!tiles.any()) continue;  // redrawn alike
         t.version = next;
         t.changes.push_back(GaugeTrack::Change{next, std::move(tiles)});
-        if (t.changes.size() > kChangesKept) {
+        if (t.changes.size() > changes_kept) {
             t.forgotten = t.changes.front().version;
             t.changes.erase(t.changes.begin());
         }
@@ -824,8 +847,8 @@ void CockpitApi::look_for_changes() {
         sounds_.push_back(Sound{next, s});
         changed = true;
     }
-    if (sounds_.size() > kSoundsKept)
-        sounds_.erase(sounds_.begin(), sounds_.end() - static_cast<std::ptrdiff_t>(kSoundsKept));
+    if (sounds_.size() > sounds_kept)
+        sounds_.erase(sounds_.begin(), sounds_.end() - static_cast<std::ptrdiff_t>(sounds_kept));
     if (!changed) return;
     seq_ = next;
     answer_polls(false);
@@ -856,7 +879,7 @@ int CockpitApi::find_gauge(const std::string& name) const {
 
 int CockpitApi::find_window(const std::string& id) const {
     for (const LivePanel::WindowInfo& w : panel_.windows())
-        if (w.id == id || (id.size() == 1 && two_digits(id[0] - '0') == w.id)) return w.index;
+        if (w.id == id || (id.size() == 1 && window_id(id[0] - '0') == w.id)) return w.index;
     return -1;
 }
 

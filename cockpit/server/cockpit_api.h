@@ -1,8 +1,9 @@
 // The cockpit's HTTP API and page, on a running panel:
 //
 //   GET  /                      the page (files of the web folder)
-//   GET  /api/layout            windows, gauges, state, frame rate, and the
-//                               instance: a value each run of the server has anew
+//   GET  /api/layout            windows, gauges, state, frame rate, the panel
+//                               grey ("#rrggbb") and the instance: a value each
+//                               run of the server has anew
 //   GET  /api/names             the tokens and key events the model knows
 //   GET  /api/frame?after=SEQ[&instance=I]  long poll: what changed after SEQ
 //                               (pictures, windows, sounds, the night view)
@@ -15,7 +16,9 @@
 //                               that changed after SEQ, stacked one under the
 //                               other (X-Boxes: x,y,w,h;... where they go)
 //   GET  /api/window.png?window=NN   the window's picture
-//   GET  /api/pointer?gauge=N&x=&y=  cursor, help id and tooltip text there
+//   GET  /api/pointer?gauge=N&x=&y=  cursor (its number and its name: up, down,
+//                               left, right, hand or null), help id and tooltip
+//                               text there
 //   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y",
 //                               "pointer": the page's own}  (409: the gauge is
 //                               held by another page's pointer, heard of in the
@@ -41,8 +44,8 @@
 // Every request first passes Access (cockpit/server/access.h). A request the
 // API cannot carry out is answered 4xx with a one-line reason and changes
 // nothing.
-#ifndef KSV80_COCKPIT_API_H
-#define KSV80_COCKPIT_API_H
+#ifndef KSV80_COCKPIT_SERVER_COCKPIT_API_H
+#define KSV80_COCKPIT_SERVER_COCKPIT_API_H
 
 #include <chrono>
 #include <cstdint>
@@ -55,6 +58,7 @@
 #include <vector>
 
 #include "cockpit/server/access.h"
+#include "model/systems_model.h"
 #include "cockpit/server/http_server.h"
 #include "cockpit/server/live_panel.h"
 #include "cockpit/server/pixel_patches.h"
@@ -86,13 +90,14 @@ struct Vocabulary {
 
 class CockpitApi {
 public:
-    static constexpr int kFramesPerSecond = 18;
-    static constexpr std::chrono::seconds kPollTimeout{20};
+    // One frame a step of the model; the page reads it from the layout's frame_rate.
+    static constexpr int frames_per_second = model::steps_per_second;
+    static constexpr std::chrono::seconds poll_timeout{20};
 
     // Frames one step request runs at most (a minute's).
-    static constexpr int kMaxStep = kFramesPerSecond * 60;
+    static constexpr int max_step = frames_per_second * 60;
     // The time steps may take in one go: what is left runs over the next ticks.
-    static constexpr std::chrono::milliseconds kStepBudget{25};
+    static constexpr std::chrono::milliseconds step_budget{25};
 
     CockpitApi(LivePanel& panel, Vocabulary vocabulary, std::filesystem::path web_root,
                const Access& access);
@@ -169,7 +174,7 @@ private:
 
     // ---- The session as a scenario: the panel line, then each thing done
     // to the cockpit, with the frames run between them.
-    static constexpr std::size_t kRecordingLimit = 16u << 20;
+    static constexpr std::size_t recording_limit = 16u << 20;
     void start_recording();
     void record(const std::string& line);
     // A mouse line for the gauge, after a gauge line if the last was another's.
@@ -215,4 +220,4 @@ private:
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_API_H
+#endif  // KSV80_COCKPIT_SERVER_COCKPIT_API_H

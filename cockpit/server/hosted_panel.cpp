@@ -8,15 +8,6 @@
 #include "host/guard.h"
 
 namespace cockpit {
-namespace {
-
-std::string two_digits(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
-}
-
-}  // namespace
 
 HostedPanel::HostedPanel(std::string layout_file, std::vector<std::string> folders,
                          model::State state)
@@ -54,8 +45,8 @@ void HostedPanel::open(const cockpit::Layout& layout, model::State state) {
     windows_.clear();
     for (const cockpit::Window& w : panel_->layout().windows) {
         auto [width, height] = panel_->window_size(w.number);
-        windows_.push_back(WindowInfo{two_digits(w.number), w.number, w.title, w.ident, width,
-                                      height, w.position});
+        windows_.push_back(
+            WindowInfo{window_id(w.number), w.number, w.title, w.ident, width, height, w.position});
     }
     gauges_.clear();
     for (const host::Panel::Placed& p : panel_->gauges()) {
@@ -256,7 +247,7 @@ void HostedPanel::collect(int acting_gauge) {
     host_.clear_faults();
     for (const host::KeyEvent& e : host_.events()) {
         recent_.push_back(SentEvent{++events_sent_, frames_, e.id, e.value});
-        if (recent_.size() > kRecentEvents) recent_.pop_front();
+        if (recent_.size() > recent_events_kept) recent_.pop_front();
     }
     host_.clear_events();
     for (const host::SoundCall& call : host_.sound().log()) {

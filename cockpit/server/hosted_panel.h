@@ -1,7 +1,7 @@
 // The live panel on our panel host: a layout loaded into a Host with the
 // systems model (host::Panel), driven by the server.
-#ifndef KSV80_COCKPIT_HOSTED_PANEL_H
-#define KSV80_COCKPIT_HOSTED_PANEL_H
+#ifndef KSV80_COCKPIT_SERVER_HOSTED_PANEL_H
+#define KSV80_COCKPIT_SERVER_HOSTED_PANEL_H
 
 #include <deque>
 #include <map>
@@ -76,7 +76,7 @@ public:
 
 private:
     // Some 14 seconds of the overhead's events sent every frame.
-    static constexpr std::size_t kRecentEvents = 1000;
+    static constexpr std::size_t recent_events_kept = 1000;
 
     void open(const cockpit::Layout& layout, model::State state);
     host::Gauge& gauge(int index) const {
@@ -115,4 +115,4 @@ private:
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_HOSTED_PANEL_H
+#endif  // KSV80_COCKPIT_SERVER_HOSTED_PANEL_H

@@ -43,17 +43,17 @@ using clock = std::chrono::steady_clock;
 // What is read and thrown away of a refused request before the connection
 // closes, so that the client gets to read the answer instead of a reset, and
 // for how long at most.
-constexpr std::size_t kDrainLimit = 1024 * 1024;
-constexpr std::chrono::seconds kDrainTime{5};
+constexpr std::size_t drain_limit = 1024 * 1024;
+constexpr std::chrono::seconds drain_time{5};
 // What the system holds of a connection's answers that its client has not
 // read: a client that sends and never reads takes this much, not more (left
 // to itself, the system would take megabytes of answers for each such
 // connection, and copying them ahead of everyone else stalls the rest).
-constexpr int kSendBuffer = 128 * 1024;
+constexpr int send_buffer = 128 * 1024;
 // Connections answered 503 at once beyond the cap; beyond these, closed.
-constexpr std::size_t kBusyAnswers = 64;
+constexpr std::size_t busy_answers = 64;
 // Descriptors kept for everything but connections (modules, files, Wine's own).
-constexpr std::size_t kOtherDescriptors = 64;
+constexpr std::size_t other_descriptors = 64;
 
 // The reason phrases of the statuses the server answers with.
 const char* reason_phrase(int status) {
@@ -114,7 +114,7 @@ public:
 
     void start() {
         error_code ec;
-        socket_.set_option(net::socket_base::send_buffer_size(kSendBuffer), ec);
+        socket_.set_option(net::socket_base::send_buffer_size(send_buffer), ec);
         tcp::endpoint local = socket_.local_endpoint(ec);
         if (!ec) {
             net::ip::address a = local.address();
@@ -239,14 +239,14 @@ private:
     void drain() {
         error_code ignored;
         socket_.shutdown(tcp::socket::shutdown_send, ignored);
-        arm(clock::now() + kDrainTime);
+        arm(clock::now() + drain_time);
         drain_some();
     }
     void drain_some() {
         socket_.async_read_some(net::buffer(scratch_),
                                 [self = shared_from_this()](error_code ec, std::size_t n) {
                                     self->drained_ += n;
-                                    if (ec || self->closed_ || self->drained_ > kDrainLimit)
+                                    if (ec || self->closed_ || self->drained_ > drain_limit)
                                         return self->close();
                                     self->drain_some();
                                 });
@@ -294,8 +294,8 @@ private:
 HttpResponse HttpResponse::error(int status, std::string reason) {
     // One line, whatever of the request it repeats: control characters
     // become '?', and a long reason is cut.
-    constexpr std::size_t kLongest = 300;
-    if (reason.size() > kLongest) reason = reason.substr(0, kLongest) + "...";
+    constexpr std::size_t longest = 300;
+    if (reason.size() > longest) reason = reason.substr(0, longest) + "...";
     for (char& c : reason)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     HttpResponse r;
@@ -329,7 +329,7 @@ void HttpServer::Impl::accept() {
 }
 
 void HttpServer::Impl::answer_busy(tcp::socket socket) {
-    if (busy >= kBusyAnswers) return;  // the socket closes as it goes
+    if (busy >= busy_answers) return;  // the socket closes as it goes
     static const std::string answer =
         "HTTP/1.1 503 Service Unavailable\r\nServer: ksv80-cockpit\r\n"
         "Content-Type: text/plain; charset=utf-8\r\nConnection: close\r\n"
@@ -371,8 +371,8 @@ HttpServer::HttpServer(const std::string& address, uint16_t port, Handler handle
 #if !defined(_WIN32)
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-        impl_->max_live = std::clamp<std::size_t>(limit.rlim_cur > kOtherDescriptors * 2
-                                                      ? limit.rlim_cur - kOtherDescriptors
+        impl_->max_live = std::clamp<std::size_t>(limit.rlim_cur > other_descriptors * 2
+                                                      ? limit.rlim_cur - other_descriptors
                                                       : limit.rlim_cur / 2,
                                                   1, limits.max_connections);
 #endif

@@ -3,8 +3,8 @@
 // that thread and needs no lock. Requests are handed to one handler, which may
 // answer at once or keep the reply for later (a long poll answered after the
 // next frame).
-#ifndef KSV80_COCKPIT_HTTP_SERVER_H
-#define KSV80_COCKPIT_HTTP_SERVER_H
+#ifndef KSV80_COCKPIT_SERVER_HTTP_SERVER_H
+#define KSV80_COCKPIT_SERVER_HTTP_SERVER_H
 
 #include <chrono>
 #include <cstddef>
@@ -100,4 +100,4 @@ std::string network_address(bool v6);
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_HTTP_SERVER_H
+#endif  // KSV80_COCKPIT_SERVER_HTTP_SERVER_H

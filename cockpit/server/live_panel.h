@@ -1,8 +1,8 @@
 // What the cockpit server needs of the running panel: its windows and gauges,
 // a frame, the live mouse, tokens, key events and sounds. The panel host
-// provides it (panel_adapter.cpp); the server's API is written against this.
-#ifndef KSV80_COCKPIT_LIVE_PANEL_H
-#define KSV80_COCKPIT_LIVE_PANEL_H
+// provides it (hosted_panel.cpp); the server's API is written against this.
+#ifndef KSV80_COCKPIT_SERVER_LIVE_PANEL_H
+#define KSV80_COCKPIT_SERVER_LIVE_PANEL_H
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +13,13 @@
 #include "host/raster.h"
 
 namespace cockpit {
+
+// A window's id as the API and the page name it: its number in two digits
+// ("00", as WindowNN).
+inline std::string window_id(int number) {
+    std::string digits = std::to_string(number);
+    return number >= 0 && number < 10 ? "0" + digits : digits;
+}
 
 class LivePanel {
 public:
@@ -131,4 +138,4 @@ public:
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_LIVE_PANEL_H
+#endif  // KSV80_COCKPIT_SERVER_LIVE_PANEL_H

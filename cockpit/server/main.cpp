@@ -36,12 +36,12 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* usage_text =
     "usage: ksv80-cockpit [--panel FILE] [--state cold|cruise|none] [--port N] "
     "[--modules DIR]... [--listen ADDRESS] [--web DIR] [--stats SECONDS] "
     "[--token VALUE | --new-token] | --help | --version\n";
 
-constexpr const char* kHelp =
+constexpr const char* help_text =
     "The live cockpit: every gauge of a panel layout running with the systems model,\n"
     "served to a browser. The first line printed is the page's address with its token.\n"
     "\n"
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << kUsage << "\n" << kHelp;
+        std::cout << usage_text << "\n" << help_text;
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
     }
     std::optional<Options> options = parse(args);
     if (!options) {
-        std::cerr << kUsage;
+        std::cerr << usage_text;
         return 2;
     }
     const Options& o = *options;
@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
         std::size_t warned = panel.warnings().size();
         std::size_t reported_stops = 0;
         server.every(
-            std::chrono::nanoseconds(1'000'000'000 / cockpit::CockpitApi::kFramesPerSecond), [&] {
+            std::chrono::nanoseconds(1'000'000'000 / cockpit::CockpitApi::frames_per_second), [&] {
                 api.tick();
                 for (; warned < panel.warnings().size(); ++warned)
                     std::cerr << panel.warnings()[warned] << "\n";

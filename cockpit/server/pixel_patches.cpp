@@ -17,8 +17,8 @@ void TileMask::add(const TileMask& other) {
 
 TileMask changed_tiles(const host::Image& before, const host::Image& now) {
     TileMask m;
-    m.columns = (now.width + kTileSize - 1) / kTileSize;
-    m.rows = (now.height + kTileSize - 1) / kTileSize;
+    m.columns = (now.width + tile_size - 1) / tile_size;
+    m.rows = (now.height + tile_size - 1) / tile_size;
     m.dirty.assign(static_cast<std::size_t>(m.columns) * m.rows, 0);
     if (before.width != now.width || before.height != now.height) {
         std::fill(m.dirty.begin(), m.dirty.end(), 1);
@@ -29,11 +29,11 @@ TileMask changed_tiles(const host::Image& before, const host::Image& now) {
         const uint32_t* a = &before.pixels[static_cast<std::size_t>(y) * now.width];
         const uint32_t* b = &now.pixels[static_cast<std::size_t>(y) * now.width];
         if (std::memcmp(a, b, row_bytes) == 0) continue;
-        uint8_t* tiles = &m.dirty[static_cast<std::size_t>(y / kTileSize) * m.columns];
+        uint8_t* tiles = &m.dirty[static_cast<std::size_t>(y / tile_size) * m.columns];
         for (int c = 0; c < m.columns; ++c) {
             if (tiles[c]) continue;
-            int x = c * kTileSize;
-            int n = std::min(kTileSize, now.width - x);
+            int x = c * tile_size;
+            int n = std::min(tile_size, now.width - x);
             if (std::memcmp(a + x, b + x, static_cast<std::size_t>(n) * sizeof(uint32_t)) != 0)
                 tiles[c] = 1;
         }
@@ -48,8 +48,8 @@ TileMask take_changed_tiles(host::Image& before, const host::Image& now, const h
         return m;
     }
     TileMask m;
-    m.columns = (now.width + kTileSize - 1) / kTileSize;
-    m.rows = (now.height + kTileSize - 1) / kTileSize;
+    m.columns = (now.width + tile_size - 1) / tile_size;
+    m.rows = (now.height + tile_size - 1) / tile_size;
     m.dirty.assign(static_cast<std::size_t>(m.columns) * m.rows, 0);
     const host::Box b = host::intersection(redrawn, host::box_of(now));
     if (b.empty()) return m;
@@ -59,11 +59,11 @@ TileMask take_changed_tiles(host::Image& before, const host::Image& now, const h
         uint32_t* a = &before.pixels[at];
         const uint32_t* p = &now.pixels[at];
         if (std::memcmp(a, p, n * sizeof(uint32_t)) == 0) continue;
-        uint8_t* tiles = &m.dirty[static_cast<std::size_t>(y / kTileSize) * m.columns];
-        for (int c = b.x0 / kTileSize; c * kTileSize < b.x1; ++c) {
+        uint8_t* tiles = &m.dirty[static_cast<std::size_t>(y / tile_size) * m.columns];
+        for (int c = b.x0 / tile_size; c * tile_size < b.x1; ++c) {
             if (tiles[c]) continue;
-            const int from = std::max(b.x0, c * kTileSize);
-            const int to = std::min(b.x1, (c + 1) * kTileSize);
+            const int from = std::max(b.x0, c * tile_size);
+            const int to = std::min(b.x1, (c + 1) * tile_size);
             if (std::memcmp(a + (from - b.x0), p + (from - b.x0),
                             static_cast<std::size_t>(to - from) * sizeof(uint32_t)) != 0)
                 tiles[c] = 1;
@@ -90,9 +90,9 @@ std::vector<Box> boxes_of(const TileMask& mask, int width, int height) {
                 else if (k - last > 1) break;  // a gap of more than one tile ends the run
             }
             c = last + 1;
-            Box b{first * kTileSize, r * kTileSize,
-                  std::min(width, (last + 1) * kTileSize) - first * kTileSize,
-                  std::min(height, (r + 1) * kTileSize) - r * kTileSize};
+            Box b{first * tile_size, r * tile_size,
+                  std::min(width, (last + 1) * tile_size) - first * tile_size,
+                  std::min(height, (r + 1) * tile_size) - r * tile_size};
             auto same = std::find_if(open.begin(), open.end(), [&](std::size_t i) {
                 return boxes[i].x == b.x && boxes[i].w == b.w;
             });

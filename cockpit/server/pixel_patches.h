@@ -1,7 +1,7 @@
 // What of a gauge's picture changed, in tiles, and the changed part as a few
 // boxes packed into one picture, so that only changed pixels travel.
-#ifndef KSV80_COCKPIT_PIXEL_PATCHES_H
-#define KSV80_COCKPIT_PIXEL_PATCHES_H
+#ifndef KSV80_COCKPIT_SERVER_PIXEL_PATCHES_H
+#define KSV80_COCKPIT_SERVER_PIXEL_PATCHES_H
 
 #include <cstdint>
 #include <string>
@@ -11,14 +11,14 @@
 
 namespace cockpit {
 
-constexpr int kTileSize = 16;  // pixels a side
+constexpr int tile_size = 16;  // pixels a side
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
     bool operator==(const Box&) const = default;
 };
 
-// The tiles of a picture (kTileSize squares from its top left) that changed.
+// The tiles of a picture (tile_size squares from its top left) that changed.
 struct TileMask {
     int columns = 0, rows = 0;
     std::vector<uint8_t> dirty;  // row by row, 1 for a changed tile
@@ -47,4 +47,4 @@ std::string boxes_text(const std::vector<Box>& boxes);
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_PIXEL_PATCHES_H
+#endif  // KSV80_COCKPIT_SERVER_PIXEL_PATCHES_H

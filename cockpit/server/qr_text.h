@@ -1,8 +1,8 @@
 // A QR code drawn with text: two rows of modules a line, in the Unicode
 // block characters, dark on light whatever the terminal's colours (they are
 // set with ANSI escapes), with the quiet zone around it that a camera needs.
-#ifndef KSV80_COCKPIT_QR_TEXT_H
-#define KSV80_COCKPIT_QR_TEXT_H
+#ifndef KSV80_COCKPIT_SERVER_QR_TEXT_H
+#define KSV80_COCKPIT_SERVER_QR_TEXT_H
 
 #include <string>
 
@@ -13,4 +13,4 @@ std::string qr_text(const std::string& text);
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_QR_TEXT_H
+#endif  // KSV80_COCKPIT_SERVER_QR_TEXT_H

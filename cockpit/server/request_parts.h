@@ -1,7 +1,7 @@
 // Reading the parts of a request: percent-encoded text, the query string, the
 // page's files below their folder.
-#ifndef KSV80_COCKPIT_REQUEST_PARTS_H
-#define KSV80_COCKPIT_REQUEST_PARTS_H
+#ifndef KSV80_COCKPIT_SERVER_REQUEST_PARTS_H
+#define KSV80_COCKPIT_SERVER_REQUEST_PARTS_H
 
 #include <filesystem>
 #include <map>
@@ -31,4 +31,4 @@ std::string content_type_of(const std::filesystem::path& file);
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_REQUEST_PARTS_H
+#endif  // KSV80_COCKPIT_SERVER_REQUEST_PARTS_H

@@ -29,7 +29,7 @@ std::string field_of(const http::request<http::string_body>& m, http::field f) {
 }  // namespace
 
 struct RequestReader::Impl {
-    std::vector<char> buffer = std::vector<char>(kBufferLimit);
+    std::vector<char> buffer = std::vector<char>(buffer_limit);
     std::size_t begin = 0, end = 0;  // the bytes not yet parsed
     bool eof = false;
     bool over_extensions = false;
@@ -39,7 +39,7 @@ struct RequestReader::Impl {
     std::function<void(std::uint64_t, boost::beast::string_view, error_code&)> on_chunk =
         [this](std::uint64_t, boost::beast::string_view extensions, error_code& ec) {
             extension_bytes += extensions.size();
-            if (extension_bytes > kChunkExtensionLimit) {
+            if (extension_bytes > chunk_extension_limit) {
                 over_extensions = true;
                 ec = http::error::bad_chunk_extension;
             }
@@ -48,8 +48,8 @@ struct RequestReader::Impl {
     void new_parser() {
         parser.emplace();
         parser->eager(true);
-        parser->header_limit(kHeaderLimit);
-        parser->body_limit(kBodyLimit);
+        parser->header_limit(header_limit);
+        parser->body_limit(body_limit);
         extension_bytes = 0;
         over_extensions = false;
         parser->on_chunk_header(on_chunk);

@@ -3,8 +3,8 @@
 // trailer, and the bytes held between reads. Whatever the bytes, the reader
 // ends with a request, a wish for more bytes, or an answer that refuses them
 // (and the connection then closes); it never throws.
-#ifndef KSV80_COCKPIT_REQUEST_READER_H
-#define KSV80_COCKPIT_REQUEST_READER_H
+#ifndef KSV80_COCKPIT_SERVER_REQUEST_READER_H
+#define KSV80_COCKPIT_SERVER_REQUEST_READER_H
 
 #include <cstddef>
 #include <memory>
@@ -17,14 +17,14 @@ namespace cockpit {
 class RequestReader {
 public:
     // The request head (request line and header fields) and the trailer.
-    static constexpr std::size_t kHeaderLimit = 16 * 1024;
+    static constexpr std::size_t header_limit = 16 * 1024;
     // The body, as sent or as the chunks add up to.
-    static constexpr std::size_t kBodyLimit = 64 * 1024;
+    static constexpr std::size_t body_limit = 64 * 1024;
     // All chunk extensions of one request together.
-    static constexpr std::size_t kChunkExtensionLimit = 4 * 1024;
+    static constexpr std::size_t chunk_extension_limit = 4 * 1024;
     // Bytes read and not yet parsed: a chunk header or a trailer that does
     // not fit is refused.
-    static constexpr std::size_t kBufferLimit = 32 * 1024;
+    static constexpr std::size_t buffer_limit = 32 * 1024;
 
     RequestReader();
     ~RequestReader();
@@ -59,4 +59,4 @@ private:
 
 }  // namespace cockpit
 
-#endif  // KSV80_COCKPIT_REQUEST_READER_H
+#endif  // KSV80_COCKPIT_SERVER_REQUEST_READER_H

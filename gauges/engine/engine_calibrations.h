@@ -3,8 +3,8 @@
 // at which the needle points. The module's records and the painter's dial
 // faces are both made from these, so a scale mark stands where the needle
 // stands for its value.
-#ifndef KSV80_ENGINE_CALIBRATIONS_H
-#define KSV80_ENGINE_CALIBRATIONS_H
+#ifndef KSV80_GAUGES_ENGINE_ENGINE_CALIBRATIONS_H
+#define KSV80_GAUGES_ENGINE_ENGINE_CALIBRATIONS_H
 
 #include "KSV80_Engine_pictures.h"
 #include "frame/gauge_frame.h"
@@ -116,4 +116,4 @@ inline constexpr NONLINEARITY oil_pressure_right_scale[] = {
 
 }  // namespace engine
 
-#endif  // KSV80_ENGINE_CALIBRATIONS_H
+#endif  // KSV80_GAUGES_ENGINE_ENGINE_CALIBRATIONS_H

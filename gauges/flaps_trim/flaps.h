@@ -1,7 +1,7 @@
 // What the flap indicator, the flap lever and their pictures share: the flap
 // needle's calibration and the four flap detents.
-#ifndef KSV80_FLAPS_TRIM_FLAPS_H
-#define KSV80_FLAPS_TRIM_FLAPS_H
+#ifndef KSV80_GAUGES_FLAPS_TRIM_FLAPS_H
+#define KSV80_GAUGES_FLAPS_TRIM_FLAPS_H
 
 #include "frame/gauge_frame.h"
 
@@ -40,4 +40,4 @@ constexpr double flap_detent(double v) {
 
 }  // namespace flaps
 
-#endif  // KSV80_FLAPS_TRIM_FLAPS_H
+#endif  // KSV80_GAUGES_FLAPS_TRIM_FLAPS_H

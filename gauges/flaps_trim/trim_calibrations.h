@@ -1,7 +1,7 @@
 // What the trim indicator and its pictures share: the two needles' pivots and
 // calibrations, and where the stabilizer pointer stands on its scale.
-#ifndef KSV80_FLAPS_TRIM_TRIM_CALIBRATIONS_H
-#define KSV80_FLAPS_TRIM_TRIM_CALIBRATIONS_H
+#ifndef KSV80_GAUGES_FLAPS_TRIM_TRIM_CALIBRATIONS_H
+#define KSV80_GAUGES_FLAPS_TRIM_TRIM_CALIBRATIONS_H
 
 #include "frame/gauge_frame.h"
 
@@ -49,4 +49,4 @@ inline constexpr int stab_block_after_label = 3;  // the block follows "4"
 
 }  // namespace trim
 
-#endif  // KSV80_FLAPS_TRIM_TRIM_CALIBRATIONS_H
+#endif  // KSV80_GAUGES_FLAPS_TRIM_TRIM_CALIBRATIONS_H

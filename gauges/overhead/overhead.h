@@ -4,8 +4,8 @@
 // (overhead_switches.cpp) the local switch variables, their icon callbacks,
 // the mouse handlers and the mouse area list; the sound (overhead_sound.cpp)
 // the two sound slots played through FSSound.
-#ifndef KSV80_OVERHEAD_H
-#define KSV80_OVERHEAD_H
+#ifndef KSV80_GAUGES_OVERHEAD_OVERHEAD_H
+#define KSV80_GAUGES_OVERHEAD_OVERHEAD_H
 
 #include "frame/gauge_frame.h"
 
@@ -92,4 +92,4 @@ void release_sound_slot(SoundSlot& slot);
 
 }  // namespace overhead
 
-#endif  // KSV80_OVERHEAD_H
+#endif  // KSV80_GAUGES_OVERHEAD_OVERHEAD_H

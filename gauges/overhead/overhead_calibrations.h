@@ -2,8 +2,8 @@
 // point of the background picture at which the needle points. The module's
 // needles and the painter's dial faces both draw from these tables, so a scale
 // mark stands where the needle stands for its value.
-#ifndef KSV80_OVERHEAD_CALIBRATIONS_H
-#define KSV80_OVERHEAD_CALIBRATIONS_H
+#ifndef KSV80_GAUGES_OVERHEAD_OVERHEAD_CALIBRATIONS_H
+#define KSV80_GAUGES_OVERHEAD_OVERHEAD_CALIBRATIONS_H
 
 #include "frame/gauge_frame.h"
 
@@ -67,4 +67,4 @@ inline constexpr NONLINEARITY dc_volts_left_scale[] = {
 
 }  // namespace overhead
 
-#endif  // KSV80_OVERHEAD_CALIBRATIONS_H
+#endif  // KSV80_GAUGES_OVERHEAD_OVERHEAD_CALIBRATIONS_H

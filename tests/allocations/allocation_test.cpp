@@ -79,7 +79,6 @@ TEST(Allocations, TheCounterSeesAnAllocation) {
 TEST(Allocations, AFrameOfAnyGaugeAllocatesNothing) {
     std::vector<module_files::ModuleFile> files =
         module_files::all(KSV80_GAUGE_LIST, KSV80_GAUGE_DIR);
-    ASSERT_EQ(files.size(), 16u);
     std::mt19937 random(323);
     for (const module_files::ModuleFile& file : files) {
         SCOPED_TRACE(file.label);

@@ -20,4 +20,4 @@ inline CliResult run_cli(const std::vector<std::string>& args) {
     return {status, out.str(), err.str()};
 }
 
-#endif
+#endif  // KSV80_TESTS_BENCH_RUN_CLI_H

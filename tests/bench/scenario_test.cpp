@@ -25,13 +25,13 @@ Result run(const std::string& text) {
     return {status, out.str(), runner.passed(), runner.failed()};
 }
 
-const char* const kStart =
+const char* const start =
     "load fixture\n"
     "install\n"
     "initialize\n";  // the next line is line 4
 
 TEST(Scenario, EveryKindOfExpectationHolds) {
-    Result r = run(std::string(kStart) +
+    Result r = run(std::string(start) +
                    "expect order element_list_install mouse_list_install mouse_list_register "
                    "element_list_initialize\n"
                    "set 323 1 785 45 100 12.3\n"
@@ -75,7 +75,7 @@ TEST(Scenario, EveryKindOfExpectationHolds) {
                    "unload\n"
                    "expect order none\n");
     EXPECT_EQ(r.output, "");
-    EXPECT_EQ(r.status, bench::kPassed);
+    EXPECT_EQ(r.status, bench::Status::passed);
     EXPECT_EQ(r.failed, 0);
     EXPECT_EQ(r.passed, 28);
 }
@@ -95,14 +95,15 @@ TEST(Scenario, ValuesMatchWithinTheirTolerance) {
         {"-0.0", "0", true},           {"0x10", "16", true},
     };
     for (const Case& c : cases) {
-        Result r = run(std::string(kStart) + "set 785 " + c.set +
+        Result r = run(std::string(start) + "set 785 " + c.set +
                        "\nupdate\nexpect value kind=needle " + c.expect + "\n");
-        EXPECT_EQ(r.status, c.held ? bench::kPassed : bench::kFailed) << c.set << " / " << c.expect;
+        EXPECT_EQ(r.status, c.held ? bench::Status::passed : bench::Status::failed)
+            << c.set << " / " << c.expect;
         EXPECT_EQ(r.passed + r.failed, 1);
     }
     // Directions a turn apart are the same.
-    EXPECT_EQ(run(std::string(kStart) + "update\nexpect angle kind=needle 359.8\n").status,
-              bench::kPassed);
+    EXPECT_EQ(run(std::string(start) + "update\nexpect angle kind=needle 359.8\n").status,
+              bench::Status::passed);
 }
 
 TEST(Scenario, FailedExpectationsSayWhatWasExpectedAndGoOn) {
@@ -147,10 +148,10 @@ TEST(Scenario, FailedExpectationsSayWhatWasExpectedAndGoOn) {
     };
     for (const Case& c : cases) {
         // The line after the failed one still runs (and holds).
-        Result r = run(std::string(kStart) + "set 323 1 785 45 100 3\nframe\n" + c.line +
+        Result r = run(std::string(start) + "set 323 1 785 45 100 3\nframe\n" + c.line +
                        "\nexpect value token=323 1\n");
         EXPECT_EQ(r.output, c.output) << c.line;
-        EXPECT_EQ(r.status, bench::kFailed) << c.line;
+        EXPECT_EQ(r.status, bench::Status::failed) << c.line;
         EXPECT_EQ(r.failed, 1) << c.line;
         EXPECT_EQ(r.passed, 1) << c.line;
     }
@@ -214,9 +215,9 @@ TEST(Scenario, LinesThatCannotBeUnderstoodStopTheFile) {
     };
     for (const Case& c : cases) {
         // Nothing after the bad line runs: the failing expectation is never counted.
-        Result r = run(std::string(kStart) + c.line + "\nexpect value index=1 5\n");
+        Result r = run(std::string(start) + c.line + "\nexpect value index=1 5\n");
         EXPECT_EQ(r.output, std::string("t.scn:4: ") + c.message + "\n") << c.line;
-        EXPECT_EQ(r.status, bench::kError) << c.line;
+        EXPECT_EQ(r.status, bench::Status::error) << c.line;
         EXPECT_EQ(r.passed + r.failed, 0) << c.line;
     }
 }
@@ -237,15 +238,15 @@ TEST(Scenario, ListsPastWhatTheLogsKeepAreRefused) {
          "keeps only the first 4096\n"},
     };
     for (const Case& c : cases) {
-        Result r = run(std::string(kStart) + c.lines);
+        Result r = run(std::string(start) + c.lines);
         EXPECT_EQ(r.output, c.message) << c.lines;
-        EXPECT_EQ(r.status, bench::kError) << c.lines;
+        EXPECT_EQ(r.status, bench::Status::error) << c.lines;
     }
     // Within the bounds, and the counts past them, hold.
-    Result r = run(std::string(kStart) +
+    Result r = run(std::string(start) +
                    "hold 7 2 4096\nexpect calls trigger_key_event 0\nupdate 5000\n"
                    "expect calls element_list_update 5000\n");
-    EXPECT_EQ(r.status, bench::kPassed) << r.output;
+    EXPECT_EQ(r.status, bench::Status::passed) << r.output;
 }
 
 TEST(Scenario, RoutinesWantAModule) {
@@ -253,13 +254,13 @@ TEST(Scenario, RoutinesWantAModule) {
          {"install", "initialize", "update", "frame", "draw", "kill", "unload", "generate 1"}) {
         Result r = run(std::string(line) + "\n");
         EXPECT_EQ(r.output, "t.scn:1: no module is loaded\n") << line;
-        EXPECT_EQ(r.status, bench::kError);
+        EXPECT_EQ(r.status, bench::Status::error);
     }
 }
 
 TEST(Scenario, AHostFaultStopsTheFile) {
-    Result r = run(std::string(kStart) + "set 100 999\nupdate\nexpect value index=1 5\n");
-    EXPECT_EQ(r.status, bench::kFailed);
+    Result r = run(std::string(start) + "set 100 999\nupdate\nexpect value index=1 5\n");
+    EXPECT_EQ(r.status, bench::Status::failed);
     // Each fault on a line of its own, at the line that caused it.
     std::istringstream lines(r.output);
     int faults = 0;
@@ -275,17 +276,17 @@ TEST(Scenario, EachFileStartsOnAFreshHostAndTheCountsAddUp) {
     std::ostringstream out;
     bench::Runner runner({}, out);
     runner.set_loader(fixture::loader());
-    std::string first = std::string(kStart) +
+    std::string first = std::string(start) +
                         "set 785 30\nframe\nexpect value kind=needle 30\n"
                         "expect value kind=needle 31\n";
-    EXPECT_EQ(runner.run_text("a.scn", first), bench::kFailed);
+    EXPECT_EQ(runner.run_text("a.scn", first), bench::Status::failed);
     // No module is loaded in the second file until it loads one, and then
     // every token reads 0 again.
-    std::string second = "click 1 1\nexpect events none\n" + std::string(kStart) +
+    std::string second = "click 1 1\nexpect events none\n" + std::string(start) +
                          "update\nexpect value kind=needle 0\nexpect events 1:1\n";
-    EXPECT_EQ(runner.run_text("b.scn", second), bench::kFailed);
+    EXPECT_EQ(runner.run_text("b.scn", second), bench::Status::failed);
     // A file with no command checks nothing: an error, not a pass.
-    EXPECT_EQ(runner.run_text("c.scn", "\n# nothing but a comment\n\n"), bench::kError);
+    EXPECT_EQ(runner.run_text("c.scn", "\n# nothing but a comment\n\n"), bench::Status::error);
     EXPECT_EQ(out.str(),
               "a.scn:7: expected kind=needle value 31, got 30\n"
               "b.scn:8: expected events 1:1, got none\n"
@@ -304,8 +305,8 @@ TEST(Scenario, WindowsLineEndsAndLoadingAgain) {
 TEST(Scenario, RenderWritesThePictureAsDrawn) {
     const std::string path = testing::TempDir() + "bench-render.png";
     std::remove(path.c_str());
-    Result r = run(std::string(kStart) + "frame\nrender " + path + "\n");
-    ASSERT_EQ(r.status, bench::kPassed) << r.output;
+    Result r = run(std::string(start) + "frame\nrender " + path + "\n");
+    ASSERT_EQ(r.status, bench::Status::passed) << r.output;
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 24u);
@@ -317,13 +318,13 @@ TEST(Scenario, RenderWritesThePictureAsDrawn) {
 TEST(Scenario, AFileThatCannotBeRead) {
     std::ostringstream out;
     bench::Runner runner({}, out);
-    EXPECT_EQ(runner.run_file("/nonexistent/x.scn"), bench::kError);
+    EXPECT_EQ(runner.run_file("/nonexistent/x.scn"), bench::Status::error);
     EXPECT_EQ(out.str(),
               "/nonexistent/x.scn:0: the file cannot be read: No such file or directory\n");
     // A folder opens natively, but it is no scenario file either.
     const std::string folder = testing::TempDir();
     out.str("");
-    EXPECT_EQ(runner.run_file(folder), bench::kError);
+    EXPECT_EQ(runner.run_file(folder), bench::Status::error);
     EXPECT_EQ(out.str(), folder + ":0: the file cannot be read: is a folder, not a file\n");
 }
 

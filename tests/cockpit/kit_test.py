@@ -168,7 +168,9 @@ with tempfile.TemporaryDirectory() as tmp:
         check(all(i.date_time == (2000, 1, 1, 0, 0, 0) for i in z.infolist()), "a time stamp moved")
         inside = {n[len(top):] for n in names if n.startswith(top) and n != top}
         files = {n for n in inside if not n.endswith("/")}
-        check(len(gau_files()) == 16, f"{len(gau_files())} gauge files, not 16")
+        listed_gau = sorted(name + ".gau" for name in kit.module_names(build))
+        check(listed_gau and gau_files() == listed_gau,
+              f"gauge files {gau_files()}, the build lists {listed_gau}")
         wanted = {"INSTALL.txt", "readme.html", "panel/panel.cfg"} | {"Gauges/" + g for g in gau_files()}
         check(wanted <= files, f"missing from the archive: {sorted(wanted - files)}")
         extra = {n for n in files - wanted
@@ -247,7 +249,9 @@ with tempfile.TemporaryDirectory() as tmp:
 
     table = subprocess.run([kit_path, "--build", build, "table"], check=True, capture_output=True,
                            text=True).stdout.splitlines()
-    check(len(table) == 17, f"the table has {len(table)} lines, not a header and 16 files")
+    files_listed = len(kit.module_names(build))
+    check(len(table) == 1 + files_listed,
+          f"the table has {len(table)} lines, not a header and {files_listed} files")
     block = "\n".join("    " + line.replace("/", "\\") for line in table) + "\n"
     check(block in install, "INSTALL.txt does not hold the generated table")
     check("@" not in install, "a placeholder left in INSTALL.txt")

@@ -16,7 +16,7 @@ using cockpit::Layout;
 using cockpit::LayoutError;
 using cockpit::parse_layout_text;
 
-constexpr const char* kGood =
+constexpr const char* good =
     "// comments start with two slashes\n"
     "; and with a semicolon at line start\n"
     "[Window Titles]\n"
@@ -40,7 +40,7 @@ constexpr const char* kGood =
     "ident=10001\n";
 
 TEST(Layout, AWholeFileReadsBackFieldByField) {
-    Layout layout = parse_layout_text(kGood, "panel.cfg");
+    Layout layout = parse_layout_text(good, "panel.cfg");
     EXPECT_TRUE(layout.warnings.empty());
     ASSERT_EQ(layout.windows.size(), 2u);
 
@@ -223,7 +223,7 @@ TEST(Layout, AFileThatCannotBeReadIsAnErrorNamingIt) {
     EXPECT_THROW(cockpit::read_layout(std::filesystem::temp_directory_path()), LayoutError);
 
     std::filesystem::path file = std::filesystem::temp_directory_path() / "ksv80-layout-test.cfg";
-    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" << kGood;
+    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" << good;
     Layout layout = cockpit::read_layout(file);
     std::filesystem::remove(file);
     ASSERT_EQ(layout.windows.size(), 2u);

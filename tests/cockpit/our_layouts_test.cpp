@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
 #include "bench/list.h"
 #include "cockpit/layout.h"
 #include "host/host.h"
+#include "tests/common/gauge_list.h"
 
 namespace {
 
@@ -26,18 +26,7 @@ Layout our_layout(const char* name) {
 // for a file in a subfolder), from the build's list of modules.
 std::set<std::string> built_module_files() {
     std::set<std::string> files;
-    std::ifstream list(KSV80_GAUGE_LIST);
-    for (std::string line; std::getline(list, line);) {
-        if (line.empty()) continue;
-        std::vector<std::string> fields;
-        for (size_t start = 0;;) {
-            size_t bar = line.find('|', start);
-            fields.push_back(line.substr(start, bar - start));
-            if (bar == std::string::npos) break;
-            start = bar + 1;
-        }
-        files.insert(fields.at(2).empty() ? fields.at(1) : fields.at(2) + "/" + fields.at(1));
-    }
+    for (const gauge_list::Entry& e : gauge_list::read(KSV80_GAUGE_LIST)) files.insert(e.label());
     return files;
 }
 
@@ -83,7 +72,7 @@ TEST(OurLayouts, EveryModuleFileIsPlaced) {
             placed_by_either.insert(module);
             EXPECT_EQ(n, module == "KSV80_PLD" ? 2 : 1) << module;
         }
-        EXPECT_EQ(modules.size(), 15u);
+        EXPECT_EQ(modules.size(), built_module_files().size() - 1);  // one annunciator build
         EXPECT_NE(
             modules.count("KSV80_Annunciator") + modules.count("lamps-only/KSV80_Annunciator"), 2u);
     }

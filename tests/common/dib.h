@@ -1,7 +1,7 @@
 // Bitmaps for the tests, in the form a bitmap resource holds them (a
 // device-independent bitmap): a BITMAPINFOHEADER, the palette, the pixels.
-#ifndef KSV80_TESTS_DIB_H
-#define KSV80_TESTS_DIB_H
+#ifndef KSV80_TESTS_COMMON_DIB_H
+#define KSV80_TESTS_COMMON_DIB_H
 
 #include <cstdint>
 #include <functional>
@@ -28,4 +28,4 @@ std::vector<uint8_t> solid(int width, int height, uint32_t rgb);
 
 }  // namespace testdib
 
-#endif  // KSV80_TESTS_DIB_H
+#endif  // KSV80_TESTS_COMMON_DIB_H

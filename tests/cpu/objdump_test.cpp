@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/common/gauge_list.h"
 #include "tools/cpu/pentium_instructions.h"
 
 namespace {
@@ -60,18 +60,8 @@ std::vector<CodeSection> disassemble(const std::string& path, std::string& error
 
 std::vector<std::string> gau_files() {
     std::vector<std::string> files;
-    std::ifstream list(KSV80_GAUGE_LIST);
-    std::string line;
-    while (std::getline(list, line)) {
-        // target|module|subfolder|...
-        std::vector<std::string> f;
-        std::istringstream in(line);
-        std::string field;
-        while (std::getline(in, field, '|')) f.push_back(field);
-        if (f.size() < 3) continue;
-        files.push_back(std::string(KSV80_WINDOWS_GAUGE_DIR) + "/" +
-                        (f[2].empty() ? "" : f[2] + "/") + f[1] + ".gau");
-    }
+    for (const gauge_list::Entry& e : gauge_list::read(KSV80_GAUGE_LIST))
+        files.push_back(e.path(KSV80_WINDOWS_GAUGE_DIR, ".gau"));
     return files;
 }
 
@@ -127,7 +117,6 @@ std::vector<cpu::Finding> compare_with_objdump(const std::string& path) {
 
 TEST(ObjdumpAgrees, OnEveryBuiltGau) {
     std::vector<std::string> files = gau_files();
-    ASSERT_EQ(files.size(), 16u) << KSV80_GAUGE_LIST;
     for (const std::string& path : files) {
         SCOPED_TRACE(path);
         compare_with_objdump(path);

@@ -20,11 +20,11 @@ namespace {
 ResourceKey number(uint32_t n) { return {n, std::nullopt}; }
 ResourceKey named(const std::string& s) { return {0, s}; }
 
-const ModuleEntry kEntry = {"KSV80_Test", "KSV80_Test", "",
-                            "KSV80_Test", "2.0.0",      "Flight Simulator 2002 Gauge",
-                            "KSV80_Test"};
+const ModuleEntry fixture_entry = {"KSV80_Test", "KSV80_Test", "",
+                                   "KSV80_Test", "2.0.0",      "Flight Simulator 2002 Gauge",
+                                   "KSV80_Test"};
 
-const char* kExpect =
+const char* fixture_expect =
     "# the fixture: a background, a two-state icon and one sound\n"
     "bitmap 0x1000 19 19 8 none\n"
     "bitmap 0x2000 20 10 8 none\n"
@@ -48,10 +48,10 @@ FixtureDll good_dll() {
     return dll;
 }
 
-std::vector<std::string> check(const FixtureDll& dll, const ModuleEntry& entry = kEntry) {
+std::vector<std::string> check(const FixtureDll& dll, const ModuleEntry& entry = fixture_entry) {
     PeFile pe = read_pe(gaufixture::build_dll(dll));
     return check_module_file(pe, "KSV80_Test.gau", entry,
-                             parse_expectation(kExpect, "fixture.expect"));
+                             parse_expectation(fixture_expect, "fixture.expect"));
 }
 
 std::string joined(const std::vector<std::string>& v) {
@@ -166,7 +166,7 @@ TEST(GauCheck, EachFaultIsReported) {
     };
     for (const Case& c : cases) {
         FixtureDll dll = good_dll();
-        ModuleEntry entry = kEntry;
+        ModuleEntry entry = fixture_entry;
         c.damage(dll, entry);
         std::string problems = joined(check(dll, entry));
         EXPECT_NE(problems.find(c.problem), std::string::npos)
@@ -216,7 +216,7 @@ TEST(GauCheck, TruncatedFileIsRefused) {
 // (the sanitizers watch this).
 TEST(GauCheck, DamagedBytesNeverCrash) {
     std::vector<uint8_t> whole = gaufixture::build_dll(good_dll());
-    Expectation expect = parse_expectation(kExpect, "fixture.expect");
+    Expectation expect = parse_expectation(fixture_expect, "fixture.expect");
     // Everything up to the resource tree's first 512 bytes; pixel data is
     // covered by the bitmap header tests.
     const uint32_t tree_end = read_pe(whole).sections.back().raw_offset + 512;
@@ -228,7 +228,7 @@ TEST(GauCheck, DamagedBytesNeverCrash) {
             bytes[at] = value;
             try {
                 PeFile pe = read_pe(bytes);
-                check_module_file(pe, "KSV80_Test.gau", kEntry, expect);
+                check_module_file(pe, "KSV80_Test.gau", fixture_entry, expect);
             } catch (const PeError&) {
                 ++refused;
             }

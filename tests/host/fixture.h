@@ -1,7 +1,7 @@
 // Small gauges of the tests' own, held in this process: records built with
 // the frame's builders, pictures made here, loaded into a host.
-#ifndef KSV80_TESTS_FIXTURE_H
-#define KSV80_TESTS_FIXTURE_H
+#ifndef KSV80_TESTS_HOST_FIXTURE_H
+#define KSV80_TESTS_HOST_FIXTURE_H
 
 #include <memory>
 #include <string>
@@ -36,4 +36,4 @@ private:
 
 }  // namespace fixture
 
-#endif  // KSV80_TESTS_FIXTURE_H
+#endif  // KSV80_TESTS_HOST_FIXTURE_H

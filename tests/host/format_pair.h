@@ -2,7 +2,8 @@
 // and the values the formatter's sweep tries. Compiled on their own,
 // optimised and with every sanitiser check: the formatter is all in its
 // header, so this is where the tests compile it.
-#pragma once
+#ifndef KSV80_TESTS_HOST_FORMAT_PAIR_H
+#define KSV80_TESTS_HOST_FORMAT_PAIR_H
 
 #include <cstddef>
 #include <random>
@@ -27,3 +28,5 @@ double random_value(std::mt19937_64& random);
 int format_into(char* buffer, size_t size, const char* format, double value);
 
 }  // namespace format_pair
+
+#endif  // KSV80_TESTS_HOST_FORMAT_PAIR_H

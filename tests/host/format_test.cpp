@@ -23,78 +23,78 @@ using format_pair::Result;
 
 // The gauges' formats, the bench fixture's, and the other flags the
 // formatter takes.
-const char* const kGaugeFormats[] = {"%03.0f", "%3.0f", "%5.0f", " %5.0f ", "*%5.0f*", "%5.1f"};
-const char* const kOtherFormats[] = {"%-7.2f",        "%+08.3f", "% .0f",    "%#.0f",
+const char* const gauge_formats[] = {"%03.0f", "%3.0f", "%5.0f", " %5.0f ", "*%5.0f*", "%5.1f"};
+const char* const other_formats[] = {"%-7.2f",        "%+08.3f", "% .0f",    "%#.0f",
                                      "%#5.0f",        "%.20f",   "%f",       "[%lf]",
                                      "100%% %-+9.4F", "%099.0f", "no number"};
 
-const double kEdges[] = {0.0,
-                         -0.0,
-                         0.5,
-                         -0.5,
-                         1.5,
-                         2.5,
-                         -2.5,
-                         3.5,
-                         0.49999999999999994,
-                         0.5000000000000001,
-                         2.5000000000000004,
-                         2.4999999999999996,
-                         99.5,
-                         999.5,
-                         -999.5,
-                         9999.5,
-                         99999.5,
-                         0.05,
-                         0.15,
-                         0.25,
-                         0.35,
-                         0.45,
-                         1.45,
-                         1.55,
-                         0.125,
-                         0.375,
-                         123456789.125,
-                         4503599627370495.5,
-                         4503599627370496.0,
-                         9007199254740993.0,
-                         1e15 + 0.5,
-                         1e22,
-                         1e23,
-                         -1e23,
-                         1e300,
-                         DBL_MAX,
-                         -DBL_MAX,
-                         DBL_MIN,
-                         -DBL_MIN,
-                         4.9406564584124654e-324,
-                         -4.9406564584124654e-324,
-                         2.2250738585072009e-308,
-                         1e-5,
-                         5e-21,
-                         5.000000000000001e-21,
-                         1.2345678901234567e-7,
-                         0.1,
-                         0.7,
-                         1.0 / 3,
-                         -2.0 / 3,
-                         1660.5,
-                         1661.67 - 459.67,
-                         84.9,
-                         85.5,
-                         86.5,
-                         1099.5,
-                         2700.5};
+const double edges[] = {0.0,
+                        -0.0,
+                        0.5,
+                        -0.5,
+                        1.5,
+                        2.5,
+                        -2.5,
+                        3.5,
+                        0.49999999999999994,
+                        0.5000000000000001,
+                        2.5000000000000004,
+                        2.4999999999999996,
+                        99.5,
+                        999.5,
+                        -999.5,
+                        9999.5,
+                        99999.5,
+                        0.05,
+                        0.15,
+                        0.25,
+                        0.35,
+                        0.45,
+                        1.45,
+                        1.55,
+                        0.125,
+                        0.375,
+                        123456789.125,
+                        4503599627370495.5,
+                        4503599627370496.0,
+                        9007199254740993.0,
+                        1e15 + 0.5,
+                        1e22,
+                        1e23,
+                        -1e23,
+                        1e300,
+                        DBL_MAX,
+                        -DBL_MAX,
+                        DBL_MIN,
+                        -DBL_MIN,
+                        4.9406564584124654e-324,
+                        -4.9406564584124654e-324,
+                        2.2250738585072009e-308,
+                        1e-5,
+                        5e-21,
+                        5.000000000000001e-21,
+                        1.2345678901234567e-7,
+                        0.1,
+                        0.7,
+                        1.0 / 3,
+                        -2.0 / 3,
+                        1660.5,
+                        1661.67 - 459.67,
+                        84.9,
+                        85.5,
+                        86.5,
+                        1099.5,
+                        2700.5};
 
 TEST(ReadoutFormat, EdgeCasesMatchSnprintf) {
-    for (const char* format : kGaugeFormats)
-        for (double v : kEdges) {
+    for (const char* format : gauge_formats)
+        for (double v : edges) {
             Result a = ours(format, v), b = libc(format, v);
             EXPECT_EQ(a.text, b.text) << format << " of " << v;
             EXPECT_EQ(a.length, b.length) << format << " of " << v;
         }
-    for (const char* format : kOtherFormats)
-        for (double v : kEdges) {
+    for (const char* format : other_formats)
+        for (double v : edges) {
             Result a = ours(format, v), b = libc(format, v);
             EXPECT_EQ(a.text, b.text) << format << " of " << v;
             EXPECT_EQ(a.length, b.length) << format << " of " << v;
@@ -131,8 +131,8 @@ TEST_P(ReadoutFormatSweep, RandomValuesMatchSnprintf) {
 
 std::vector<Sweep> sweeps() {
     std::vector<Sweep> all;
-    for (const char* f : kGaugeFormats) all.push_back({f, 1000000});
-    for (const char* f : kOtherFormats) all.push_back({f, 100000});
+    for (const char* f : gauge_formats) all.push_back({f, 1000000});
+    for (const char* f : other_formats) all.push_back({f, 100000});
     return all;
 }
 

@@ -1,26 +1,15 @@
 #include "module_files.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "tests/common/gauge_list.h"
 
 namespace module_files {
 
 std::vector<ModuleFile> all(const std::string& list, const std::string& folder) {
     std::vector<ModuleFile> files;
-    std::ifstream in(list);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream fields_of(line);
-        for (std::string f; std::getline(fields_of, f, '|');) fields.push_back(f);
-        if (fields.size() < 3) continue;
-        const std::string& module = fields[1];
-        const std::string& subfolder = fields[2];
-        std::string in_folder = subfolder.empty() ? folder : folder + "/" + subfolder;
-        files.push_back({in_folder + "/" + module + host::module_extension(),
-                         subfolder.empty() ? module : subfolder + "/" + module});
-    }
+    for (const gauge_list::Entry& e : gauge_list::read(list))
+        files.push_back({e.path(folder, host::module_extension()), e.label()});
     return files;
 }
 

@@ -1,7 +1,7 @@
 // The build's module files and what their gauges read, for the tests that
 // run every one of them.
-#ifndef KSV80_TESTS_MODULE_FILES_H
-#define KSV80_TESTS_MODULE_FILES_H
+#ifndef KSV80_TESTS_HOST_MODULE_FILES_H
+#define KSV80_TESTS_HOST_MODULE_FILES_H
 
 #include <cstdint>
 #include <random>
@@ -23,7 +23,7 @@ struct ModuleFile {
 };
 
 // Every module file in the build's list of them (LIST, gauges.txt), as
-// found in FOLDER.
+// found in FOLDER. Throws std::runtime_error when LIST names none.
 std::vector<ModuleFile> all(const std::string& list, const std::string& folder);
 
 // The tokens the gauge reads: its elements' sources and what it has looked
@@ -36,4 +36,4 @@ double random_value(std::mt19937& random);
 
 }  // namespace module_files
 
-#endif
+#endif  // KSV80_TESTS_HOST_MODULE_FILES_H

@@ -105,8 +105,8 @@ TEST_F(PanelPicture, GaugesLandOnTheWindowPictureAtTheirPlaceAndSize) {
     host::Image both = panel->draw_visible();
     EXPECT_EQ(both.width, 400 + 16 + 120);
     EXPECT_EQ(both.height, 250);
-    EXPECT_EQ(both.at(400 + 16 + 119, 49), host::kPanelGrey);
-    EXPECT_NE(both.at(400 + 5, 10), host::kPanelGrey);  // the gap between
+    EXPECT_EQ(both.at(400 + 16 + 119, 49), host::panel_grey);
+    EXPECT_NE(both.at(400 + 5, 10), host::panel_grey);  // the gap between
     ASSERT_EQ(panel->warnings().size(), 1u);
     EXPECT_EQ(panel->warnings()[0].rfind((dir / "panel.cfg").string() + ":9: warning: ", 0), 0u)
         << panel->warnings()[0];

@@ -202,29 +202,29 @@ TEST(Panel, CopyFoldersOfProcessesThatAreGoneAreRemoved) {
 
 namespace {
 
-// The key event log is a ring: the latest kCapacity events since it was
+// The key event log is a ring: the latest capacity events since it was
 // cleared, oldest first, with a count of those it let go; a reader that
 // keeps its own place asks for what came after it.
 TEST(EventLog, KeepsTheLatestEventsOldestFirst) {
-    constexpr size_t kCapacity = host::EventLog::kCapacity;
+    constexpr size_t capacity = host::EventLog::capacity;
     host::EventLog log;
     for (uint32_t i = 0; i < 10; ++i) log.push(KeyEvent{i, 0});
     EXPECT_EQ(log.recent().size(), 10u);
     log.clear();
     EXPECT_TRUE(log.recent().empty());
-    for (uint32_t i = 0; i < kCapacity + 5; ++i)
+    for (uint32_t i = 0; i < capacity + 5; ++i)
         log.push(KeyEvent{1000 + i, static_cast<int32_t>(i)});
     std::vector<KeyEvent> kept = log.recent();
-    ASSERT_EQ(kept.size(), kCapacity);
+    ASSERT_EQ(kept.size(), capacity);
     EXPECT_EQ(kept.front(), (KeyEvent{1005, 5}));
-    EXPECT_EQ(kept.back(), (KeyEvent{1000 + kCapacity + 4, static_cast<int32_t>(kCapacity + 4)}));
+    EXPECT_EQ(kept.back(), (KeyEvent{1000 + capacity + 4, static_cast<int32_t>(capacity + 4)}));
     EXPECT_EQ(log.dropped(), 5u);
-    EXPECT_EQ(log.sent(), 10 + kCapacity + 5);
+    EXPECT_EQ(log.sent(), 10 + capacity + 5);
     std::vector<KeyEvent> last = log.since(log.sent() - 2);
     ASSERT_EQ(last.size(), 2u);
-    EXPECT_EQ(last[0].id, 1000 + kCapacity + 3);
+    EXPECT_EQ(last[0].id, 1000 + capacity + 3);
     EXPECT_TRUE(log.since(log.sent()).empty());
-    EXPECT_EQ(log.since(0).size(), kCapacity);  // what is gone is gone
+    EXPECT_EQ(log.since(0).size(), capacity);  // what is gone is gone
 }
 
 }  // namespace

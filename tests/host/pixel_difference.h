@@ -1,6 +1,7 @@
 // The pixels in which two pictures differ. Compiled on its own and optimised:
 // the redraw test compares every pixel of 300 frames of every gauge twice.
-#pragma once
+#ifndef KSV80_TESTS_HOST_PIXEL_DIFFERENCE_H
+#define KSV80_TESTS_HOST_PIXEL_DIFFERENCE_H
 
 #include "host/raster.h"
 
@@ -14,3 +15,5 @@ struct Difference {
 Difference between(const host::Image& a, const host::Image& b, const host::Box& except = {});
 
 }  // namespace pixel_difference
+
+#endif  // KSV80_TESTS_HOST_PIXEL_DIFFERENCE_H

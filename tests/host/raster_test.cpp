@@ -292,8 +292,8 @@ TEST(Raster, ClippedDrawingIsTheWholeDrawingCutToTheClipAndStaysInItsBox) {
         }
     host::TurnablePicture turnable(bar);
     const char* texts[] = {"", "0", "-12.5", "8*8", "Err", "1234567890123", "12*"};
-    enum Operation { kBlit, kTurned, kFill, kText };
-    for (Operation op : {kBlit, kTurned, kFill, kText})
+    enum class Operation { blit, turned, fill, text };
+    for (Operation op : {Operation::blit, Operation::turned, Operation::fill, Operation::text})
         for (int i = 0; i < 400; ++i) {
             Image under = background(61, 59, i % 2 ? Under::Mixed : Under::Opaque, random);
             int x = coordinate(random), y = coordinate(random);
@@ -306,19 +306,19 @@ TEST(Raster, ClippedDrawingIsTheWholeDrawingCutToTheClipAndStaysInItsBox) {
             host::Box box;
             auto draw = [&](Image& image, const host::Box& c) {
                 switch (op) {
-                    case kBlit:
+                    case Operation::blit:
                         host::blit(image, ring, x, y, c);
                         box = host::blit_box(ring, x, y);
                         break;
-                    case kTurned:
+                    case Operation::turned:
                         host::blit_rotated(image, turnable, 3, 28, x, y, degrees, c);
                         box = host::rotated_box(turnable, 3, 28, x, y, degrees);
                         break;
-                    case kFill:
+                    case Operation::fill:
                         host::fill_rect(image, x, y, w, h, host::rgba(1, 2, 3), c);
                         box = host::Box{x, y, x + w, y + h};
                         break;
-                    case kText:
+                    case Operation::text:
                         host::draw_segment_text(image, x, y, w, h, text, host::rgba(250, 1, 1), c);
                         box = host::segment_text_box(x, y, w, h, text);
                         break;
@@ -332,11 +332,12 @@ TEST(Raster, ClippedDrawingIsTheWholeDrawingCutToTheClipAndStaysInItsBox) {
                     bool in_clip = px >= clip.x0 && px < clip.x1 && py >= clip.y0 && py < clip.y1;
                     bool in_box = px >= box.x0 && px < box.x1 && py >= box.y0 && py < box.y1;
                     ASSERT_EQ(clipped.at(px, py), in_clip ? whole.at(px, py) : under.at(px, py))
-                        << "operation " << op << " case " << i << " at " << px << "," << py;
+                        << "operation " << static_cast<int>(op) << " case " << i << " at " << px
+                        << "," << py;
                     if (!in_box)
                         ASSERT_EQ(whole.at(px, py), under.at(px, py))
-                            << "operation " << op << " case " << i << " drew outside its box at "
-                            << px << "," << py;
+                            << "operation " << static_cast<int>(op) << " case " << i
+                            << " drew outside its box at " << px << "," << py;
                 }
         }
 }

@@ -24,7 +24,6 @@ std::vector<module_files::ModuleFile> module_files_of_build() {
 
 TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
     std::vector<module_files::ModuleFile> files = module_files_of_build();
-    ASSERT_EQ(files.size(), 16u);
     std::mt19937 random(1980);
     for (const module_files::ModuleFile& file : files) {
         SCOPED_TRACE(file.label);

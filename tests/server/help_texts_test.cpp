@@ -23,7 +23,7 @@ TEST(HelpTexts, EveryHelpIdOfTheLayoutHasItsText) {
             }
     EXPECT_FALSE(used.empty());
     std::set<uint32_t> ids;
-    for (const cockpit::HelpText& t : cockpit::kHelpTexts) {
+    for (const cockpit::HelpText& t : cockpit::help_texts) {
         EXPECT_TRUE(ids.insert(t.id).second) << "0x" << std::hex << t.id << " twice";
         EXPECT_TRUE(used.count(t.id)) << "0x" << std::hex << t.id << " is used by no gauge";
     }

@@ -7,7 +7,7 @@
 namespace {
 
 using cockpit::Box;
-using cockpit::kTileSize;
+using cockpit::tile_size;
 
 host::Image picture(int w, int h) {
     host::Image im;
@@ -75,7 +75,7 @@ TEST(PixelPatches, MasksAddUpAndANewSizeChangesEverything) {
     EXPECT_EQ(cockpit::boxes_of(m, 40, 40), (std::vector<Box>{{0, 0, 16, 16}, {32, 32, 8, 8}}));
     cockpit::TileMask all = cockpit::changed_tiles(picture(10, 10), a);
     EXPECT_EQ(cockpit::boxes_of(all, 40, 40), (std::vector<Box>{{0, 0, 40, 40}}));
-    static_assert(kTileSize == 16, "the cases above count in tiles of 16");
+    static_assert(tile_size == 16, "the cases above count in tiles of 16");
 }
 
 }  // namespace

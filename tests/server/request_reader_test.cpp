@@ -128,7 +128,7 @@ TEST(RequestReader, HoldsNoMoreThanItsBuffer) {
     // its buffer is full, then refuses; it never holds more.
     Outcome o = feed("GET / HTTP/1.1\r\nX: " + std::string(1 << 20, 'h'), 100000);
     EXPECT_EQ(o.last, Result::refused);
-    EXPECT_LE(o.fed, RequestReader::kBufferLimit + RequestReader::kHeaderLimit);
+    EXPECT_LE(o.fed, RequestReader::buffer_limit + RequestReader::header_limit);
     // A request half sent: more wanted, and the reader says it has started.
     RequestReader reader;
     std::string half = "GET / HT";

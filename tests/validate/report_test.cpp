@@ -31,14 +31,14 @@ TEST(Report, EachCheckOnceWhateverTheGauges) {
     };
     std::vector<Result> many;  // 16 gauges, one finding each, 5 different ones
     for (int g = 0; g < 16; ++g)
-        many.push_back(result(g, Check::frames, State::kFail, "crash " + std::to_string(g % 5)));
+        many.push_back(result(g, Check::frames, State::fail, "crash " + std::to_string(g % 5)));
     const std::vector<Case> cases = {
         {"passed by every gauge",
-         {result(0, Check::frames, State::kPass), result(1, Check::frames, State::kPass)},
+         {result(0, Check::frames, State::pass), result(1, Check::frames, State::pass)},
          {"PASS x.gau frames"}},
         {"one finding of two gauges",
-         {result(0, Check::frames, State::kFail, "crash"),
-          result(1, Check::frames, State::kFail, "crash"), result(2, Check::frames, State::kPass)},
+         {result(0, Check::frames, State::fail, "crash"),
+          result(1, Check::frames, State::fail, "crash"), result(2, Check::frames, State::pass)},
          {"FAIL x.gau gauges 0, 1 frames: crash"}},
         {"past three findings, a count",
          many,
@@ -47,10 +47,10 @@ TEST(Report, EachCheckOnceWhateverTheGauges) {
           "FAIL x.gau gauges 2, 7, 12 frames: crash 2",
           "FAIL x.gau frames: 6 more findings of this check (--json FILE lists them)"}},
         {"checks not run for one reason, one line after the rest",
-         {result(0, Check::load, State::kFail, "crash"),
-          result(0, Check::install, State::kNotRun, "not reached"),
-          result(0, Check::frames, State::kNotRun, "not reached"),
-          result(-1, Check::file, State::kPass)},
+         {result(0, Check::load, State::fail, "crash"),
+          result(0, Check::install, State::not_run, "not reached"),
+          result(0, Check::frames, State::not_run, "not reached"),
+          result(-1, Check::file, State::pass)},
          {"PASS x.gau file", "FAIL x.gau gauge 0 load: crash",
           "NOT RUN x.gau gauge 0 install, frames: not reached"}},
     };

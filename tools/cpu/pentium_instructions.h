@@ -6,8 +6,8 @@
 // all. The gauge files must run on the processors of the simulator's years
 // (Pentium, Pentium II and III, K6-2, Athlon XP); the refused instructions
 // are listed once, in refused_instructions().
-#ifndef KSV80_CPU_PENTIUM_INSTRUCTIONS_H
-#define KSV80_CPU_PENTIUM_INSTRUCTIONS_H
+#ifndef KSV80_TOOLS_CPU_PENTIUM_INSTRUCTIONS_H
+#define KSV80_TOOLS_CPU_PENTIUM_INSTRUCTIONS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -66,4 +66,4 @@ std::size_t constructor_lists_size(const std::uint8_t* code, std::size_t size);
 
 }  // namespace cpu
 
-#endif  // KSV80_CPU_PENTIUM_INSTRUCTIONS_H
+#endif  // KSV80_TOOLS_CPU_PENTIUM_INSTRUCTIONS_H

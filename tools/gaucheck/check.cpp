@@ -327,7 +327,7 @@ std::vector<std::string> check_module_file(const PeFile& pe, const std::string& 
     std::vector<std::string> problems;
     // The file checks, strictest: what any gauge module file must be.
     for (const validate::Result& r : validate::pe_file_checks(pe, file_name, 10))
-        if (r.state != validate::State::kPass)
+        if (r.state != validate::State::pass)
             problems.push_back(std::string(validate::name(r.check)) + ": " + r.message);
     if (file_name != entry.module + ".gau")
         problems.push_back("file name " + file_name + ", the module list says " + entry.module +

@@ -1,6 +1,6 @@
 // The checks of one built .gau against the module list and its expect file.
-#ifndef KSV80_GAUCHECK_CHECK_H
-#define KSV80_GAUCHECK_CHECK_H
+#ifndef KSV80_TOOLS_GAUCHECK_CHECK_H
+#define KSV80_TOOLS_GAUCHECK_CHECK_H
 
 #include <cstdint>
 #include <map>
@@ -63,4 +63,4 @@ std::vector<std::string> check_native_twin(const std::string& so_path, const Mod
 
 }  // namespace gaucheck
 
-#endif  // KSV80_GAUCHECK_CHECK_H
+#endif  // KSV80_TOOLS_GAUCHECK_CHECK_H

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* usage_text =
     "usage: ksv80-gaucheck --expect FILE.expect --gauge-list gauges.txt --target TARGET\n"
     "                      [--native DIR] FILE.gau\n"
     "       ksv80-gaucheck --help | --version\n";
 
-constexpr const char* kHelp =
+constexpr const char* help_text =
     "Checks the structure of one built .gau file, running none of its code: the\n"
     "file checks of ksv80-validate at strictness 10 (file, exports, export-name,\n"
     "imports, version, resources), then against the module list (gauges.txt,\n"
@@ -39,7 +39,7 @@ std::string read_text(const std::string& path) {
 }
 
 int usage(const std::string& why) {
-    std::fprintf(stderr, "ksv80-gaucheck: %s\n%s", why.c_str(), kUsage);
+    std::fprintf(stderr, "ksv80-gaucheck: %s\n%s", why.c_str(), usage_text);
     return 2;
 }
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
                             {"--expect", "--gauge-list", "--target", "--native"});
     std::string expect_path, list_path, target, native_dir, gau_path;
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::printf("%s\n%s", kUsage, kHelp);
+        std::printf("%s\n%s", usage_text, help_text);
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {

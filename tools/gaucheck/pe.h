@@ -2,8 +2,8 @@
 // headers, the sections, the export and import directories, the resource
 // tree and the version resource (bitmaps are read by the host's reader). Every read
 // is bounds-checked: a damaged file gives a PeError, never a crash.
-#ifndef KSV80_GAUCHECK_PE_H
-#define KSV80_GAUCHECK_PE_H
+#ifndef KSV80_TOOLS_GAUCHECK_PE_H
+#define KSV80_TOOLS_GAUCHECK_PE_H
 
 #include <cstdint>
 #include <map>
@@ -117,4 +117,4 @@ constexpr uint32_t compression_rle8 = 1;
 
 }  // namespace gaucheck
 
-#endif  // KSV80_GAUCHECK_PE_H
+#endif  // KSV80_TOOLS_GAUCHECK_PE_H

@@ -1,7 +1,7 @@
 // Pictures in memory and the Windows BMP files the gauges link as bitmap
 // resources: 8 bits with a palette (plain or RLE8) and 24 bits.
-#ifndef KSV80_PAINT_BMP_H
-#define KSV80_PAINT_BMP_H
+#ifndef KSV80_TOOLS_PAINT_BMP_H
+#define KSV80_TOOLS_PAINT_BMP_H
 
 #include <cstdint>
 #include <string>
@@ -72,4 +72,4 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 }  // namespace paint
 
-#endif  // KSV80_PAINT_BMP_H
+#endif  // KSV80_TOOLS_PAINT_BMP_H

@@ -1,7 +1,8 @@
 // The contact sheet: every gauge's preview on one picture, each labelled with
 // its file name in the legend face, for the README and for looking over the
 // whole set at once.
-#pragma once
+#ifndef KSV80_TOOLS_PAINT_CONTACT_SHEET_H
+#define KSV80_TOOLS_PAINT_CONTACT_SHEET_H
 
 #include <string>
 #include <vector>
@@ -26,3 +27,5 @@ host::Image contact_sheet(const std::vector<SheetEntry>& entries, int max_width)
 host::Image read_png(const std::string& path);
 
 }  // namespace paint
+
+#endif  // KSV80_TOOLS_PAINT_CONTACT_SHEET_H

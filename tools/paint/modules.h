@@ -3,8 +3,8 @@
 // painters is generated from the gauges' add_gauge entries. A painter draws
 // the pictures its module's description gives (<Module>_pictures.h), each at
 // its described size.
-#ifndef KSV80_PAINT_MODULES_H
-#define KSV80_PAINT_MODULES_H
+#ifndef KSV80_TOOLS_PAINT_MODULES_H
+#define KSV80_TOOLS_PAINT_MODULES_H
 
 #include <span>
 #include <string>
@@ -60,4 +60,4 @@ const ModulePainter* find_module_painter(std::string_view module);
 
 }  // namespace paint
 
-#endif  // KSV80_PAINT_MODULES_H
+#endif  // KSV80_TOOLS_PAINT_MODULES_H

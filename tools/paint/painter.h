@@ -3,8 +3,8 @@
 // (x to the right, y down, (0, 0) the top left corner of the top left pixel;
 // a pixel's centre is at +0.5). Angles of dials are degrees clockwise from
 // straight up, the way the host turns needles.
-#ifndef KSV80_PAINT_PAINTER_H
-#define KSV80_PAINT_PAINTER_H
+#ifndef KSV80_TOOLS_PAINT_PAINTER_H
+#define KSV80_TOOLS_PAINT_PAINTER_H
 
 #include <cairo.h>
 
@@ -14,11 +14,18 @@
 #include <string_view>
 
 #include "bmp.h"
+#include "host/raster.h"
 
 namespace paint {
 
+// An opaque pixel of the host's image (host::rgba) as a colour to paint.
+constexpr Rgb rgb_of(uint32_t pixel) {
+    return {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8),
+            static_cast<std::uint8_t>(pixel >> 16)};
+}
+
 namespace colour {
-inline constexpr Rgb plate{78, 82, 88};
+inline constexpr Rgb plate = rgb_of(host::panel_grey);
 inline constexpr Rgb plate_light{94, 98, 104};  // plate gradient, lit corner
 inline constexpr Rgb plate_dark{64, 67, 72};    // plate gradient, far corner
 inline constexpr Rgb plate_shadow{40, 42, 46};  // plate edge, rivet shadows
@@ -208,4 +215,4 @@ Rect push_button(Canvas& c, Rect r, double frame = 2);
 
 }  // namespace paint
 
-#endif  // KSV80_PAINT_PAINTER_H
+#endif  // KSV80_TOOLS_PAINT_PAINTER_H

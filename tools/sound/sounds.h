@@ -1,8 +1,8 @@
 // The overhead's two wave resources, synthesised: the switch click 0x7000 and
 // the two-tone cabin chime 0x7100, each a whole RIFF WAVE file in the exact
 // layout the overhead links as a "SOUND" resource.
-#ifndef KSV80_SOUND_SOUNDS_H
-#define KSV80_SOUND_SOUNDS_H
+#ifndef KSV80_TOOLS_SOUND_SOUNDS_H
+#define KSV80_TOOLS_SOUND_SOUNDS_H
 
 #include <cstdint>
 #include <string>
@@ -29,4 +29,4 @@ const std::vector<Sound>& overhead_sounds();
 
 }  // namespace sound
 
-#endif  // KSV80_SOUND_SOUNDS_H
+#endif  // KSV80_TOOLS_SOUND_SOUNDS_H

@@ -1,6 +1,6 @@
 // The validator's checks: one enumeration, one table (checks.inc).
-#ifndef KSV80_VALIDATE_CHECKS_H
-#define KSV80_VALIDATE_CHECKS_H
+#ifndef KSV80_TOOLS_VALIDATE_CHECKS_H
+#define KSV80_TOOLS_VALIDATE_CHECKS_H
 
 #include <optional>
 #include <span>
@@ -29,4 +29,4 @@ std::optional<Check> check_named(std::string_view name);
 
 }  // namespace validate
 
-#endif
+#endif  // KSV80_TOOLS_VALIDATE_CHECKS_H

@@ -1,8 +1,8 @@
 // What the validator reads of a native module file (an ELF shared object):
 // the symbols it defines for others and the libraries it needs. Every read is
 // bounds-checked; a damaged file gives a std::runtime_error.
-#ifndef KSV80_VALIDATE_ELF_FILE_H
-#define KSV80_VALIDATE_ELF_FILE_H
+#ifndef KSV80_TOOLS_VALIDATE_ELF_FILE_H
+#define KSV80_TOOLS_VALIDATE_ELF_FILE_H
 
 #include <cstdint>
 #include <string>
@@ -24,4 +24,4 @@ ElfFile read_elf(const std::vector<uint8_t>& bytes);
 
 }  // namespace validate
 
-#endif
+#endif  // KSV80_TOOLS_VALIDATE_ELF_FILE_H

@@ -1,7 +1,7 @@
 // ksv80-validate: checks any gauge module file, in the manner of a plug-in
 // validator: what the file is and carries (nothing of it runs), then each
 // gauge of it at run time in a process of its own with seeded hostile token
-// values and mouse actions. See kHelp.
+// values and mouse actions. See help_head.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +19,7 @@
 #include "checks.h"
 #include "host/host.h"
 #include "host/system.h"
-#include "process.h"
+#include "child_process.h"
 #include "report.h"
 #include "runtime.h"
 #include "static_checks.h"
@@ -37,13 +37,13 @@ namespace {
 
 using namespace validate;
 
-constexpr const char* kUsage =
+constexpr const char* usage_text =
     "usage: ksv80-validate [--strictness 1..10] [--seed N] [--frames N] [--repeat N]\n"
     "                      [--budget-ms MS] [--json FILE] [--replay-dir DIR]\n"
     "                      [--keep-scenarios] [--wine-build DIR] [--x87 24|53|64] FILE...\n"
     "       ksv80-validate --help | --version\n";
 
-constexpr const char* kHelpHead =
+constexpr const char* help_head =
     "Checks gauge module files: .gau files (the Windows build runs them; the native\n"
     "build runs them with the Windows build under Wine, found beside it or named\n"
     "by --wine-build DIR), and native modules (.so, their .res beside them).\n"
@@ -54,7 +54,7 @@ constexpr const char* kHelpHead =
     "among them, and seeded clicks, holds and drags over every area and far\n"
     "outside):\n";
 
-constexpr const char* kHelpTail =
+constexpr const char* help_tail =
     "With --x87 BITS every call into a gauge starts with that x87 precision control\n"
     "(24, 53 or 64 bits, as a simulator's 3D driver may leave it) and must end with\n"
     "it (fp-control); the Windows build sets 53 unless told otherwise, as Windows\n"
@@ -264,7 +264,7 @@ Result not_run(const std::string& file, int gauge, Check c, const std::string& w
     r.file = file;
     r.gauge = gauge;
     r.check = c;
-    r.state = State::kNotRun;
+    r.state = State::not_run;
     r.message = why;
     return r;
 }
@@ -319,12 +319,12 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file,
                 r.file = file;
                 r.gauge = g;
                 r.check = *c;
-                r.state = f[2] == "pass"   ? State::kPass
-                          : f[2] == "fail" ? State::kFail
-                                           : State::kNotRun;
+                r.state = f[2] == "pass"   ? State::pass
+                          : f[2] == "fail" ? State::fail
+                                           : State::not_run;
                 r.message = f[3];
                 r.scenario = f[4];
-                r.seeded = r.state == State::kFail;
+                r.seeded = r.state == State::fail;
                 r.seed = o.seed;
                 if (!r.scenario.empty())
                     r.replay = bench_command() + " run --modules " +
@@ -340,7 +340,7 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file,
         // whose watchdog ended it has said why.
         bool watchdog = false;
         for (const Result& r : out)
-            watchdog |= r.gauge == g && r.check == Check::time && r.state == State::kFail;
+            watchdog |= r.gauge == g && r.check == Check::time && r.state == State::fail;
         if (watchdog) running.reset();
         for (const CheckInfo& c : all_checks()) {
             if (!c.runtime() || o.strictness < c.strictness || reported.count(c.check)) continue;
@@ -350,7 +350,7 @@ std::vector<Result> runtime_results(const Options& o, const std::string& file,
                         watchdog ? "not reached: a call ran past its budget"
                                  : "not reached: the gauge's process ended (" + end.text() + ")");
             if (culprit) {
-                r.state = State::kFail;
+                r.state = State::fail;
                 r.message = "the gauge's process ended during this check: " + end.text();
                 r.seeded = true;
                 r.seed = o.seed;
@@ -430,9 +430,9 @@ std::vector<Result> wine_results(const Options& o, const std::string& file,
         r.file = file;
         r.gauge = std::atoi(f[1].c_str());
         r.check = *c;
-        r.state = f[3] == "pass" ? State::kPass : f[3] == "fail" ? State::kFail : State::kNotRun;
+        r.state = f[3] == "pass" ? State::pass : f[3] == "fail" ? State::fail : State::not_run;
         r.message = f[4];
-        r.seeded = r.state == State::kFail && f[5] != "-";
+        r.seeded = r.state == State::fail && f[5] != "-";
         r.seed = o.seed;
         r.scenario = f[6];
         r.replay = f[7];
@@ -512,7 +512,7 @@ int main(int argc, char** argv) {
                             {"--strictness", "--seed", "--frames", "--repeat", "--budget-ms",
                              "--json", "--out", "--x87"});
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::printf("%s\n%s", kUsage, kHelpHead);
+        std::printf("%s\n%s", usage_text, help_head);
         // One check a line, its help wrapped under itself within 80 columns.
         for (const CheckInfo& c : all_checks()) {
             std::string line = "  " + std::string(c.name);
@@ -534,7 +534,7 @@ int main(int argc, char** argv) {
             }
             std::printf("%s\n", line.c_str());
         }
-        std::printf("\n%s", kHelpTail);
+        std::printf("\n%s", help_tail);
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
@@ -566,7 +566,7 @@ int main(int argc, char** argv) {
             }
         }
     } catch (const Usage& e) {
-        std::fprintf(stderr, "ksv80-validate: %s\n%s", e.what(), kUsage);
+        std::fprintf(stderr, "ksv80-validate: %s\n%s", e.what(), usage_text);
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ksv80-validate: %s\n", e.what());
@@ -606,7 +606,7 @@ int main(int argc, char** argv) {
         if (s.loadable) {
             runtime = runtime_results(o, file, stem);
 #if !defined(_WIN32)
-        } else if (s.kind == FileKind::kPe && s.results.front().state == State::kPass) {
+        } else if (s.kind == FileKind::pe && s.results.front().state == State::pass) {
             runtime = wine_results(o, file, stem);
             // The imports as Windows resolves them replace what this build
             // could tell of them; without them, that part did not run.
@@ -620,8 +620,8 @@ int main(int argc, char** argv) {
                     ++r;
                 }
             for (Result& mine : results)
-                if (mine.check == Check::imports && !resolved && mine.state == State::kPass) {
-                    mine.state = State::kNotRun;
+                if (mine.check == Check::imports && !resolved && mine.state == State::pass) {
+                    mine.state = State::not_run;
                     mine.message =
                         "not run: whether every import resolves is told only by "
                         "Windows (the Windows build of the validator under Wine)";
@@ -631,7 +631,7 @@ int main(int argc, char** argv) {
             for (const CheckInfo& c : all_checks())
                 if (c.runtime() && o.strictness >= c.strictness)
                     runtime.push_back(not_run(file, -1, c.check,
-                                              s.kind == FileKind::kElf
+                                              s.kind == FileKind::elf
                                                   ? "a native module runs only with the native "
                                                     "build of the validator"
                                                   : "not run: the file cannot be loaded"));
@@ -641,9 +641,9 @@ int main(int argc, char** argv) {
     }
     int passed = 0, failed = 0, not_run_count = 0;
     for (const Result& r : all) {
-        passed += r.state == State::kPass;
-        failed += r.state == State::kFail;
-        not_run_count += r.state == State::kNotRun;
+        passed += r.state == State::pass;
+        failed += r.state == State::fail;
+        not_run_count += r.state == State::not_run;
     }
     // The folder of this run's scenarios, named once; one made for nothing goes.
     std::error_code no_error;

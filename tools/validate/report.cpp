@@ -24,7 +24,7 @@ std::string json_string(const std::string& s) {
     return out + "\"";
 }
 
-constexpr size_t kFindingsShown = 3;  // different findings of one check printed
+constexpr size_t findings_shown = 3;  // different findings of one check printed
 
 std::string gauges_text(const std::vector<int>& gauges) {
     if (gauges.empty() || gauges[0] < 0) return "";
@@ -36,7 +36,7 @@ std::string gauges_text(const std::vector<int>& gauges) {
 }  // namespace
 
 const char* state_name(State s) {
-    return s == State::kPass ? "pass" : s == State::kFail ? "fail" : "not run";
+    return s == State::pass ? "pass" : s == State::fail ? "fail" : "not run";
 }
 
 std::vector<std::string> report_lines(const std::vector<Result>& results) {
@@ -56,8 +56,8 @@ std::vector<std::string> report_lines(const std::vector<Result>& results) {
         for (const Result& r : results) {
             if (r.check != c.check) continue;
             any = true;
-            all_pass &= r.state == State::kPass;
-            auto key = std::make_pair(r.state, r.state == State::kPass ? "" : r.message);
+            all_pass &= r.state == State::pass;
+            auto key = std::make_pair(r.state, r.state == State::pass ? "" : r.message);
             auto [it, fresh] = index.emplace(key, groups.size());
             if (fresh) groups.push_back({&r, {}});
             groups[it->second].gauges.push_back(r.gauge);
@@ -71,12 +71,12 @@ std::vector<std::string> report_lines(const std::vector<Result>& results) {
         size_t shown = 0, more = 0;
         for (const Group& g : groups) {
             const Result& r = *g.first;
-            if (r.state == State::kPass) continue;  // the failures say the rest
-            if (shown == kFindingsShown) {
+            if (r.state == State::pass) continue;  // the failures say the rest
+            if (shown == findings_shown) {
                 more += g.gauges.size();
                 continue;
             }
-            if (r.state == State::kNotRun) {
+            if (r.state == State::not_run) {
                 auto key = std::make_pair(gauges_text(g.gauges), r.message);
                 auto [it, fresh] = not_run_index.emplace(key, not_run.size());
                 if (fresh) not_run.emplace_back(file + key.first + " ", "");
@@ -88,7 +88,7 @@ std::vector<std::string> report_lines(const std::vector<Result>& results) {
             std::string line = "FAIL ";
             line += file + gauges_text(g.gauges) + " " + c.name;
             if (!r.message.empty()) line += ": " + r.message;
-            if (r.state == State::kFail && r.seeded) {
+            if (r.state == State::fail && r.seeded) {
                 line += " (seed " + std::to_string(r.seed);
                 if (!r.replay.empty()) line += "; replay: " + r.replay;
                 line += ")";
@@ -112,9 +112,9 @@ void write_json(std::ostream& out, const std::vector<Result>& results) {
     out << "{\n  \"results\": [";
     for (size_t i = 0; i < results.size(); ++i) {
         const Result& r = results[i];
-        passed += r.state == State::kPass;
-        failed += r.state == State::kFail;
-        not_run += r.state == State::kNotRun;
+        passed += r.state == State::pass;
+        failed += r.state == State::fail;
+        not_run += r.state == State::not_run;
         out << (i ? "," : "") << "\n    {\"file\": " << json_string(r.file) << ", \"gauge\": ";
         if (r.gauge >= 0) out << r.gauge;
         else out << "null";

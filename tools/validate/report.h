@@ -1,6 +1,6 @@
 // The validator's findings: one result a check, printed and written as JSON.
-#ifndef KSV80_VALIDATE_REPORT_H
-#define KSV80_VALIDATE_REPORT_H
+#ifndef KSV80_TOOLS_VALIDATE_REPORT_H
+#define KSV80_TOOLS_VALIDATE_REPORT_H
 
 #include <cstdint>
 #include <iosfwd>
@@ -11,15 +11,15 @@
 
 namespace validate {
 
-// kNotRun: the check could not run (not reached, or nothing here can run
+// not_run: the check could not run (not reached, or nothing here can run
 // it); never counted as passed.
-enum class State { kPass, kFail, kNotRun };
+enum class State { pass, fail, not_run };
 
 struct Result {
     std::string file;  // as given on the command line
     int gauge = -1;    // the gauge's index in the gauge list; -1 for checks of the file
     Check check = Check::file;
-    State state = State::kPass;
+    State state = State::pass;
     std::string message;  // what is wrong, or why the check could not run
     bool seeded = false;  // the check ran seeded actions
     uint64_t seed = 0;
@@ -40,4 +40,4 @@ void write_json(std::ostream& out, const std::vector<Result>& results);
 
 }  // namespace validate
 
-#endif
+#endif  // KSV80_TOOLS_VALIDATE_REPORT_H

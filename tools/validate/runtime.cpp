@@ -214,30 +214,30 @@ private:
 // ---- Seeded hostile inputs -----------------------------------------------------
 
 double hostile_value(std::mt19937_64& rng, int strictness) {
-    static const double kExtremes[] = {std::numeric_limits<double>::quiet_NaN(),
-                                       std::numeric_limits<double>::infinity(),
-                                       -std::numeric_limits<double>::infinity(),
-                                       1e300,
-                                       -1e300,
-                                       -0.0,
-                                       2147483647.0,
-                                       2147483648.0,
-                                       2147483649.0,
-                                       -2147483648.0,
-                                       -2147483649.0,
-                                       4294967295.0,
-                                       4294967296.0,
-                                       1e-310};
-    static const double kOrdinary[] = {0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 10.0, 100.0, 1000.0, 16384.0};
+    static const double extremes[] = {std::numeric_limits<double>::quiet_NaN(),
+                                      std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity(),
+                                      1e300,
+                                      -1e300,
+                                      -0.0,
+                                      2147483647.0,
+                                      2147483648.0,
+                                      2147483649.0,
+                                      -2147483648.0,
+                                      -2147483649.0,
+                                      4294967295.0,
+                                      4294967296.0,
+                                      1e-310};
+    static const double ordinary[] = {0.0, 1.0, -1.0, 0.5, 2.0, 3.0, 10.0, 100.0, 1000.0, 16384.0};
     std::uniform_int_distribution<int> pick(0, 9);
     int kind = pick(rng);
     if (strictness >= 2 && kind < 4) {
-        std::uniform_int_distribution<size_t> e(0, std::size(kExtremes) - 1);
-        return kExtremes[e(rng)];
+        std::uniform_int_distribution<size_t> e(0, std::size(extremes) - 1);
+        return extremes[e(rng)];
     }
     if (kind < 7) {
-        std::uniform_int_distribution<size_t> o(0, std::size(kOrdinary) - 1);
-        return kOrdinary[o(rng)];
+        std::uniform_int_distribution<size_t> o(0, std::size(ordinary) - 1);
+        return ordinary[o(rng)];
     }
     std::uniform_real_distribution<double> any(-2000.0, 2000.0);
     return std::round(any(rng) * 100.0) / 100.0;
@@ -542,19 +542,19 @@ private:
     void fail(Check check, const std::string& message, const std::string& expectation = "") {
         if (!on(check) || failed_.count(check)) return;
         failed_[check] = message;
-        results_.result(check, State::kFail, message,
+        results_.result(check, State::fail, message,
                         write_scenario(name(check), message, expectation));
     }
     void finish(Check check) {
         if (!on(check) || failed_.count(check) || finished_.count(check)) return;
         finished_.insert(check);
-        results_.result(check, State::kPass, "", "");
+        results_.result(check, State::pass, "", "");
     }
     void not_run_rest(const std::string& why) {
         for (Check c : enabled_)
             if (!failed_.count(c) && !finished_.count(c)) {
                 finished_.insert(c);
-                results_.result(c, State::kNotRun, why, "");
+                results_.result(c, State::not_run, why, "");
             }
     }
 
@@ -715,9 +715,9 @@ void Run::mouse_action() {
         return from + d(rng_);
     };
     auto far_point = [&]() {
-        static const int kFar[] = {-100000, 100000, -2147483647 - 1, 2147483647, -1, 65536};
-        std::uniform_int_distribution<size_t> d(0, std::size(kFar) - 1);
-        return kFar[d(rng_)];
+        static const int far_values[] = {-100000, 100000, -2147483647 - 1, 2147483647, -1, 65536};
+        std::uniform_int_distribution<size_t> d(0, std::size(far_values) - 1);
+        return far_values[d(rng_)];
     };
     int x = inside(a.x, a.width), y = inside(a.y, a.height);
     std::uniform_int_distribution<int> kind(0, 9);

@@ -6,8 +6,8 @@
 //   GAUGES <tab> N                 the length of the module's gauge list
 //   RUNNING <tab> CHECK            the check under way (for a death without a word)
 //   RESULT <tab> CHECK <tab> pass|fail|not run <tab> MESSAGE <tab> SCENARIO
-#ifndef KSV80_VALIDATE_RUNTIME_H
-#define KSV80_VALIDATE_RUNTIME_H
+#ifndef KSV80_TOOLS_VALIDATE_RUNTIME_H
+#define KSV80_TOOLS_VALIDATE_RUNTIME_H
 
 #include <cstdint>
 #include <string>
@@ -34,4 +34,4 @@ int run_gauge(const GaugeRun& run);
 
 }  // namespace validate
 
-#endif
+#endif  // KSV80_TOOLS_VALIDATE_RUNTIME_H

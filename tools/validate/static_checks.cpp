@@ -38,9 +38,9 @@ std::string join(const std::vector<std::string>& items) {
 }
 
 // The C runtime a module may import, and the simulator's sound library.
-const std::set<std::string> kAllowedDlls = {"msvcrt.dll", "kernel32.dll", "fssound.dll"};
+const std::set<std::string> allowed_dlls = {"msvcrt.dll", "kernel32.dll", "fssound.dll"};
 // What the C runtime's own start-up and locking take from the system.
-const std::set<std::string> kAllowedKernel32 = {"DeleteCriticalSection",
+const std::set<std::string> allowed_kernel32 = {"DeleteCriticalSection",
                                                 "EnterCriticalSection",
                                                 "FreeLibrary",
                                                 "GetLastError",
@@ -60,10 +60,10 @@ const std::set<std::string> kAllowedKernel32 = {"DeleteCriticalSection",
 #if !defined(_WIN32)
 // Native: the C and C++ runtimes, the sanitizers' runtimes and the sound library.
 bool allowed_native_library(const std::string& name) {
-    static const char* const kPrefixes[] = {"libc.so",      "libm.so",    "libgcc_s.so",
-                                            "libstdc++.so", "libasan.so", "libubsan.so",
-                                            "ld-linux",     "FSSound.so"};
-    for (const char* p : kPrefixes)
+    static const char* const prefixes[] = {"libc.so",      "libm.so",    "libgcc_s.so",
+                                           "libstdc++.so", "libasan.so", "libubsan.so",
+                                           "ld-linux",     "FSSound.so"};
+    for (const char* p : prefixes)
         if (name.rfind(p, 0) == 0) return true;
     return false;
 }
@@ -76,7 +76,7 @@ struct Checks {
         Result r;
         r.file = file;
         r.check = check;
-        r.state = problems.empty() ? State::kPass : State::kFail;
+        r.state = problems.empty() ? State::pass : State::fail;
         r.message = join(problems);
         results.push_back(r);
     }
@@ -84,7 +84,7 @@ struct Checks {
         Result r;
         r.file = file;
         r.check = check;
-        r.state = State::kNotRun;
+        r.state = State::not_run;
         r.message = why;
         results.push_back(r);
     }
@@ -141,14 +141,14 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
     p.clear();
     for (const ImportedLibrary& lib : pe.imports) {
         std::string dll = lower(lib.dll);
-        if (strictness >= 5 && !kAllowedDlls.count(dll)) {
+        if (strictness >= 5 && !allowed_dlls.count(dll)) {
             p.push_back("imports " + lib.dll + ", which is not the C runtime");
             continue;
         }
         if (strictness >= 8) {
             if (dll == "kernel32.dll")
                 for (const std::string& n : lib.names)
-                    if (!kAllowedKernel32.count(n))
+                    if (!allowed_kernel32.count(n))
                         p.push_back("imports " + n + " from " + lib.dll +
                                     ", which the C runtime does not need");
             if (dll == "fssound.dll" && !lib.names.empty())
@@ -304,19 +304,19 @@ StaticOutcome static_checks(const std::string& path, int strictness) {
         return out;
     }
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
-        out.kind = FileKind::kPe;
+        out.kind = FileKind::pe;
         try {
             gaucheck::PeFile pe = gaucheck::read_pe(bytes);
             pe_checks(pe, path, strictness, c);
 #if defined(_WIN32)
-            out.loadable = c.results.front().state == State::kPass;
+            out.loadable = c.results.front().state == State::pass;
 #endif
         } catch (const std::exception& e) {
             c.add(Check::file, {e.what()});
         }
     } else if (bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' &&
                bytes[3] == 'F') {
-        out.kind = FileKind::kElf;
+        out.kind = FileKind::elf;
 #if defined(_WIN32)
         c.add(Check::file, {"a native module; this build of the validator checks .gau files"});
 #else

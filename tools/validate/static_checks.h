@@ -1,7 +1,7 @@
 // The checks of a gauge file that run none of its code: its format, its
 // exports, its imports, its version resource and its bitmaps.
-#ifndef KSV80_VALIDATE_STATIC_CHECKS_H
-#define KSV80_VALIDATE_STATIC_CHECKS_H
+#ifndef KSV80_TOOLS_VALIDATE_STATIC_CHECKS_H
+#define KSV80_TOOLS_VALIDATE_STATIC_CHECKS_H
 
 #include <string>
 #include <vector>
@@ -11,10 +11,10 @@
 
 namespace validate {
 
-enum class FileKind { kUnknown, kPe, kElf };
+enum class FileKind { unknown, pe, elf };
 
 struct StaticOutcome {
-    FileKind kind = FileKind::kUnknown;
+    FileKind kind = FileKind::unknown;
     std::vector<Result> results;
     bool loadable = false;  // the file may be loaded by this build of the validator
 };
@@ -28,4 +28,4 @@ std::vector<Result> pe_file_checks(const gaucheck::PeFile& pe, const std::string
 
 }  // namespace validate
 
-#endif
+#endif  // KSV80_TOOLS_VALIDATE_STATIC_CHECKS_H

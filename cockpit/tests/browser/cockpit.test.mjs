@@ -27,10 +27,15 @@ test('the page shows every window of the layout, and every gauge at its place', 
   // Opened with ?token=, the page keeps the token (a cookie) and drops it from the address.
   assert.equal(new URL(page.url()).search, '');
   const layout = await api.getJson('api/layout');
+  // Behind the windows' pictures: the server's panel grey.
+  const grey = layout.panel_grey.match(/^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/);
+  assert.ok(grey, `panel_grey ${layout.panel_grey}`);
+  const greyRgb = `rgb(${grey.slice(1).map((h) => parseInt(h, 16)).join(', ')})`;
   for (const w of layout.windows) {
     const el = page.locator(`[data-window="${w.id}"]`);
     assert.equal(await el.count(), 1);
     assert.equal(await el.isVisible(), w.visible, `window ${w.id}`);
+    assert.equal(await el.evaluate((e) => getComputedStyle(e).backgroundColor), greyRgb, `window ${w.id}`);
   }
   const main = await page.locator('[data-window="00"]').boundingBox();
   const scale = main.width / layout.windows[0].width;

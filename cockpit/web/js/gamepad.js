@@ -7,7 +7,6 @@ import { postJson } from './api.js';
 const ENGINES = ['left', 'middle', 'right'];
 const THROTTLE_TOP = 16384;
 // Sent at most once a frame, and only for a move of more than this share of travel.
-const SEND_MS = 1000 / 18;
 const DEAD = 0.004;
 
 // The mapping as kept: for each engine the axis number (or -1 for none), and
@@ -17,7 +16,9 @@ export function defaultMapping() {
 }
 
 export class Gamepads {
-  constructor(names, settings, save, onError, dialog) {
+  // FRAME_RATE: the server's frames per second (its layout's frame_rate).
+  constructor(names, settings, save, onError, dialog, frameRate) {
+    this.sendMs = 1000 / frameRate;
     this.settings = settings;
     this.save = save;
     this.onError = onError;
@@ -86,7 +87,7 @@ export class Gamepads {
 
   async poll() {
     const pad = this.pad();
-    if (!pad || this.busy || performance.now() - this.last < SEND_MS) return;
+    if (!pad || this.busy || performance.now() - this.last < this.sendMs) return;
     const mapping = this.settings.gamepad;
     const sends = [];
     for (const [i, side] of ENGINES.entries()) {

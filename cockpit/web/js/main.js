@@ -70,6 +70,8 @@ async function main() {
   const settings = loadSettings();
   const save = () => saveSettings(settings);
   document.body.classList.toggle('alone', alone);
+  // Behind the windows' pictures: the server's panel grey.
+  document.documentElement.style.setProperty('--panel-grey', layout.panel_grey);
 
   const known = view.window !== undefined ? layout.windows.some((w) => w.id === view.window)
     : view.gauge !== undefined ? layout.gauges.some((g) => g.name === view.gauge) : true;
@@ -88,14 +90,14 @@ async function main() {
   const panel = new Panel($('#desk'), layout,
     { view, settings, save, onClose: (id) => toggleWindow(id, false) });
   const sounds = new Sounds();
-  new Mouse(panel, $('#tooltip'), showError);
-  const inspector = new Inspector($('#inspector'), names, showError, settings, save);
+  new Mouse(panel, $('#tooltip'), showError, layout.frame_rate);
+  const inspector = new Inspector($('#inspector'), names, showError, layout.frame_rate, settings, save);
   const event = (name) => names.events.find((e) => e.name === name)?.id;
   const keysHelp = $('#keys-help');
   new Keys(names, showError, keysHelp);
   $('#keys-button').addEventListener('click', () => { keysHelp.hidden = !keysHelp.hidden; });
   const padDialog = $('#gamepad-dialog');
-  const gamepads = new Gamepads(names, settings, save, showError, padDialog);
+  const gamepads = new Gamepads(names, settings, save, showError, padDialog, layout.frame_rate);
   $('#gamepad-button').addEventListener('click', () => {
     gamepads.fillDialog();
     padDialog.hidden = !padDialog.hidden;

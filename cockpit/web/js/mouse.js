@@ -3,16 +3,15 @@
 // after a pause, the tooltip are those the server's engine gives.
 import { getJson, postJson } from './api.js';
 
+// The server's cursor names (its pointer answer's cursor_name) as CSS cursors.
 const CURSORS = {
-  1: 'url("cursors/up.svg") 8 1, n-resize',
-  2: 'url("cursors/down.svg") 8 15, s-resize',
-  3: 'url("cursors/left.svg") 1 8, w-resize',
-  4: 'url("cursors/right.svg") 15 8, e-resize',
-  5: 'pointer',
+  up: 'url("cursors/up.svg") 8 1, n-resize',
+  down: 'url("cursors/down.svg") 8 15, s-resize',
+  left: 'url("cursors/left.svg") 1 8, w-resize',
+  right: 'url("cursors/right.svg") 15 8, e-resize',
+  hand: 'pointer',
 };
 const TOOLTIP_DELAY_MS = 600;
-// Questions about the point under a resting pointer go no faster than frames.
-const HOVER_INTERVAL_MS = 1000 / 18;
 
 // The point of the gauge under the pointer, in the gauge's own pixels.
 export function gaugePoint(canvas, event) {
@@ -31,7 +30,10 @@ function pointerName() {
 }
 
 export class Mouse {
-  constructor(panel, tooltip, onError) {
+  // FRAME_RATE: the server's frames per second (its layout's frame_rate).
+  constructor(panel, tooltip, onError, frameRate) {
+    // Questions about the point under a resting pointer go no faster than frames.
+    this.hoverIntervalMs = 1000 / frameRate;
     this.tooltip = tooltip;
     this.onError = onError;
     this.pointer = pointerName();
@@ -124,7 +126,7 @@ export class Mouse {
   async askHover() {
     this.hover.busy = true;
     while (this.hover.next) {
-      const wait = this.hover.last + HOVER_INTERVAL_MS - performance.now();
+      const wait = this.hover.last + this.hoverIntervalMs - performance.now();
       if (wait > 0) await new Promise((r) => setTimeout(r, wait));
       this.hover.last = performance.now();
       const { name, point } = this.hover.next;  // the latest point, after the wait
@@ -133,7 +135,7 @@ export class Mouse {
         const answer = await getJson(
           `api/pointer?gauge=${encodeURIComponent(name)}&x=${point.x}&y=${point.y}`);
         const canvas = document.querySelector(`[data-gauge="${CSS.escape(name)}"]`);
-        canvas.style.cursor = CURSORS[answer.cursor] || 'default';
+        canvas.style.cursor = CURSORS[answer.cursor_name] || 'default';
         canvas.dataset.wheel = answer.wheel ? 'yes' : 'no';
         this.restTooltip(answer.tooltip || '');
       } catch (err) {

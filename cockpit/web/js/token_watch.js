@@ -6,9 +6,6 @@
 import { getJson, postJson } from './api.js';
 
 const POLL_MS = 250;
-// A group sent in this many frames in a row, up to the latest, is a
-// re-assertion every frame (a second of frames).
-const EVERY_FRAME = 18;
 const GROUPS_KEPT = 300;
 const GROUPS_SHOWN = 40;
 
@@ -21,7 +18,11 @@ function readable(v) {
 }
 
 export class Inspector {
-  constructor(root, names, onError, settings = { watched: [] }, save = () => {}) {
+  // FRAME_RATE: the server's frames per second (its layout's frame_rate).
+  constructor(root, names, onError, frameRate, settings = { watched: [] }, save = () => {}) {
+    // A group sent in this many frames in a row, up to the latest, is a
+    // re-assertion every frame (a second of frames).
+    this.repeatFrames = frameRate;
     this.root = root;
     this.names = names;
     this.tokenName = new Map(names.tokens.map((t) => [t.id, t]));
@@ -180,7 +181,7 @@ export class Inspector {
 
   // Sent in every frame for a second, up to the latest frame.
   repeated(g) {
-    return g.streak >= EVERY_FRAME && g.lastFrame >= this.frame - 1;
+    return g.streak >= this.repeatFrames && g.lastFrame >= this.frame - 1;
   }
 
   showEvents(force = false) {

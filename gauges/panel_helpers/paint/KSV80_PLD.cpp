@@ -19,7 +19,7 @@ void paint_KSV80_PLD(PictureSet& pictures) {
     add_stop(light, 0.16, Rgb{222, 218, 204});
     add_stop(light, 0.26, Rgb{214, 210, 198});
     add_stop(light, 0.50, Rgb{128, 130, 132});
-    add_stop(light, 1.00, Rgb{78, 82, 88});
+    add_stop(light, 1.00, colour::plate);
     cairo_set_source(cr, light);
     cairo_fill(cr);
     cairo_pattern_destroy(light);

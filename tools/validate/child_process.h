@@ -1,6 +1,6 @@
 // Runs this program again as a child process, with a time limit.
-#ifndef KSV80_VALIDATE_PROCESS_H
-#define KSV80_VALIDATE_PROCESS_H
+#ifndef KSV80_TOOLS_VALIDATE_CHILD_PROCESS_H
+#define KSV80_TOOLS_VALIDATE_CHILD_PROCESS_H
 
 #include <string>
 #include <vector>
@@ -28,4 +28,4 @@ ChildEnd run_program(const std::string& program, const std::vector<std::string>&
 
 }  // namespace validate
 
-#endif
+#endif  // KSV80_TOOLS_VALIDATE_CHILD_PROCESS_H
