@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startServer, client, until } from './server.mjs';
+import { startServer, client, until, snapshot } from './server.mjs';
 
 let server;
 let api;
@@ -123,19 +123,6 @@ test('the frame poll answers what changed, and waits when nothing did', async ()
   assert.equal(waited, 'waiting');
 });
 
-// Everything a bad request could have changed.
-async function snapshot() {
-  const names = await api.getJson('api/names');
-  const ids = names.tokens.map((t) => t.id);
-  const tokens = {};
-  for (let i = 0; i < ids.length; i += 40)
-    Object.assign(tokens, await api.getJson(`api/tokens?ids=${ids.slice(i, i + 40).join(',')}`));
-  const events = await api.getJson('api/events');
-  const windows = await api.getJson('api/windows');
-  const layout = await api.getJson('api/layout');
-  return { tokens, events, windows, paused: layout.paused, state: layout.state };
-}
-
 const big = JSON.stringify({ 163: 1, pad: 'x'.repeat(70 * 1024) });
 const BAD = [
   ['POST', '/api/tokens', '{"163": ', 400, /^malformed JSON$/],
@@ -177,7 +164,7 @@ const BAD = [
 
 test('bad requests: 4xx, a one-line reason, nothing changed, still serving', async () => {
   await api.postJson('api/control', { paused: true });
-  const before = await snapshot();
+  const before = await snapshot(api);
   for (const [method, path, body, status, reason] of BAD) {
     const what = `${method} ${path} ${body.slice(0, 60)}`;
     const answer = await raw(method, path, body);
@@ -185,12 +172,12 @@ test('bad requests: 4xx, a one-line reason, nothing changed, still serving', asy
     assert.ok(answer.text.endsWith('\n') && answer.text.trim().split('\n').length === 1,
       `${what}: one line, got ${JSON.stringify(answer.text)}`);
     assert.match(answer.text.trim(), reason, what);
-    assert.deepEqual(await snapshot(), before, `${what} changed nothing`);
+    assert.deepEqual(await snapshot(api), before, `${what} changed nothing`);
     assert.ok(server.alive(), `${what}: the server still runs`);
   }
   const garbage = await rawBytes('NOT HTTP AT ALL\r\n\r\n');
   assert.match(garbage, /^HTTP\/1\.1 400 /);
-  assert.deepEqual(await snapshot(), before);
+  assert.deepEqual(await snapshot(api), before);
   assert.equal((await api.get('api/layout')).status, 200);
 });
 

@@ -11,7 +11,7 @@ import { copyFileSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSyn
 import { tmpdir } from 'node:os';
 import { join, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startServer, client, configFolder, serverCommand, until } from './server.mjs';
+import { startServer, client, configFolder, serverCommand, until, snapshot } from './server.mjs';
 
 const native = !process.env.KSV80_RUNNER;
 const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
@@ -75,21 +75,9 @@ const status = (text) => Number(/^HTTP\/1\.[01] (\d{3}) /.exec(text)?.[1]);
 const host = () => `Host: 127.0.0.1:${server.port}\r\n`;
 const bearer = () => `Authorization: Bearer ${server.token}\r\n`;
 
-// Everything a request could have changed.
-async function snapshot() {
-  const names = await api.getJson('api/names');
-  const ids = names.tokens.map((t) => t.id);
-  const tokens = {};
-  for (let i = 0; i < ids.length; i += 40)
-    Object.assign(tokens, await api.getJson(`api/tokens?ids=${ids.slice(i, i + 40).join(',')}`));
-  const layout = await api.getJson('api/layout');
-  return { tokens, events: await api.getJson('api/events'), windows: await api.getJson('api/windows'),
-    paused: layout.paused, state: layout.state };
-}
-
 async function stillServing(before, what) {
   assert.ok(server.alive(), `${what}: the server runs`);
-  assert.deepEqual(await snapshot(), before, `${what}: nothing changed`);
+  assert.deepEqual(await snapshot(api), before, `${what}: nothing changed`);
 }
 
 function rssKiB(pid) {
@@ -97,7 +85,7 @@ function rssKiB(pid) {
 }
 
 test('requests without the token, or with a wrong one, get 401 or 403 and change nothing', async () => {
-  const before = await snapshot();
+  const before = await snapshot(api);
   const CASES = [
     // headers sent, status
     [{}, 401],
@@ -135,7 +123,7 @@ test('requests without the token, or with a wrong one, get 401 or 403 and change
 });
 
 test('a foreign Host is refused before anything else; HTTP/1.1 needs a Host', async () => {
-  const before = await snapshot();
+  const before = await snapshot(api);
   const CASES = [
     // Host field (null: none), version, status
     ['evil.example', '1.1', 421],
@@ -164,7 +152,7 @@ test('a foreign Host is refused before anything else; HTTP/1.1 needs a Host', as
 });
 
 test('cross-site writes: no JSON type gets 415, a foreign Origin 403, nothing changes', async () => {
-  const before = await snapshot();
+  const before = await snapshot(api);
   const own = `http://127.0.0.1:${server.port}`;
   const CASES = [
     // Content-Type (null: none), Origin (null: none), body, status
@@ -196,7 +184,7 @@ test('cross-site writes: no JSON type gets 415, a foreign Origin 403, nothing ch
 });
 
 test('token writes outside the model\'s range, or not finite, get 400 and change nothing', async () => {
-  const before = await snapshot();
+  const before = await snapshot(api);
   for (const body of ['{"644": 1e308}', '{"644": -1e308}', '{"163": -1}', '{"163": 16385}',
     '{"323": 2}', '{"163": 16384, "644": 1e308}', '{"644": 1e400}']) {
     const r = await api.post('api/tokens', body);
@@ -209,7 +197,7 @@ test('token writes outside the model\'s range, or not finite, get 400 and change
 });
 
 test('chunk extensions and trailers are held to limits; the 65,534-byte trailer ends nothing', async () => {
-  const before = await snapshot();
+  const before = await snapshot(api);
   const rss = native ? rssKiB(server.pid) : 0;
   const post = `POST /api/tokens HTTP/1.1\r\n${host()}${bearer()}Content-Type: application/json\r\n` +
     'Transfer-Encoding: chunked\r\n\r\n';

@@ -98,6 +98,20 @@ export function client(server) {
 }
 
 // Waits until check() gives a truthy value (which it returns), or fails.
+// Everything a request could have changed: every token, the recent key
+// events, the windows shown, the pause and the state.
+export async function snapshot(api) {
+  const names = await api.getJson('api/names');
+  const ids = names.tokens.map((t) => t.id);
+  const tokens = {};
+  for (let i = 0; i < ids.length; i += 40)
+    Object.assign(tokens, await api.getJson(`api/tokens?ids=${ids.slice(i, i + 40).join(',')}`));
+  const events = await api.getJson('api/events');
+  const windows = await api.getJson('api/windows');
+  const layout = await api.getJson('api/layout');
+  return { tokens, events, windows, paused: layout.paused, state: layout.state };
+}
+
 export async function until(check, what, timeoutMs = 10000, everyMs = 50) {
   const end = Date.now() + timeoutMs;
   let last;
