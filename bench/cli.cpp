@@ -6,11 +6,11 @@
 
 #include "host/guard.h"
 #include "host/host.h"
-#include "host/panel.h"
-#include "host/system.h"
+#include "panel/panel.h"
+#include "base/system.h"
 #include "line.h"
 #include "list.h"
-#include "numbers.h"
+#include "base/numbers.h"
 #include "scenario.h"
 
 namespace bench {
@@ -109,7 +109,7 @@ constexpr int max_click = 100000;
 
 std::string module_folder(const std::string& path) {
     try {
-        host::require_folder(path);
+        base::require_folder(path);
     } catch (const std::exception& e) {
         throw InputError(std::string("--modules ") + e.what());
     }
@@ -134,7 +134,7 @@ private:
 };
 
 int integer_option(const std::string& option, const std::string& text, int min, int max) {
-    std::optional<int64_t> n = parse_integer(text);
+    std::optional<int64_t> n = base::parse_integer(text);
     if (!n || *n < min || *n > max)
         throw UsageError(option + " wants an integer from " + std::to_string(min) + " to " +
                          std::to_string(max) + ", got " + quote(text));
@@ -146,7 +146,7 @@ std::pair<uint32_t, double> token_setting(const std::string& text) {
     size_t eq = text.find('=');
     if (eq != std::string::npos) {
         std::optional<uint32_t> token = parse_token(std::string_view(text).substr(0, eq));
-        std::optional<double> value = parse_value(std::string_view(text).substr(eq + 1));
+        std::optional<double> value = base::parse_value(std::string_view(text).substr(eq + 1));
         if (token && value) return {*token, *value};
     }
     throw UsageError("--set wants TOKEN=VALUE (a token from 1 to " + std::to_string(max_token) +
@@ -157,8 +157,8 @@ std::pair<uint32_t, double> token_setting(const std::string& text) {
 std::pair<int, int> click_point(const std::string& text) {
     size_t comma = text.find(',');
     if (comma != std::string::npos) {
-        std::optional<int64_t> x = parse_integer(std::string_view(text).substr(0, comma));
-        std::optional<int64_t> y = parse_integer(std::string_view(text).substr(comma + 1));
+        std::optional<int64_t> x = base::parse_integer(std::string_view(text).substr(0, comma));
+        std::optional<int64_t> y = base::parse_integer(std::string_view(text).substr(comma + 1));
         auto fits = [](int64_t v) { return v >= -max_click && v <= max_click; };
         if (x && y && fits(*x) && fits(*y)) return {static_cast<int>(*x), static_cast<int>(*y)};
     }
@@ -174,14 +174,14 @@ uint32_t background_colour(const std::string& text) {
         size_t end = i < 2 ? text.find(',', start) : text.size();
         std::optional<int64_t> n;
         if (end != std::string::npos)
-            n = parse_integer(std::string_view(text).substr(start, end - start));
+            n = base::parse_integer(std::string_view(text).substr(start, end - start));
         if (!n || *n < 0 || *n > 255)
             throw UsageError("--background wants R,G,B (three integers from 0 to 255), got " +
                              quote(text));
         channel[i] = static_cast<int>(*n);
         start = end + 1;
     }
-    return host::rgba(channel[0], channel[1], channel[2]);
+    return base::rgba(channel[0], channel[1], channel[2]);
 }
 
 // --x87 24|53|64: the precision control every call into a module starts with.
@@ -245,7 +245,7 @@ int run_verb(const std::vector<std::string>& args, const std::string& default_mo
     if (files.empty()) throw UsageError("run wants at least one scenario file");
     if (!trace_file.empty()) {
         try {
-            host::require_writable_file(trace_file);
+            base::require_writable_file(trace_file);
         } catch (const std::exception& e) {
             throw InputError(std::string("--trace ") + e.what());
         }
@@ -365,9 +365,9 @@ Status draw_reporting(host::Host& h, std::ostream& err, Draw draw) {
 }
 
 // Writes the picture, or says why it cannot.
-Status write_reporting(const host::Image& picture, const RenderOptions& o, std::ostream& err) {
+Status write_reporting(const base::Image& picture, const RenderOptions& o, std::ostream& err) {
     try {
-        write_picture(host::scale_up(picture, o.scale), o.output);
+        write_picture(base::scale_up(picture, o.scale), o.output);
     } catch (const std::exception& e) {
         err << "ksv80-bench render: " << e.what() << "\n";
         return Status::error;
@@ -378,10 +378,10 @@ Status write_reporting(const host::Image& picture, const RenderOptions& o, std::
 // A whole panel: nothing is drawn when the layout has an error.
 int render_panel(const RenderOptions& o, std::ostream& err) {
     host::Host h;
-    host::Image picture;
+    base::Image picture;
     const Status status = draw_reporting(h, err, [&] {
-        std::unique_ptr<host::Panel> panel =
-            host::open_panel(h, o.panel, o.folders, *model::parse_state(o.state));
+        std::unique_ptr<panels::Panel> panel =
+            panels::open_panel(h, o.panel, o.folders, *model::parse_state(o.state));
         for (const std::string& w : panel->layout().warnings) err << w << "\n";
         if (o.window) {
             if (*o.window >= panel->window_count())
@@ -408,7 +408,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
     RenderOptions o = render_options(args);
     // The picture's path is checked before anything is loaded or drawn.
     try {
-        host::require_writable_file(o.output);
+        base::require_writable_file(o.output);
     } catch (const std::exception& e) {
         throw InputError(std::string("-o ") + e.what());
     }
@@ -418,10 +418,10 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
     std::optional<std::string> path = host::find_module_file(o.folders, o.name, o.build);
     if (!path) {
         if (o.name.find_first_of("/\\") != std::string::npos)
-            err << "ksv80-bench render: " << host::shorten(o.name) << ": no such module file\n";
+            err << "ksv80-bench render: " << base::shorten(o.name) << ": no such module file\n";
         else
-            err << "ksv80-bench render: unknown module " << host::shorten(o.name) << " (no "
-                << host::shorten(o.name) << host::module_extension() << " in the module folders)\n";
+            err << "ksv80-bench render: unknown module " << base::shorten(o.name) << " (no "
+                << base::shorten(o.name) << host::module_extension() << " in the module folders)\n";
         return Status::error;
     }
     host::Host h;
@@ -441,9 +441,9 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
         err << "ksv80-bench render: the module drew nothing; " << o.output << " is not written\n";
         return status == Status::passed ? Status::error : status;
     }
-    const host::Image& drawn = h.framebuffer();
+    const base::Image& drawn = h.framebuffer();
     const Status written =
-        write_reporting(o.background ? host::over_colour(drawn, *o.background) : drawn, o, err);
+        write_reporting(o.background ? base::over_colour(drawn, *o.background) : drawn, o, err);
     return written == Status::passed ? status : written;
 }
 
@@ -451,7 +451,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
 
 int bench_main(const std::vector<std::string>& given, const std::string& default_modules,
                std::ostream& out, std::ostream& err) {
-    const std::vector<std::string> args = host::option_values(
+    const std::vector<std::string> args = base::option_values(
         given, {"--modules", "--trace", "--x87", "--build", "--set", "--click", "--panel",
                 "--state", "--window", "--frames", "--scale", "--background"});
     if (args.empty()) {
@@ -465,7 +465,7 @@ int bench_main(const std::vector<std::string>& given, const std::string& default
             return Status::passed;
         }
         if (is_version(verb)) {
-            out << "ksv80-bench " << host::tools_version() << "\n";
+            out << "ksv80-bench " << base::tools_version() << "\n";
             return Status::passed;
         }
         if (verb == "run") return run_verb(args, default_modules, out);

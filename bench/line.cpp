@@ -4,7 +4,7 @@
 #include <iterator>
 #include <limits>
 
-#include "numbers.h"
+#include "base/numbers.h"
 
 namespace bench {
 namespace {
@@ -41,8 +41,8 @@ uint32_t parse_kind(std::string_view name) {
 std::pair<int32_t, int32_t> parse_point(std::string_view text) {
     size_t comma = text.find(',');
     if (comma != std::string_view::npos) {
-        auto x = parse_integer(text.substr(0, comma));
-        auto y = parse_integer(text.substr(comma + 1));
+        auto x = base::parse_integer(text.substr(0, comma));
+        auto y = base::parse_integer(text.substr(comma + 1));
         constexpr int64_t lo = std::numeric_limits<int32_t>::min();
         constexpr int64_t hi = std::numeric_limits<int32_t>::max();
         if (x && y && *x >= lo && *x <= hi && *y >= lo && *y <= hi)
@@ -53,7 +53,7 @@ std::pair<int32_t, int32_t> parse_point(std::string_view text) {
 
 }  // namespace
 
-std::string quote(std::string_view word) { return "'" + host::shorten(word) + "'"; }
+std::string quote(std::string_view word) { return "'" + base::shorten(word) + "'"; }
 
 std::vector<Word> split_words(std::string_view line) {
     std::vector<Word> words;
@@ -83,14 +83,14 @@ std::vector<Word> split_words(std::string_view line) {
 }
 
 std::optional<uint32_t> parse_word32(std::string_view text) {
-    std::optional<int64_t> n = parse_integer(text);
+    std::optional<int64_t> n = base::parse_integer(text);
     if (!n || *n < std::numeric_limits<int32_t>::min() || *n > std::numeric_limits<uint32_t>::max())
         return std::nullopt;
     return static_cast<uint32_t>(*n);
 }
 
 std::optional<uint32_t> parse_token(std::string_view text) {
-    std::optional<int64_t> n = parse_integer(text);
+    std::optional<int64_t> n = base::parse_integer(text);
     if (!n || *n < 1 || *n > max_token) return std::nullopt;
     return static_cast<uint32_t>(*n);
 }
@@ -134,7 +134,7 @@ Selector parse_selector(const std::vector<std::string>& parts) {
             s.kind = parse_kind(value);
         } else if (key == "index") {
             once(s.index.has_value());
-            std::optional<int64_t> n = parse_integer(value);
+            std::optional<int64_t> n = base::parse_integer(value);
             if (!n || *n < 0) throw LineError("index= wants a count from 0, got " + quote(value));
             s.index = static_cast<size_t>(*n);
         } else {
@@ -175,10 +175,10 @@ bool Args::none() {
 
 int64_t Args::integer(const char* what, int64_t min, int64_t max) {
     const Word& w = take(what);
-    std::optional<int64_t> n = parse_integer(w.text);
+    std::optional<int64_t> n = base::parse_integer(w.text);
     if (!n) throw LineError(std::string(what) + " wants an integer, got " + quote(w.text));
     if (*n < min || *n > max)
-        throw LineError(std::string(what) + " " + host::shorten(w.text) + " is out of range (" +
+        throw LineError(std::string(what) + " " + base::shorten(w.text) + " is out of range (" +
                         std::to_string(min) + " to " + std::to_string(max) + ")");
     return *n;
 }
@@ -207,7 +207,7 @@ uint32_t Args::word32(const char* what) {
 
 double Args::value(const char* what) {
     const Word& w = take(what);
-    std::optional<double> v = parse_value(w.text);
+    std::optional<double> v = base::parse_value(w.text);
     if (!v) throw LineError(std::string(what) + " wants a number, got " + quote(w.text));
     return *v;
 }

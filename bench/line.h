@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/simulator.h"
 #include "host/host.h"
 
 namespace bench {
@@ -92,9 +93,8 @@ private:
 
 // Reads a 32-bit word (as Args::word32) from text; nothing if it is not one.
 std::optional<uint32_t> parse_word32(std::string_view text);
-// The highest token number: the simulator's tokens lie below its key events,
-// which are numbered from 0x10000.
-constexpr uint32_t max_token = 0xFFFF;
+// The highest token number (a scenario names tokens 1 to max_token).
+using sim::max_token;
 
 // Reads a token number (as Args::token) from text; nothing if it is not one.
 std::optional<uint32_t> parse_token(std::string_view text);

@@ -35,7 +35,7 @@ GaugeFacts gauge_facts(const std::string& path, const std::string& name) {
     std::optional<std::vector<uint8_t>> dib =
         module.resources().find(host::ResourceType::bitmap(), id);
     if (!dib) throw std::runtime_error(path + ": no background picture " + std::to_string(id));
-    host::Picture picture = host::decode_dib(*dib, id);
+    base::Picture picture = base::decode_dib(*dib, id);
     facts.picture_width = picture.width;
     facts.picture_height = picture.height;
     return facts;

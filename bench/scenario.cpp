@@ -11,8 +11,8 @@
 #include <type_traits>
 
 #include "host/guard.h"
-#include "host/system.h"
-#include "numbers.h"
+#include "base/system.h"
+#include "base/numbers.h"
 
 namespace bench {
 namespace {
@@ -67,7 +67,7 @@ double tolerance(Args& a, double fallback) {
 }
 
 std::string within(double tol, double fallback) {
-    return tol == fallback ? "" : " within " + format_value(tol);
+    return tol == fallback ? "" : " within " + base::format_value(tol);
 }
 
 // The services left out of `expect order`.
@@ -198,7 +198,7 @@ std::string Runner::summary() const {
 Status Runner::run_file(const std::string& path) {
     std::vector<uint8_t> bytes;
     try {
-        bytes = host::read_file(path);
+        bytes = base::read_file(path);
     } catch (const std::exception& e) {
         // The message names the path and the reason.
         std::string why = e.what();
@@ -278,16 +278,17 @@ void Runner::write_trace(std::string_view line) {
         uint32_t picture = e.picture_id();
         t << "  " << i << " " << kind_name(e.element->element_type)
           << ((e.element->image_flags & IMAGE_HIDDEN) ? " hidden" : " shown") << " value "
-          << format_value(e.value) << " picture " << format_hex(picture);
+          << base::format_value(e.value) << " picture " << base::format_hex(picture);
         if (e.element->element_type == ELEMENT_TYPE_STRING) t << " text \"" << e.text << "\"";
-        if (e.element->element_type == ELEMENT_TYPE_NEEDLE) t << " angle " << format_value(e.angle);
-        t << " at " << format_value(e.x) << " " << format_value(e.y) << "\n";
+        if (e.element->element_type == ELEMENT_TYPE_NEEDLE)
+            t << " angle " << base::format_value(e.angle);
+        t << " at " << base::format_value(e.x) << " " << base::format_value(e.y) << "\n";
     }
     std::vector<std::string> events, sounds;
     for (const KeyEvent& e : host_->events()) events.push_back(event_text(e));
     for (const host::SoundCall& c : host_->sound().log()) sounds.push_back(c.text());
     // FNV-1a over the picture's size and pixels.
-    const host::Image& picture = host_->framebuffer();
+    const base::Image& picture = host_->framebuffer();
     uint64_t digest = 0xCBF29CE484222325ull;
     auto mix = [&](uint32_t word) {
         for (int b = 0; b < 4; ++b)
@@ -399,7 +400,7 @@ void Runner::frame(Args& a) {
     if (panel_) {
         for (int i = 0; i < n && host_->faults().empty(); ++i) {
             // A button held down ticks first, as the live cockpit's does.
-            for (const host::Panel::Placed& p : panel_->gauges())
+            for (const panels::Panel::Placed& p : panel_->gauges())
                 if (p.gauge->pressed()) p.gauge->tick();
             panel_->frame();
         }
@@ -595,8 +596,8 @@ void Runner::expect_flags(Args& a) {
     a.done();
     const ElementState* e = select(s);
     if (e == nullptr) return;
-    check(e->element->image_flags == flags, s.text + " flags " + format_hex(flags),
-          format_hex(e->element->image_flags));
+    check(e->element->image_flags == flags, s.text + " flags " + base::format_hex(flags),
+          base::format_hex(e->element->image_flags));
 }
 
 void Runner::expect_value(Args& a) {
@@ -606,8 +607,9 @@ void Runner::expect_value(Args& a) {
     a.done();
     const ElementState* e = select(s);
     if (e == nullptr) return;
-    check(near(e->value, want, tol), s.text + " value " + format_value(want) + within(tol, 1e-9),
-          format_value(e->value));
+    check(near(e->value, want, tol),
+          s.text + " value " + base::format_value(want) + within(tol, 1e-9),
+          base::format_value(e->value));
 }
 
 void Runner::expect_picture(Args& a) {
@@ -635,7 +637,7 @@ void Runner::expect_text(Args& a) {
         check(false, s.text + " a string element", a_kind(e->element->element_type));
         return;
     }
-    check(e->text == want, s.text + " text \"" + host::shorten(want) + "\"", "\"" + e->text + "\"");
+    check(e->text == want, s.text + " text \"" + base::shorten(want) + "\"", "\"" + e->text + "\"");
 }
 
 void Runner::expect_angle(Args& a) {
@@ -650,7 +652,8 @@ void Runner::expect_angle(Args& a) {
         return;
     }
     check(near_angle(e->angle, want, tol),
-          s.text + " angle " + format_value(want) + within(tol, 0.5), format_value(e->angle));
+          s.text + " angle " + base::format_value(want) + within(tol, 0.5),
+          base::format_value(e->angle));
 }
 
 void Runner::expect_position(Args& a) {
@@ -662,29 +665,30 @@ void Runner::expect_position(Args& a) {
     const ElementState* e = select(s);
     if (e == nullptr) return;
     check(near(e->x, x, tol) && near(e->y, y, tol),
-          s.text + " position " + format_value(x) + " " + format_value(y) + within(tol, 0.01),
-          format_value(e->x) + " " + format_value(e->y));
+          s.text + " position " + base::format_value(x) + " " + base::format_value(y) +
+              within(tol, 0.01),
+          base::format_value(e->x) + " " + base::format_value(e->y));
 }
 
 void Runner::render(Args& a) {
     std::string path = a.word("the PNG file");
     a.done();
-    const host::Image& picture = host_->framebuffer();
+    const base::Image& picture = host_->framebuffer();
     bool drawn = panel_ ? host_->loaded() && host_->selected().drawn() : drawn_;
     if (!drawn || picture.width == 0 || picture.height == 0)
         throw LineError("nothing has been drawn yet (render needs a draw or a frame first)");
     write_picture(picture, path);
 }
 
-void write_picture(const host::Image& picture, const std::string& path) {
+void write_picture(const base::Image& picture, const std::string& path) {
     errno = 0;
     try {
-        host::write_png(picture, path);
+        base::write_png(picture, path);
     } catch (const std::runtime_error& e) {
         // The writer names the file; the system says why.
         int error = errno;
         if (error == 0) throw;
-        throw std::runtime_error(std::string(e.what()) + ": " + host::errno_text(error));
+        throw std::runtime_error(std::string(e.what()) + ": " + base::errno_text(error));
     }
 }
 
@@ -706,8 +710,8 @@ void Runner::panel(Args& a) {
     panel_.reset();
     drawn_ = false;
     try {
-        panel_ = host::open_panel(*host_, path.lexically_normal().string(), folders_, state);
-    } catch (const cockpit::LayoutError& e) {
+        panel_ = panels::open_panel(*host_, path.lexically_normal().string(), folders_, state);
+    } catch (const layout::LayoutError& e) {
         throw LineError(e.what());
     }
 }
@@ -739,8 +743,8 @@ void Runner::expect_token(Args& a) {
     else if (op == ">") held = got > want;
     else if (op == ">=") held = got >= want;
     else throw LineError("unknown comparison " + quote(op) + " (= != < <= > >=)");
-    check(held, "token " + std::to_string(id) + " " + op + " " + format_value(want),
-          format_value(got));
+    check(held, "token " + std::to_string(id) + " " + op + " " + base::format_value(want),
+          base::format_value(got));
 }
 
 void Runner::window(Args& a) {

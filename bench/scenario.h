@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/panel.h"
+#include "panel/panel.h"
 #include "line.h"
 
 namespace bench {
@@ -25,7 +25,7 @@ enum Status : int { passed = 0, failed = 1, error = 2, crash = 3 };
 
 // Writes PICTURE to the PNG file PATH; throws std::runtime_error naming the
 // file and the system's reason when it cannot.
-void write_picture(const host::Image& picture, const std::string& path);
+void write_picture(const base::Image& picture, const std::string& path);
 
 class Runner;
 
@@ -130,7 +130,7 @@ private:
     ModuleLoader loader_;
     std::ostream* trace_ = nullptr;
     std::unique_ptr<host::Host> host_;
-    std::unique_ptr<host::Panel> panel_;  // while a panel runs
+    std::unique_ptr<panels::Panel> panel_;  // while a panel runs
     std::string file_;
     int line_ = 0;
     int commands_ = 0;    // the commands of the file so far

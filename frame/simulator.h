@@ -19,6 +19,10 @@
 
 namespace sim {
 
+// The highest token number: the simulator's tokens lie below its key events,
+// which are numbered from 0x10000.
+inline constexpr uint32_t max_token = 0xFFFF;
+
 namespace token {
 
 // ---- Engines.

@@ -10,7 +10,7 @@
 #include <string.h>
 
 #include "frame/export.h"
-#include "host/bytes.h"
+#include "base/bytes.h"
 #include "host/sound_service.h"
 
 #if defined(_WIN32)

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host.h"
-#include "needle.h"
+#include "host/host.h"
+#include "host/needle.h"
 
 namespace host {
 

@@ -1,4 +1,4 @@
-#include "guard.h"
+#include "host/guard.h"
 
 #include <cfenv>
 #include <cstdint>

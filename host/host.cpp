@@ -1,6 +1,6 @@
 // The host's panel of gauges, its lifecycle, tokens and logs, and the routing
 // of service calls to the gauge they belong to.
-#include "host.h"
+#include "host/host.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "guard.h"
+#include "host/guard.h"
 
 namespace host {
 namespace {
@@ -23,10 +23,11 @@ const Image no_picture;
 // gave it is a fault of the calling gauge.
 void report_x87_change(const char* what, int set, int left) {
     if (active_host == nullptr) return;
-    active_host->fault(FaultKind::fp_control,
-                       std::string(what) + " left the x87 precision control at " +
-                       (left ? std::to_string(left) + " bits" : std::string("its reserved value")) +
-                       "; it was called with " + std::to_string(set) + " bits");
+    active_host->fault(
+        FaultKind::fp_control,
+        std::string(what) + " left the x87 precision control at " +
+            (left ? std::to_string(left) + " bits" : std::string("its reserved value")) +
+            "; it was called with " + std::to_string(set) + " bits");
 }
 }  // namespace
 

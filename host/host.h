@@ -17,13 +17,32 @@
 #include <string_view>
 #include <vector>
 
-#include "../frame/host_interface.h"
-#include "needle.h"
-#include "raster.h"
-#include "resources.h"
-#include "sound.h"
+#include "frame/host_interface.h"
+#include "host/needle.h"
+#include "base/raster.h"
+#include "host/resources.h"
+#include "host/sound.h"
 
 namespace host {
+
+// The host draws with the base layer's raster and reads its files with the
+// base layer's calls: their names are the host's vocabulary too.
+using base::blit;
+using base::blit_box;
+using base::blit_rotated;
+using base::Box;
+using base::box_of;
+using base::draw_segment_text;
+using base::fill_rect;
+using base::from_colorref;
+using base::Image;
+using base::intersection;
+using base::overlap;
+using base::rgba;
+using base::rotated_box;
+using base::segment_text_box;
+using base::TurnablePicture;
+using base::union_of;
 
 // A module file loaded into this process: a fresh instance on every load.
 // What the host found wrong with a module, by kind: the kind says which of

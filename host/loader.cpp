@@ -12,9 +12,9 @@
 #include <string_view>
 #include <sys/stat.h>
 
-#include "guard.h"
-#include "host.h"
-#include "system.h"
+#include "host/guard.h"
+#include "host/host.h"
+#include "base/system.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -409,7 +409,7 @@ LoadedModule::LoadedModule(const std::string& path) : path_(path) {
         SetErrorMode(mode);
     });
     if (module == nullptr) {
-        std::string why = windows_error_text(error);
+        std::string why = base::windows_error_text(error);
         if (error == ERROR_MOD_NOT_FOUND || error == ERROR_PROC_NOT_FOUND) {
             std::string missing = missing_imports(path);
             if (!missing.empty()) why += "; it imports " + missing + ", which cannot be found";

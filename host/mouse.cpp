@@ -2,8 +2,8 @@
 // then clicks, held buttons, drags, tooltips and cursors.
 #include <cstdio>
 
-#include "guard.h"
-#include "host.h"
+#include "host/guard.h"
+#include "host/host.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "needle.h"
+#include "host/needle.h"
 
 #include <cmath>
 #include <numbers>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../frame/host_interface.h"
+#include "frame/host_interface.h"
 
 namespace host {
 

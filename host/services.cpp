@@ -1,7 +1,7 @@
 // The service table handed to every module: plain functions with the host's
 // calling convention, each forwarding to the active host, which routes the
 // call to its gauge.
-#include "host.h"
+#include "host/host.h"
 
 namespace host {
 namespace {

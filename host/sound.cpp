@@ -1,11 +1,11 @@
 // The sound log and forced results, and the service the FSSound stand-in
 // finds in the host's executable.
-#include "sound.h"
+#include "host/sound.h"
 
 #include <cstdio>
 
 #include "frame/export.h"
-#include "host.h"
+#include "host/host.h"
 
 namespace host {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sound_service.h"
+#include "host/sound_service.h"
 
 namespace host {
 

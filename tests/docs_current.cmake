@@ -9,7 +9,7 @@ foreach(view ${views})
     string(REPLACE "|" ";" fields "${view}")
     list(GET fields 0 name)
     list(SUBLIST fields 1 -1 options)
-    execute_process(COMMAND ${BENCH} render --modules ${MODULES} --panel ${ROOT}/cockpit/panel.cfg
+    execute_process(COMMAND ${BENCH} render --modules ${MODULES} --panel ${ROOT}/aircraft/panel.cfg
                             --state cruise ${options} -o ${OUT}/${name}.png
                     RESULT_VARIABLE rc OUTPUT_QUIET)
     if(NOT rc EQUAL 0)

@@ -1,4 +1,4 @@
-// One frame of our whole cockpit: every gauge of cockpit/panel.cfg in one
+// One frame of our whole cockpit: every gauge of aircraft/panel.cfg in one
 // host with the systems model, every window shown, so that each frame steps
 // the model and updates and draws every gauge of the layout. Two cases:
 //
@@ -18,7 +18,7 @@
 
 #include "bench/benchmarks/yardstick.h"
 #include "frame/simulator.h"
-#include "host/panel.h"
+#include "panel/panel.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ constexpr uint32_t throttle_events[] = {
 
 struct Cockpit {
     host::Host host;
-    std::unique_ptr<host::Panel> panel;
+    std::unique_ptr<panels::Panel> panel;
     int frames = 0;
 
     Cockpit() {
         try {
-            panel = host::open_panel(host, KSV80_COCKPIT_LAYOUT, {KSV80_BENCHMARK_MODULES},
-                                     model::State::cruise);
+            panel = panels::open_panel(host, KSV80_COCKPIT_LAYOUT, {KSV80_BENCHMARK_MODULES},
+                                       model::State::cruise);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             std::exit(1);

@@ -23,7 +23,7 @@
 
 #include "bench/benchmarks/yardstick.h"
 #include "host/host.h"
-#include "host/raster.h"
+#include "base/raster.h"
 #include "host/resources.h"
 
 namespace {
@@ -101,7 +101,7 @@ void framebuffer_memcpy(benchmark::State& state) {
 // over pixman's.
 struct NeedleScene {
     const host::ElementState* needle = nullptr;
-    host::Image under;  // a part of the panel, opaque
+    base::Image under;  // a part of the panel, opaque
     static constexpr int size = 96, angles = 64;
     static constexpr double pivot_x = 9, pivot_y = 9, at = size / 2;
 };
@@ -119,7 +119,7 @@ NeedleScene& needle_scene() {
             std::fprintf(stderr, "the engine panel has no 46 x 19 needle\n");
             std::exit(1);
         }
-        const host::Image& fb = panel.framebuffer();
+        const base::Image& fb = panel.framebuffer();
         s->under.resize(NeedleScene::size, NeedleScene::size);
         for (int y = 0; y < NeedleScene::size; ++y)
             for (int x = 0; x < NeedleScene::size; ++x)
@@ -133,10 +133,10 @@ NeedleScene& needle_scene() {
 double angle_of(int n) { return n * 360.0 / NeedleScene::angles + 0.37; }
 
 // Draws the needle at every angle with our raster; the pixels it visited.
-void draw_ours(host::Image& dst, const host::TurnablePicture& needle) {
+void draw_ours(base::Image& dst, const base::TurnablePicture& needle) {
     for (int n = 0; n < NeedleScene::angles; ++n)
-        host::blit_rotated(dst, needle, NeedleScene::pivot_x, NeedleScene::pivot_y, NeedleScene::at,
-                           NeedleScene::at, angle_of(n), host::box_of(dst));
+        base::blit_rotated(dst, needle, NeedleScene::pivot_x, NeedleScene::pivot_y, NeedleScene::at,
+                           NeedleScene::at, angle_of(n), base::box_of(dst));
 }
 
 // Our 0xAABBGGRR as pixman's fastest format, 0xAARRGGBB, and back.
@@ -150,7 +150,7 @@ uint32_t swap_red_blue(uint32_t p) {
 struct PixmanNeedle {
     std::vector<uint32_t> source;
     pixman_image_t* picture = nullptr;
-    explicit PixmanNeedle(const host::Picture& p) : source(p.rgba.size()) {
+    explicit PixmanNeedle(const base::Picture& p) : source(p.rgba.size()) {
         for (size_t i = 0; i < p.rgba.size(); ++i) {
             uint32_t px = p.rgba[i], a = px >> 24;
             auto pm = [&](int shift) { return ((px >> shift & 0xFF) * a + 127) / 255 << shift; };
@@ -164,7 +164,7 @@ struct PixmanNeedle {
     ~PixmanNeedle() { pixman_image_unref(picture); }
 };
 
-void draw_pixman(pixman_image_t* dst, PixmanNeedle& needle, const host::TurnablePicture& turnable) {
+void draw_pixman(pixman_image_t* dst, PixmanNeedle& needle, const base::TurnablePicture& turnable) {
     const double px = NeedleScene::pivot_x + 0.5, py = NeedleScene::pivot_y + 0.5,
                  at = NeedleScene::at + 0.5;
     for (int n = 0; n < NeedleScene::angles; ++n) {
@@ -179,8 +179,8 @@ void draw_pixman(pixman_image_t* dst, PixmanNeedle& needle, const host::Turnable
         m.matrix[1][2] = pixman_double_to_fixed(py + s * at - c * at);
         pixman_image_set_transform(needle.picture, &m);
         // The box our raster visits for this angle, so both draw the same pixels.
-        host::Box b = host::intersection(
-            host::rotated_box(turnable, NeedleScene::pivot_x, NeedleScene::pivot_y, NeedleScene::at,
+        base::Box b = base::intersection(
+            base::rotated_box(turnable, NeedleScene::pivot_x, NeedleScene::pivot_y, NeedleScene::at,
                               NeedleScene::at, angle_of(n)),
             {0, 0, NeedleScene::size, NeedleScene::size});
         if (b.empty()) continue;
@@ -191,11 +191,11 @@ void draw_pixman(pixman_image_t* dst, PixmanNeedle& needle, const host::Turnable
 
 void needle_against_pixman(benchmark::State& state) {
     NeedleScene& scene = needle_scene();
-    const host::TurnablePicture& turnable = *scene.needle->turnable;
+    const base::TurnablePicture& turnable = *scene.needle->turnable;
     PixmanNeedle pixman(*scene.needle->pictures.front());
-    host::Image ours = scene.under, under = scene.under;
+    base::Image ours = scene.under, under = scene.under;
     for (uint32_t& p : under.pixels) p = swap_red_blue(p);
-    host::Image theirs = under;
+    base::Image theirs = under;
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, theirs.width, theirs.height,
                                                    theirs.pixels.data(), theirs.width * 4);
     // Both draw the same needle: the largest difference of a channel after
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     const auto& t = reporter.microseconds();
     const auto frame = t.find("engine_frame"), copy = t.find("framebuffer_memcpy");
     if (frame != t.end() && copy != t.end() && copy->second > 0) {
-        const host::Image& fb = engine_panel().framebuffer();
+        const base::Image& fb = engine_panel().framebuffer();
         std::printf("engine frame %.1f us, memcpy of the %d x %d framebuffer %.2f us: ratio %.1f\n",
                     frame->second, fb.width, fb.height, copy->second, frame->second / copy->second);
     }

@@ -12,7 +12,7 @@
 #include <random>
 #include <sstream>
 
-#include "cockpit/help_texts.h"
+#include "gauges/help_texts.h"
 #include "cockpit/server/request_parts.h"
 
 namespace cockpit {
@@ -239,7 +239,7 @@ const char* cursor_name(int32_t cursor) {
     }
 }
 
-// An opaque pixel of the host's image (host::rgba) as a CSS colour, "#rrggbb".
+// An opaque pixel of the host's image (base::rgba) as a CSS colour, "#rrggbb".
 std::string css_colour(uint32_t pixel) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", pixel & 0xFFu, pixel >> 8 & 0xFFu,
@@ -280,7 +280,7 @@ HttpResponse CockpitApi::layout() const {
                           {"states", vocabulary_.states},
                           {"paused", paused_},
                           {"frame_rate", frames_per_second},
-                          {"panel_grey", css_colour(host::panel_grey)}});
+                          {"panel_grey", css_colour(base::panel_grey)}});
 }
 
 HttpResponse CockpitApi::names() const {
@@ -350,7 +350,7 @@ HttpResponse CockpitApi::gauge_png(const Query& q) {
     std::string where = boxes_text(boxes);
     if (!t.png || t.png_version != t.version || t.png_boxes != where) {
         auto start = std::chrono::steady_clock::now();
-        std::vector<uint8_t> bytes = host::encode_png(stack(t.last, boxes), host::PngEffort::fast);
+        std::vector<uint8_t> bytes = base::encode_png(stack(t.last, boxes), base::PngEffort::fast);
         traffic_.picture_time += std::chrono::steady_clock::now() - start;
         ++traffic_.pictures;
         t.png = std::make_shared<const std::string>(bytes.begin(), bytes.end());
@@ -373,11 +373,11 @@ HttpResponse CockpitApi::window_png(const Query& q) {
     if (w < 0) return HttpResponse::error(404, "no window " + it->second);
     WindowPicture& picture = window_pictures_[static_cast<std::size_t>(w)];
     if (!picture.png || picture.frame != frame_) {
-        host::Image image = panel_.window_picture(w);
+        base::Image image = panel_.window_picture(w);
         bool same = picture.png && image.width == picture.image.width &&
                     image.height == picture.image.height && image.pixels == picture.image.pixels;
         if (!same) {
-            std::vector<uint8_t> bytes = host::encode_png(image);
+            std::vector<uint8_t> bytes = base::encode_png(image);
             picture.png = std::make_shared<const std::string>(bytes.begin(), bytes.end());
             picture.image = std::move(image);
         }
@@ -814,9 +814,9 @@ void CockpitApi::look_for_changes() {
         // of its last draw when that is the only draw since, else everything.
         const uint64_t version = panel_.pixels_version(gauge);
         if (version == t.seen) continue;
-        const host::Image& fb = panel_.framebuffer(gauge);
-        const host::Box redrawn =
-            version == t.seen + 1 ? panel_.dirty_box(gauge) : host::box_of(fb);
+        const base::Image& fb = panel_.framebuffer(gauge);
+        const base::Box redrawn =
+            version == t.seen + 1 ? panel_.dirty_box(gauge) : base::box_of(fb);
         t.seen = version;
         if (fb.pixels.empty()) continue;
         TileMask tiles = take_changed_tiles(t.last, fb, redrawn);

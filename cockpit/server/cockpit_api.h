@@ -128,7 +128,7 @@ private:
     };
     struct GaugeTrack {
         uint64_t version = 0;  // the change at which its pixels last changed
-        host::Image last;      // the pixels the page was told of
+        base::Image last;      // the pixels the page was told of
         uint64_t seen = 0;     // the panel's pixel version of them
         // The tiles each of the latest changes touched, oldest first.
         struct Change {
@@ -146,7 +146,7 @@ private:
     // encoded again only when its pixels changed.
     struct WindowPicture {
         uint64_t frame = 0;
-        host::Image image;
+        base::Image image;
         std::shared_ptr<const std::string> png;
     };
     struct Sound {

@@ -13,16 +13,16 @@ HostedPanel::HostedPanel(std::string layout_file, std::vector<std::string> folde
                          model::State state)
     : layout_file_(std::move(layout_file)), folders_(std::move(folders)) {
     try {
-        layout_ = cockpit::read_layout(layout_file_);
-    } catch (const cockpit::LayoutError&) {
+        layout_ = layout::read_layout(layout_file_);
+    } catch (const layout::LayoutError&) {
         throw;
     } catch (const std::exception& e) {
-        throw cockpit::LayoutError(layout_file_, 0, e.what());
+        throw layout::LayoutError(layout_file_, 0, e.what());
     }
     open(layout_, state);
 }
 
-void HostedPanel::open(const cockpit::Layout& layout, model::State state) {
+void HostedPanel::open(const layout::Layout& layout, model::State state) {
     pressed_.clear();
     if (panel_) {
         // The numbers go on beyond the old gauges' (past them, so that a
@@ -31,7 +31,7 @@ void HostedPanel::open(const cockpit::Layout& layout, model::State state) {
             versions_before_[i] += gauge(static_cast<int>(i)).pixels_version() + 1;
     }
     panel_.reset();
-    panel_ = std::make_unique<host::Panel>(host_, layout, layout_file_, folders_, state);
+    panel_ = std::make_unique<panels::Panel>(host_, layout, layout_file_, folders_, state);
     panel_->contain_faults(true);
     // Never shorter: a panel opened without its gauges (a failed restart)
     // keeps the numbers its gauges will go on from.
@@ -43,13 +43,13 @@ void HostedPanel::open(const cockpit::Layout& layout, model::State state) {
         return;  // the same windows and gauges as before
     }
     windows_.clear();
-    for (const cockpit::Window& w : panel_->layout().windows) {
+    for (const layout::Window& w : panel_->layout().windows) {
         auto [width, height] = panel_->window_size(w.number);
         windows_.push_back(
             WindowInfo{window_id(w.number), w.number, w.title, w.ident, width, height, w.position});
     }
     gauges_.clear();
-    for (const host::Panel::Placed& p : panel_->gauges()) {
+    for (const panels::Panel::Placed& p : panel_->gauges()) {
         GaugeInfo g;
         g.name = p.gauge->name();
         g.gauge = p.entry->gauge;
@@ -69,9 +69,9 @@ void HostedPanel::open(const cockpit::Layout& layout, model::State state) {
     sounds_.clear();
 }
 
-host::Image HostedPanel::window_picture(int window) { return panel_->draw_background(window); }
+base::Image HostedPanel::window_picture(int window) { return panel_->draw_background(window); }
 
-const host::Image& HostedPanel::framebuffer(int index) const {
+const base::Image& HostedPanel::framebuffer(int index) const {
     if (static_cast<std::size_t>(index) >= panel_->gauges().size()) return no_picture_;
     const host::Gauge& g = gauge(index);
     return g.drawn() ? g.framebuffer() : no_picture_;
@@ -102,7 +102,7 @@ uint64_t HostedPanel::pixels_version(int index) const {
     return before + gauge(index).pixels_version();
 }
 
-host::Box HostedPanel::dirty_box(int index) const {
+base::Box HostedPanel::dirty_box(int index) const {
     if (static_cast<std::size_t>(index) >= panel_->gauges().size()) return {};
     return gauge(index).dirty_box();
 }
@@ -284,7 +284,7 @@ std::vector<LivePanel::Stopped> HostedPanel::stopped() const {
         for (int i = 0; i < static_cast<int>(gauges_.size()); ++i) out.push_back({i, lost_});
         return out;
     }
-    for (const host::Panel::Stopped& s : panel_->stopped_gauges())
+    for (const panels::Panel::Stopped& s : panel_->stopped_gauges())
         for (int i = 0; i < static_cast<int>(gauges_.size()); ++i)
             if (&gauge(i) == s.gauge) out.push_back({i, s.why});
     return out;
@@ -302,8 +302,8 @@ void HostedPanel::restart(const std::string& state) {
     std::optional<model::State> s = model::parse_state(state);
     if (!s) throw std::invalid_argument("no state " + state);
     // What can be known before the running gauges go: every module is there.
-    for (const cockpit::Window& w : layout_.windows)
-        for (const cockpit::GaugeEntry& entry : w.gauges)
+    for (const layout::Window& w : layout_.windows)
+        for (const layout::GaugeEntry& entry : w.gauges)
             if (!host::find_module(folders_, entry.module, 1))
                 throw std::runtime_error("module " + entry.module + " can no longer be found (" +
                                          layout_file_ + ":" + std::to_string(entry.line) + ")");
@@ -319,8 +319,8 @@ void HostedPanel::restart(const std::string& state) {
             lost_.clear();
         } catch (const std::exception& again) {
             // The windows and the model run on; no gauge can.
-            cockpit::Layout bare = layout_;
-            for (cockpit::Window& w : bare.windows) w.gauges.clear();
+            layout::Layout bare = layout_;
+            for (layout::Window& w : bare.windows) w.gauges.clear();
             open(bare, old);
             lost_ = std::string("the gauges could not be started again: ") + again.what();
         }

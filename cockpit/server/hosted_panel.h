@@ -1,5 +1,5 @@
 // The live panel on our panel host: a layout loaded into a Host with the
-// systems model (host::Panel), driven by the server.
+// systems model (panels::Panel), driven by the server.
 #ifndef KSV80_COCKPIT_SERVER_HOSTED_PANEL_H
 #define KSV80_COCKPIT_SERVER_HOSTED_PANEL_H
 
@@ -9,28 +9,28 @@
 #include <string>
 #include <vector>
 
-#include "cockpit/layout.h"
+#include "layout/layout.h"
 #include "cockpit/server/live_panel.h"
 #include "host/host.h"
-#include "host/panel.h"
+#include "panel/panel.h"
 #include "model/systems_model.h"
 
 namespace cockpit {
 
 class HostedPanel : public LivePanel {
 public:
-    // Loads the layout (throws cockpit::LayoutError as host::open_panel does).
+    // Loads the layout (throws layout::LayoutError as panels::open_panel does).
     // The layout is read once: a state change starts the same gauges again.
     HostedPanel(std::string layout_file, std::vector<std::string> folders, model::State state);
 
     const std::vector<WindowInfo>& windows() const override { return windows_; }
     bool window_visible(int window) const override { return panel_->visible(window); }
     void show_window(int window, bool shown) override { panel_->set_visible(window, shown); }
-    host::Image window_picture(int window) override;
+    base::Image window_picture(int window) override;
     const std::vector<GaugeInfo>& gauges() const override { return gauges_; }
-    const host::Image& framebuffer(int gauge) const override;
+    const base::Image& framebuffer(int gauge) const override;
     uint64_t pixels_version(int gauge) const override;
-    host::Box dirty_box(int gauge) const override;
+    base::Box dirty_box(int gauge) const override;
 
     void frame() override;
     bool press(const std::string& pointer, int gauge, int x, int y) override;
@@ -78,7 +78,7 @@ private:
     // Some 14 seconds of the overhead's events sent every frame.
     static constexpr std::size_t recent_events_kept = 1000;
 
-    void open(const cockpit::Layout& layout, model::State state);
+    void open(const layout::Layout& layout, model::State state);
     host::Gauge& gauge(int index) const {
         return *panel_->gauges()[static_cast<std::size_t>(index)].gauge;
     }
@@ -94,11 +94,11 @@ private:
 
     std::string layout_file_;
     std::vector<std::string> folders_;
-    cockpit::Layout layout_;
+    layout::Layout layout_;
     // Why no gauge runs: the gauges could not be started again.
     std::string lost_;
     host::Host host_;
-    std::unique_ptr<host::Panel> panel_;
+    std::unique_ptr<panels::Panel> panel_;
     std::vector<WindowInfo> windows_;
     std::vector<GaugeInfo> gauges_;
     // The gauge each pointer holds; a pointer that holds none is not kept.
@@ -107,7 +107,7 @@ private:
     uint64_t events_sent_ = 0, frames_ = 0;
     std::vector<SoundPlayed> sounds_;
     std::vector<std::string> faults_;
-    host::Image no_picture_;
+    base::Image no_picture_;
     // Added to each gauge's own count, which starts again when the panel is
     // opened again: so the numbers only grow.
     std::vector<uint64_t> versions_before_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/raster.h"
+#include "base/raster.h"
 
 namespace cockpit {
 
@@ -60,17 +60,17 @@ public:
     virtual bool window_visible(int window) const = 0;
     virtual void show_window(int window, bool shown) = 0;
     // The window's picture at its size: its layout picture, or panel grey.
-    virtual host::Image window_picture(int window) = 0;
+    virtual base::Image window_picture(int window) = 0;
 
     virtual const std::vector<GaugeInfo>& gauges() const = 0;
     // The gauge as its last draw left it (empty before its first draw).
-    virtual const host::Image& framebuffer(int gauge) const = 0;
+    virtual const base::Image& framebuffer(int gauge) const = 0;
     // A number that grows by one with each draw that redraws pixels of the
     // gauge (and by more when the panel is opened again), and the box of the
     // pixels the last such draw redrew: a reader that saw the number one
     // below knows that nothing outside the box changed since.
     virtual uint64_t pixels_version(int gauge) const = 0;
-    virtual host::Box dirty_box(int gauge) const = 0;
+    virtual base::Box dirty_box(int gauge) const = 0;
 
     // One frame: a model step, every gauge's update, and the draw of every
     // gauge of a visible window; a held button's repeat area acts once more.

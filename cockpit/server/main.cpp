@@ -22,7 +22,7 @@
 #include <io.h>
 #endif
 
-#include "cockpit/layout.h"
+#include "layout/layout.h"
 #include "cockpit/server/access.h"
 #include "cockpit/server/cockpit_api.h"
 #include "cockpit/server/hosted_panel.h"
@@ -30,7 +30,7 @@
 #include "cockpit/server/qr_text.h"
 #include "frame/simulator.h"
 #include "host/host.h"
-#include "host/system.h"
+#include "base/system.h"
 #include "model/meanings.h"
 #include "model/systems_model.h"
 
@@ -62,7 +62,7 @@ constexpr const char* help_text =
     "cockpit, /?window=NN one window alone, /?gauge=NAME one gauge alone.\n";
 
 struct Options {
-    std::string panel = KSV80_SOURCE_DIR "/cockpit/panel.cfg";
+    std::string panel = KSV80_SOURCE_DIR "/aircraft/panel.cfg";
     std::string web = KSV80_SOURCE_DIR "/cockpit/web";
     std::string state = "cold";
     std::string listen = "127.0.0.1";
@@ -86,7 +86,7 @@ std::optional<int> whole_number(const std::string& text, int lo, int hi) {
 
 // Reads the command line; nullopt (with the reason on stderr) if it is wrong.
 std::optional<Options> parse(const std::vector<std::string>& given) {
-    const std::vector<std::string> args = host::option_values(
+    const std::vector<std::string> args = base::option_values(
         given,
         {"--panel", "--state", "--port", "--modules", "--listen", "--web", "--stats", "--token"});
     Options o;
@@ -142,13 +142,13 @@ std::optional<Options> parse(const std::vector<std::string>& given) {
     }
     // Folders that are not there are refused before anything starts.
     try {
-        for (const std::string& m : o.modules) host::require_folder(m);
+        for (const std::string& m : o.modules) base::require_folder(m);
     } catch (const std::exception& e) {
         std::cerr << "ksv80-cockpit: --modules " << e.what() << "\n";
         return std::nullopt;
     }
     try {
-        host::require_folder(o.web);
+        base::require_folder(o.web);
         if (!std::filesystem::is_regular_file(std::filesystem::path(o.web) / "index.html")) {
             std::cerr << "ksv80-cockpit: --web " << o.web << ": no index.html in it\n";
             return std::nullopt;
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
-        std::cout << "ksv80-cockpit " << host::tools_version() << "\n";
+        std::cout << "ksv80-cockpit " << base::tools_version() << "\n";
         return 0;
     }
     std::optional<Options> options = parse(args);
@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
         }
         print_address(o.listen, server.port(), token);
         server.run();
-    } catch (const cockpit::LayoutError& e) {
+    } catch (const layout::LayoutError& e) {
         std::cerr << e.what() << "\n";
         return 2;
     } catch (const std::exception& e) {

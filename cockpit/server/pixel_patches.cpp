@@ -15,7 +15,7 @@ void TileMask::add(const TileMask& other) {
     for (std::size_t i = 0; i < dirty.size(); ++i) dirty[i] |= other.dirty[i];
 }
 
-TileMask changed_tiles(const host::Image& before, const host::Image& now) {
+TileMask changed_tiles(const base::Image& before, const base::Image& now) {
     TileMask m;
     m.columns = (now.width + tile_size - 1) / tile_size;
     m.rows = (now.height + tile_size - 1) / tile_size;
@@ -41,7 +41,7 @@ TileMask changed_tiles(const host::Image& before, const host::Image& now) {
     return m;
 }
 
-TileMask take_changed_tiles(host::Image& before, const host::Image& now, const host::Box& redrawn) {
+TileMask take_changed_tiles(base::Image& before, const base::Image& now, const base::Box& redrawn) {
     if (before.width != now.width || before.height != now.height) {
         TileMask m = changed_tiles(before, now);
         before = now;
@@ -51,7 +51,7 @@ TileMask take_changed_tiles(host::Image& before, const host::Image& now, const h
     m.columns = (now.width + tile_size - 1) / tile_size;
     m.rows = (now.height + tile_size - 1) / tile_size;
     m.dirty.assign(static_cast<std::size_t>(m.columns) * m.rows, 0);
-    const host::Box b = host::intersection(redrawn, host::box_of(now));
+    const base::Box b = base::intersection(redrawn, base::box_of(now));
     if (b.empty()) return m;
     const std::size_t n = static_cast<std::size_t>(b.x1 - b.x0);
     for (int y = b.y0; y < b.y1; ++y) {
@@ -109,13 +109,13 @@ std::vector<Box> boxes_of(const TileMask& mask, int width, int height) {
     return boxes;
 }
 
-host::Image stack(const host::Image& image, const std::vector<Box>& boxes) {
+base::Image stack(const base::Image& image, const std::vector<Box>& boxes) {
     int w = 0, h = 0;
     for (const Box& b : boxes) {
         w = std::max(w, b.w);
         h += b.h;
     }
-    host::Image out;
+    base::Image out;
     out.resize(w, h);
     int top = 0;
     for (const Box& b : boxes) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/raster.h"
+#include "base/raster.h"
 
 namespace cockpit {
 
@@ -28,11 +28,11 @@ struct TileMask {
 };
 
 // The tiles in which now differs from before; every tile if the sizes differ.
-TileMask changed_tiles(const host::Image& before, const host::Image& now);
+TileMask changed_tiles(const base::Image& before, const base::Image& now);
 // The same, looking only inside REDRAWN (now's pixels outside it are known
 // to be before's), and brings before up to date: there, or all of it if the
 // sizes differ.
-TileMask take_changed_tiles(host::Image& before, const host::Image& now, const host::Box& redrawn);
+TileMask take_changed_tiles(base::Image& before, const base::Image& now, const base::Box& redrawn);
 
 // The changed tiles as boxes of pixels: the runs of changed tiles along each
 // row of tiles (runs one tile apart joined), each joined with the run below
@@ -40,7 +40,7 @@ TileMask take_changed_tiles(host::Image& before, const host::Image& now, const h
 std::vector<Box> boxes_of(const TileMask& mask, int width, int height);
 
 // The boxes' pixels stacked one under the other, left-aligned, in one picture.
-host::Image stack(const host::Image& image, const std::vector<Box>& boxes);
+base::Image stack(const base::Image& image, const std::vector<Box>& boxes);
 
 // "x,y,w,h;x,y,w,h;..."
 std::string boxes_text(const std::vector<Box>& boxes);

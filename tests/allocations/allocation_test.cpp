@@ -9,7 +9,7 @@
 #include <random>
 
 #include "frame/simulator.h"
-#include "host/panel.h"
+#include "panel/panel.h"
 #include "module_files.h"
 
 extern "C" {
@@ -108,8 +108,8 @@ TEST(Allocations, AFrameOfAnyGaugeAllocatesNothing) {
 
 TEST(Allocations, AFrameOfTheCockpitAllocatesNothing) {
     host::Host h;
-    std::unique_ptr<host::Panel> panel =
-        host::open_panel(h, KSV80_COCKPIT_LAYOUT, {KSV80_GAUGE_DIR}, model::State::cruise);
+    std::unique_ptr<panels::Panel> panel =
+        panels::open_panel(h, KSV80_COCKPIT_LAYOUT, {KSV80_GAUGE_DIR}, model::State::cruise);
     for (int w = 0; w < panel->window_count(); ++w) panel->set_visible(w, true);
     const uint32_t levers[] = {sim::event::throttle_left_set, sim::event::throttle_middle_set,
                                sim::event::throttle_right_set};

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "bench/line.h"
-#include "bench/numbers.h"
+#include "base/numbers.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(Numbers, Integers) {
         {" 1", std::nullopt},
         {"1e3", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(bench::parse_integer(c.text), c.want) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(base::parse_integer(c.text), c.want) << c.text;
 }
 
 TEST(Numbers, ValuesAreReadCorrectlyRounded) {
@@ -66,29 +66,29 @@ TEST(Numbers, ValuesAreReadCorrectlyRounded) {
         {"-inf", -INFINITY},
     };
     for (const Case& c : cases) {
-        std::optional<double> v = bench::parse_value(c.text);
+        std::optional<double> v = base::parse_value(c.text);
         ASSERT_TRUE(v.has_value()) << c.text;
         EXPECT_EQ(*v, c.want) << c.text;
     }
-    std::optional<double> negative_zero = bench::parse_value("-0.0");
+    std::optional<double> negative_zero = base::parse_value("-0.0");
     ASSERT_TRUE(negative_zero.has_value());
     EXPECT_TRUE(*negative_zero == 0.0 && std::signbit(*negative_zero));
-    ASSERT_TRUE(bench::parse_value("nan").has_value());
-    EXPECT_TRUE(std::isnan(*bench::parse_value("nan")));
+    ASSERT_TRUE(base::parse_value("nan").has_value());
+    EXPECT_TRUE(std::isnan(*base::parse_value("nan")));
 }
 
 TEST(Numbers, WhatIsNotAValue) {
     for (const char* text : {"", "abc", "1.5x", "0x", "0x1p3", "0x1.8", "+1", "--1", "1,5", " 1",
                              "1 ", "1e400", "0xG"})
-        EXPECT_FALSE(bench::parse_value(text).has_value()) << "'" << text << "'";
+        EXPECT_FALSE(base::parse_value(text).has_value()) << "'" << text << "'";
 }
 
 TEST(Numbers, Formatting) {
-    EXPECT_EQ(bench::format_value(0.1), "0.1");
-    EXPECT_EQ(bench::format_value(630), "630");
-    EXPECT_EQ(bench::format_value(-INFINITY), "-inf");
-    EXPECT_EQ(bench::format_value(-NAN), "nan");
-    EXPECT_EQ(bench::format_hex(0x4003), "0x00004003");
+    EXPECT_EQ(base::format_value(0.1), "0.1");
+    EXPECT_EQ(base::format_value(630), "630");
+    EXPECT_EQ(base::format_value(-INFINITY), "-inf");
+    EXPECT_EQ(base::format_value(-NAN), "nan");
+    EXPECT_EQ(base::format_hex(0x4003), "0x00004003");
 }
 
 TEST(Words, SplitAtSpacesWithQuotesAndComments) {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "host/bytes.h"
+#include "base/bytes.h"
 
 namespace testdib {
 

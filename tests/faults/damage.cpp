@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "host/system.h"
+#include "base/system.h"
 #include "pe.h"
 
 namespace {
@@ -27,13 +27,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
     try {
         if (a.size() == 4 && a[0] == "truncate") {
-            std::vector<uint8_t> bytes = host::read_file(a[1]);
+            std::vector<uint8_t> bytes = base::read_file(a[1]);
             bytes.resize(std::min<size_t>(bytes.size(), std::stoul(a[3])));
             write(a[2], bytes);
             return 0;
         }
         if (a.size() == 5 && a[0] == "scramble") {
-            std::vector<uint8_t> bytes = host::read_file(a[1]);
+            std::vector<uint8_t> bytes = base::read_file(a[1]);
             gaucheck::PeFile pe = gaucheck::read_pe(bytes);
             std::mt19937 random(static_cast<uint32_t>(std::stoul(a[4])));
             for (const gaucheck::Section& s : pe.sections)

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/system.h"
+#include "base/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             files.push_back(argv[i]);
         }
         for (const fs::path& f : files) {
-            std::vector<uint8_t> bytes = host::read_file(f.string());
+            std::vector<uint8_t> bytes = base::read_file(f.string());
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
             ++inputs;
         }

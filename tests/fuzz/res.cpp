@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const host::ResourceEntry& e : file->entries()) {
             if (!e.type.name.empty() || e.type.number != host::bitmap_type) continue;
             try {
-                host::decode_dib(e.data, e.id);
+                base::decode_dib(e.data, e.id);
             } catch (const std::runtime_error&) {
             }
         }

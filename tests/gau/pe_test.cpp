@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "check.h"
-#include "host/bytes.h"
+#include "base/bytes.h"
 #include "host/resources.h"
 #include "pe_builder.h"
 
@@ -160,7 +160,10 @@ TEST(GauCheck, EachFaultIsReported) {
          "processor: 1 instruction a Pentium does not execute, the first SSE/SSE2 moves "
          "(movups, movss, movupd, movsd, movlps, movhps, unpcklps) (f2 0f 10 45 08) at "
          "0x10001001"},
-        {"CMOV code", [](FixtureDll& d, ModuleEntry&) { d.code = {0x0F, 0x44, 0xC2, 0xC3}; },
+        {"CMOV code",
+         [](FixtureDll& d, ModuleEntry&) {
+             d.code = {0x0F, 0x44, 0xC2, 0xC3};
+         },
          "processor: 1 instruction a Pentium does not execute, the first CMOVcc (0f 44 c2) at "
          "0x10001000"},
     };
@@ -274,7 +277,7 @@ TEST(GauCheck, BitmapHeaderThatLies) {
         std::vector<uint8_t> dib = make_dib(20, 10, 8, compression_none);
         c.damage(dib);
         try {
-            host::read_dib_info(dib);
+            base::read_dib_info(dib);
             ADD_FAILURE() << c.lie << ": accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
@@ -305,7 +308,7 @@ TEST(GauCheck, BitmapHeaderThatLies) {
         le::write32(dib, 20, 0);
         c.damage(dib);
         try {
-            host::read_dib_info(dib);
+            base::read_dib_info(dib);
             ADD_FAILURE() << c.lie << ": accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "frame/simulator.h"
-#include "host/panel.h"
+#include "panel/panel.h"
 #include "tests/common/dib.h"
 
 namespace {
@@ -55,8 +55,8 @@ protected:
                "[Window01]\nfile=missing.bmp\nsize_mm=120,50\nvisible=0\n"
                "gauge00=KSV80_PLD!KSV80_PLG, 2, 4\n"
                "gauge01=KSV80_PLD!KSV80_PLG, 2, 4\n";
-        panel = host::open_panel(h, (dir / "panel.cfg").string(), {KSV80_GAUGE_DIR},
-                                 model::State::cold);
+        panel = panels::open_panel(h, (dir / "panel.cfg").string(), {KSV80_GAUGE_DIR},
+                                   model::State::cold);
         ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
     }
     void TearDown() override {
@@ -66,21 +66,21 @@ protected:
     }
     fs::path dir;
     host::Host h;
-    std::unique_ptr<host::Panel> panel;
+    std::unique_ptr<panels::Panel> panel;
 };
 
 TEST_F(PanelPicture, GaugesLandOnTheWindowPictureAtTheirPlaceAndSize) {
     ASSERT_EQ(panel->gauges().size(), 4u);
     EXPECT_EQ(panel->gauges()[1].gauge->name(), "KSV80_PBrake@2");
     EXPECT_EQ(panel->gauges()[3].gauge->name(), "KSV80_PLG@2");
-    EXPECT_EQ(panel->gauges()[1].size, (cockpit::GaugeSize{206, 84}));
+    EXPECT_EQ(panel->gauges()[1].size, (layout::GaugeSize{206, 84}));
     panel->frame();
-    host::Image main = panel->draw_window(0);
+    base::Image main = panel->draw_window(0);
     ASSERT_EQ(main.width, 400);
     ASSERT_EQ(main.height, 250);
-    EXPECT_EQ(main.at(399, 249), host::rgba(10, 200, 30));  // the picture, stretched
-    EXPECT_EQ(main.at(5, 5), host::rgba(10, 200, 30));
-    const host::Image& brake = panel->gauges()[0].gauge->framebuffer();
+    EXPECT_EQ(main.at(399, 249), base::rgba(10, 200, 30));  // the picture, stretched
+    EXPECT_EQ(main.at(5, 5), base::rgba(10, 200, 30));
+    const base::Image& brake = panel->gauges()[0].gauge->framebuffer();
     ASSERT_EQ(brake.width, 103);
     int drawn = 0;
     for (int y = 0; y < brake.height; ++y)
@@ -102,11 +102,11 @@ TEST_F(PanelPicture, GaugesLandOnTheWindowPictureAtTheirPlaceAndSize) {
     panel->set_visible(1, true);
     panel->frame();
     EXPECT_TRUE(panel->gauges()[2].gauge->drawn());
-    host::Image both = panel->draw_visible();
+    base::Image both = panel->draw_visible();
     EXPECT_EQ(both.width, 400 + 16 + 120);
     EXPECT_EQ(both.height, 250);
-    EXPECT_EQ(both.at(400 + 16 + 119, 49), host::panel_grey);
-    EXPECT_NE(both.at(400 + 5, 10), host::panel_grey);  // the gap between
+    EXPECT_EQ(both.at(400 + 16 + 119, 49), base::panel_grey);
+    EXPECT_NE(both.at(400 + 5, 10), base::panel_grey);  // the gap between
     ASSERT_EQ(panel->warnings().size(), 1u);
     EXPECT_EQ(panel->warnings()[0].rfind((dir / "panel.cfg").string() + ":9: warning: ", 0), 0u)
         << panel->warnings()[0];

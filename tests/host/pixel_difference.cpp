@@ -4,7 +4,7 @@
 
 namespace pixel_difference {
 
-Difference between(const host::Image& a, const host::Image& b, const host::Box& except) {
+Difference between(const base::Image& a, const base::Image& b, const base::Box& except) {
     Difference d;
     if (a.width != b.width || a.height != b.height) return {-1};
     if (a.width == 0) return d;

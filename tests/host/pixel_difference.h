@@ -3,7 +3,7 @@
 #ifndef KSV80_TESTS_HOST_PIXEL_DIFFERENCE_H
 #define KSV80_TESTS_HOST_PIXEL_DIFFERENCE_H
 
-#include "host/raster.h"
+#include "base/raster.h"
 
 namespace pixel_difference {
 
@@ -12,7 +12,7 @@ namespace pixel_difference {
 struct Difference {
     int count = 0, x = -1, y = -1;
 };
-Difference between(const host::Image& a, const host::Image& b, const host::Box& except = {});
+Difference between(const base::Image& a, const base::Image& b, const base::Box& except = {});
 
 }  // namespace pixel_difference
 

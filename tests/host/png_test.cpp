@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/raster.h"
+#include "base/raster.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ uint32_t get32(const std::vector<uint8_t>& d, size_t at) {
 }
 
 // A plain decoder for the PNGs the writer makes: 8-bit RGBA, not interlaced.
-host::Image decode(const std::vector<uint8_t>& file) {
+base::Image decode(const std::vector<uint8_t>& file) {
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     EXPECT_TRUE(file.size() > 8 && std::equal(signature, signature + 8, file.begin()));
-    host::Image im;
+    base::Image im;
     std::vector<uint8_t> idat;
     bool ended = false;
     for (size_t at = 8; at + 12 <= file.size() && !ended;) {
@@ -66,7 +66,7 @@ host::Image decode(const std::vector<uint8_t>& file) {
     }
     im.pixels.resize(static_cast<size_t>(im.width) * im.height);
     for (size_t i = 0; i < im.pixels.size(); ++i)
-        im.pixels[i] = host::rgba(rows[i * 4], rows[i * 4 + 1], rows[i * 4 + 2], rows[i * 4 + 3]);
+        im.pixels[i] = base::rgba(rows[i * 4], rows[i * 4 + 1], rows[i * 4 + 2], rows[i * 4 + 3]);
     return im;
 }
 
@@ -78,32 +78,32 @@ TEST(Png, WhatIsWrittenDecodesToTheSamePixels) {
     std::uniform_int_distribution<int> byte(0, 255);
     const std::string path = ::testing::TempDir() + "png_test.png";
     for (auto [w, h] : {std::pair{1, 1}, {37, 23}, {300, 200}, {9000, 3}}) {
-        host::Image im;
+        base::Image im;
         im.resize(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 uint32_t p = 0;
                 switch ((x / 16 + y / 8) % 4) {
                     case 0: break;
-                    case 1: p = host::rgba(x & 255, y & 255, (x + y) & 255); break;
+                    case 1: p = base::rgba(x & 255, y & 255, (x + y) & 255); break;
                     case 2:
-                        p = host::rgba(byte(random), byte(random), byte(random), byte(random));
+                        p = base::rgba(byte(random), byte(random), byte(random), byte(random));
                         break;
-                    case 3: p = host::rgba(200, 40, 10, 128); break;
+                    case 3: p = base::rgba(200, 40, 10, 128); break;
                 }
                 im.pixels[static_cast<size_t>(y) * w + x] = p;
             }
-        host::write_png(im, path);
+        base::write_png(im, path);
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
-        host::Image back = decode(file);
+        base::Image back = decode(file);
         EXPECT_EQ(back.width, w);
         EXPECT_EQ(back.height, h);
         EXPECT_TRUE(back.pixels == im.pixels) << w << "x" << h;
         // The same bytes in memory; the fast effort decodes to the same pixels.
-        EXPECT_TRUE(host::encode_png(im) == file);
-        host::Image fast = decode(host::encode_png(im, host::PngEffort::fast));
+        EXPECT_TRUE(base::encode_png(im) == file);
+        base::Image fast = decode(base::encode_png(im, base::PngEffort::fast));
         EXPECT_TRUE(fast.width == w && fast.height == h && fast.pixels == im.pixels)
             << w << "x" << h;
     }
@@ -111,9 +111,9 @@ TEST(Png, WhatIsWrittenDecodesToTheSamePixels) {
 }
 
 TEST(Png, AnUnwritablePathIsAnError) {
-    host::Image im;
+    base::Image im;
     im.resize(2, 2);
-    EXPECT_THROW(host::write_png(im, ::testing::TempDir() + "no-such-folder/x.png"),
+    EXPECT_THROW(base::write_png(im, ::testing::TempDir() + "no-such-folder/x.png"),
                  std::runtime_error);
 }
 

@@ -14,14 +14,14 @@
 #include <random>
 
 #include "host/host.h"
-#include "host/raster.h"
+#include "base/raster.h"
 #include "host/resources.h"
 #include "module_files.h"
 
 namespace {
 
-using host::Image;
-using host::Picture;
+using base::Image;
+using base::Picture;
 
 struct Colour {
     double r = 0, g = 0, b = 0, a = 0;
@@ -41,7 +41,7 @@ void reference_composite(Image& dst, int x, int y, const Colour& s) {
     auto channel = [&](double over, double below) {
         return static_cast<int>(std::lround(std::clamp((over + below * k) / a, 0.0, 255.0)));
     };
-    d = host::rgba(channel(s.r, under.r), channel(s.g, under.g), channel(s.b, under.b),
+    d = base::rgba(channel(s.r, under.r), channel(s.g, under.g), channel(s.b, under.b),
                    static_cast<int>(std::lround(a * 255.0)));
 }
 
@@ -108,7 +108,7 @@ Picture needle(int width, int height, bool any_alpha, std::mt19937& random) {
             bool drawn = std::abs(2 * x - width) <= 2 * half || y > height - width;
             int a = drawn ? (any_alpha ? byte(random) : 255) : 0;
             p.rgba[static_cast<size_t>(y) * width + x] =
-                host::rgba(byte(random), byte(random), byte(random), a);
+                base::rgba(byte(random), byte(random), byte(random), a);
         }
     return p;
 }
@@ -122,7 +122,7 @@ Image background(int width, int height, Under under, std::mt19937& random) {
     if (under == Under::Nothing) return im;
     for (uint32_t& px : im.pixels) {
         int a = under == Under::Opaque ? 255 : (byte(random) < 64 ? 0 : byte(random));
-        px = host::rgba(byte(random), byte(random), byte(random), a);
+        px = base::rgba(byte(random), byte(random), byte(random), a);
     }
     return im;
 }
@@ -150,7 +150,7 @@ TEST(Raster, TurnedPicturesAreWithinOneLevelOfThePlainDrawing) {
                 Image expected = background(61, 59, under, random);
                 Image actual = expected;
                 reference_blit_rotated(expected, p, c.pivot_x, c.pivot_y, c.at_x, c.at_y, degrees);
-                host::blit_rotated(actual, p, c.pivot_x, c.pivot_y, c.at_x, c.at_y, degrees);
+                base::blit_rotated(actual, p, c.pivot_x, c.pivot_y, c.at_x, c.at_y, degrees);
                 int difference = largest_difference(expected, actual);
                 worst = std::max(worst, difference);
                 worst_faint = std::max(worst_faint, largest_difference(expected, actual, 1));
@@ -200,7 +200,7 @@ TEST(Raster, TheGaugesNeedlesAreWithinOneLevelOfThePlainDrawing) {
                     if (over_nothing) expected.clear();
                     Image actual = expected;
                     reference_blit_rotated(expected, p, pivot_x, pivot_y, at_x, at_y, degrees);
-                    host::blit_rotated(actual, p, pivot_x, pivot_y, at_x, at_y, degrees);
+                    base::blit_rotated(actual, p, pivot_x, pivot_y, at_x, at_y, degrees);
                     const int difference = largest_difference(expected, actual);
                     worst = std::max(worst, difference);
                     worst_faint = std::max(worst_faint, largest_difference(expected, actual, 1));
@@ -222,13 +222,13 @@ TEST(Raster, APictureChangedInPlaceIsDrawnWithItsNewColours) {
     Picture p = needle(8, 30, true, random);
     Image first;
     first.resize(40, 40);
-    host::blit_rotated(first, p, 4, 25, 20, 20, 30);
+    base::blit_rotated(first, p, 4, 25, 20, 20, 30);
     for (uint32_t& px : p.rgba) px = (px & 0xFF000000u) | (~px & 0x00FFFFFFu);
     Image expected, actual;
     expected.resize(40, 40);
     actual.resize(40, 40);
     reference_blit_rotated(expected, p, 4, 25, 20, 20, 30);
-    host::blit_rotated(actual, p, 4, 25, 20, 20, 30);
+    base::blit_rotated(actual, p, 4, 25, 20, 20, 30);
     EXPECT_LE(largest_difference(expected, actual), 1);
     EXPECT_GT(largest_difference(first, actual), 100);
 }
@@ -238,13 +238,13 @@ TEST(Raster, APictureReshapedInPlaceIsDrawnInItsNewShape) {
     Picture p = needle(6, 24, true, random);
     Image scratch;
     scratch.resize(40, 40);
-    host::blit_rotated(scratch, p, 3, 20, 20, 20, 10);
+    base::blit_rotated(scratch, p, 3, 20, 20, 20, 10);
     std::swap(p.width, p.height);  // the same pixels read as 24 x 6
     Image expected, actual;
     expected.resize(40, 40);
     actual.resize(40, 40);
     reference_blit_rotated(expected, p, 12, 3, 20, 20, 10);
-    host::blit_rotated(actual, p, 12, 3, 20, 20, 10);
+    base::blit_rotated(actual, p, 12, 3, 20, 20, 10);
     EXPECT_LE(largest_difference(expected, actual), 1);
 }
 
@@ -252,14 +252,14 @@ TEST(Raster, OverColourMatchesThePlainComposite) {
     std::mt19937 random(3);
     Image image = background(50, 40, Under::Mixed, random);
     for (uint32_t colour :
-         {host::rgba(0, 0, 0), host::rgba(255, 0, 255), host::rgba(12, 200, 99)}) {
+         {base::rgba(0, 0, 0), base::rgba(255, 0, 255), base::rgba(12, 200, 99)}) {
         Image expected;
         expected.resize(image.width, image.height);
-        host::fill_rect(expected, 0, 0, image.width, image.height, colour);
+        base::fill_rect(expected, 0, 0, image.width, image.height, colour);
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
                 reference_composite(expected, x, y, premultiplied(image.at(x, y)));
-        EXPECT_LE(largest_difference(expected, host::over_colour(image, colour)), 1);
+        EXPECT_LE(largest_difference(expected, base::over_colour(image, colour)), 1);
     }
 }
 
@@ -278,7 +278,7 @@ TEST(Raster, ClippedDrawingIsTheWholeDrawingCutToTheClipAndStaysInItsBox) {
         for (int x = 0; x < 21; ++x) {
             int d = (x - 10) * (x - 10) + (y - 10) * (y - 10);
             if (d > 100 || d < 36 || (x > 14 && y > 8 && y < 12)) continue;
-            ring.rgba[static_cast<size_t>(y) * 21 + x] = host::rgba(x * 12, y * 12, 200);
+            ring.rgba[static_cast<size_t>(y) * 21 + x] = base::rgba(x * 12, y * 12, 200);
         }
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x < 21;) {
@@ -290,7 +290,7 @@ TEST(Raster, ClippedDrawingIsTheWholeDrawingCutToTheClipAndStaysInItsBox) {
             while (x < 21 && ring.at(x, y) != 0) ++x;
             ring.runs.push_back({y, start, x - start});
         }
-    host::TurnablePicture turnable(bar);
+    base::TurnablePicture turnable(bar);
     const char* texts[] = {"", "0", "-12.5", "8*8", "Err", "1234567890123", "12*"};
     enum class Operation { blit, turned, fill, text };
     for (Operation op : {Operation::blit, Operation::turned, Operation::fill, Operation::text})
@@ -301,31 +301,31 @@ TEST(Raster, ClippedDrawingIsTheWholeDrawingCutToTheClipAndStaysInItsBox) {
             int h = std::uniform_int_distribution<int>(-3, 30)(random);
             double degrees = turn(random);
             const char* text = texts[i % std::size(texts)];
-            host::Box clip{coordinate(random), coordinate(random), coordinate(random),
+            base::Box clip{coordinate(random), coordinate(random), coordinate(random),
                            coordinate(random)};
-            host::Box box;
-            auto draw = [&](Image& image, const host::Box& c) {
+            base::Box box;
+            auto draw = [&](Image& image, const base::Box& c) {
                 switch (op) {
                     case Operation::blit:
-                        host::blit(image, ring, x, y, c);
-                        box = host::blit_box(ring, x, y);
+                        base::blit(image, ring, x, y, c);
+                        box = base::blit_box(ring, x, y);
                         break;
                     case Operation::turned:
-                        host::blit_rotated(image, turnable, 3, 28, x, y, degrees, c);
-                        box = host::rotated_box(turnable, 3, 28, x, y, degrees);
+                        base::blit_rotated(image, turnable, 3, 28, x, y, degrees, c);
+                        box = base::rotated_box(turnable, 3, 28, x, y, degrees);
                         break;
                     case Operation::fill:
-                        host::fill_rect(image, x, y, w, h, host::rgba(1, 2, 3), c);
-                        box = host::Box{x, y, x + w, y + h};
+                        base::fill_rect(image, x, y, w, h, base::rgba(1, 2, 3), c);
+                        box = base::Box{x, y, x + w, y + h};
                         break;
                     case Operation::text:
-                        host::draw_segment_text(image, x, y, w, h, text, host::rgba(250, 1, 1), c);
-                        box = host::segment_text_box(x, y, w, h, text);
+                        base::draw_segment_text(image, x, y, w, h, text, base::rgba(250, 1, 1), c);
+                        box = base::segment_text_box(x, y, w, h, text);
                         break;
                 }
             };
             Image whole = under, clipped = under;
-            draw(whole, host::box_of(whole));
+            draw(whole, base::box_of(whole));
             draw(clipped, clip);
             for (int py = 0; py < under.height; ++py)
                 for (int px = 0; px < under.width; ++px) {

@@ -35,7 +35,7 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
         h.draw();
         host::Gauge& g = h.selected();
         ASSERT_TRUE(g.pixels_changed());
-        EXPECT_EQ(g.dirty_box(), host::box_of(g.framebuffer()));
+        EXPECT_EQ(g.dirty_box(), base::box_of(g.framebuffer()));
         std::vector<uint32_t> tokens = tokens_read(g);
         const std::vector<host::MouseArea>& areas = g.mouse_areas();
         int frames_changed = 0, frames_partly = 0;
@@ -55,7 +55,7 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
                     h.click(a.x + std::uniform_int_distribution<int>(0, a.width - 1)(random),
                             a.y + std::uniform_int_distribution<int>(0, a.height - 1)(random));
             }
-            host::Image before = g.framebuffer();
+            base::Image before = g.framebuffer();
             uint64_t version = g.pixels_version();
             h.update();
             h.draw();
@@ -65,14 +65,14 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
                 << "frame " << frame << ": first at " << full.x << "," << full.y;
             // Nothing outside the reported box changed; nothing at all if
             // nothing was redrawn.
-            host::Box box = g.pixels_changed() ? g.dirty_box() : host::Box{};
+            base::Box box = g.pixels_changed() ? g.dirty_box() : base::Box{};
             Difference outside = pixel_difference::between(before, g.framebuffer(), box);
             ASSERT_EQ(outside.count, 0)
                 << "frame " << frame << ": changed outside the dirty box at " << outside.x << ","
                 << outside.y;
             EXPECT_EQ(g.pixels_version(), version + (g.pixels_changed() ? 1 : 0));
             frames_changed += g.pixels_changed();
-            frames_partly += g.pixels_changed() && g.dirty_box() != host::box_of(g.framebuffer());
+            frames_partly += g.pixels_changed() && g.dirty_box() != base::box_of(g.framebuffer());
             h.clear_calls();
             h.clear_events();
         }
@@ -86,17 +86,17 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
 // The comparison the redraw tests rest on finds a single changed pixel
 // anywhere but in the box it is told to leave out.
 TEST(Redraw, TheComparisonFindsEveryChangedPixelOutsideTheLeftOutBox) {
-    host::Image a;
+    base::Image a;
     a.resize(7, 5);
     struct Case {
         int x, y;
-        host::Box except;
+        base::Box except;
         int count;
     };
     for (const Case& c : {Case{0, 0, {}, 1}, Case{6, 4, {}, 1}, Case{3, 2, {0, 0, 7, 1}, 1},
                           Case{3, 2, {3, 2, 4, 3}, 0}, Case{6, 4, {2, 1, 7, 5}, 0}}) {
-        host::Image b = a;
-        b.pixels[static_cast<size_t>(c.y) * b.width + c.x] = host::rgba(1, 2, 3);
+        base::Image b = a;
+        b.pixels[static_cast<size_t>(c.y) * b.width + c.x] = base::rgba(1, 2, 3);
         Difference d = pixel_difference::between(a, b, c.except);
         EXPECT_EQ(d.count, c.count) << c.x << "," << c.y;
         if (c.count) {
@@ -105,7 +105,7 @@ TEST(Redraw, TheComparisonFindsEveryChangedPixelOutsideTheLeftOutBox) {
         }
     }
     EXPECT_EQ(pixel_difference::between(a, a).count, 0);
-    host::Image wider;
+    base::Image wider;
     wider.resize(8, 5);
     EXPECT_EQ(pixel_difference::between(a, wider).count, -1);
 }
@@ -122,7 +122,7 @@ TEST(Redraw, AFrameWhereNothingChangedDrawsNothing) {
             h.draw();
         }
         host::Gauge& g = h.selected();
-        host::Image before = g.framebuffer();
+        base::Image before = g.framebuffer();
         uint64_t version = g.pixels_version();
         h.update();
         h.draw();

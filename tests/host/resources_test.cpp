@@ -45,7 +45,7 @@ TEST(Resources, TheCompiledResourceFileHoldsTheModulesBitmaps) {
     for (uint32_t id : {0x1000u, 0x2000u, 0x2003u}) {
         auto dib = res->find(host::ResourceType::bitmap(), id);
         ASSERT_TRUE(dib.has_value()) << std::hex << id;
-        host::Picture p = host::decode_dib(*dib, id);
+        base::Picture p = base::decode_dib(*dib, id);
         EXPECT_EQ(p.width, 103);
         EXPECT_EQ(p.height, 42);
         EXPECT_EQ(p.bits_per_pixel, 8);
@@ -56,7 +56,7 @@ TEST(Resources, TheCompiledResourceFileHoldsTheModulesBitmaps) {
 
 TEST(Resources, ATruncatedResourceFileIsRefused) {
     std::vector<uint8_t> bytes =
-        host::read_file(std::string(KSV80_GAUGE_DIR) + "/KSV80_PBrake.res");
+        base::read_file(std::string(KSV80_GAUGE_DIR) + "/KSV80_PBrake.res");
     bytes.resize(bytes.size() - 7);
     EXPECT_THROW(host::ResourceFile::parse(bytes, "cut.res"), std::runtime_error);
 }
@@ -66,7 +66,7 @@ TEST(Resources, BitmapsDecodeInEveryFormatWithBlackSeeThrough) {
     std::vector<uint8_t> rle = testdib::header(4, 2, 8, 1, 2);
     rle.insert(rle.end(), {0, 0, 0, 0, 0x20, 0x40, 0x60, 0});  // black, (96, 64, 32)
     rle.insert(rle.end(), {4, 1, 0, 0, 0, 4, 0, 1, 1, 0, 0, 1});
-    host::Picture p = host::decode_dib(rle, 1);
+    base::Picture p = base::decode_dib(rle, 1);
     EXPECT_EQ(p.compression, 1u);
     EXPECT_EQ(p.at(0, 1), 0xFF204060u);  // the bottom row: the run
     EXPECT_EQ(p.at(3, 1), 0xFF204060u);
@@ -76,18 +76,18 @@ TEST(Resources, BitmapsDecodeInEveryFormatWithBlackSeeThrough) {
     // 24 bits, 2 x 1, rows padded to four bytes.
     std::vector<uint8_t> rgb = testdib::header(2, 1, 24, 0, 0);
     rgb.insert(rgb.end(), {0x10, 0x20, 0x30, 0, 0, 0, 0, 0});
-    p = host::decode_dib(rgb, 2);
+    p = base::decode_dib(rgb, 2);
     EXPECT_EQ(p.at(0, 0), 0xFF102030u);
     EXPECT_EQ(p.at(1, 0), 0u);
 
     // Lies: a pixel outside its palette, pixels cut short, a format we do not read.
     std::vector<uint8_t> outside = testdib::header(1, 1, 8, 0, 1);
     outside.insert(outside.end(), {1, 2, 3, 0, 5, 0, 0, 0});
-    EXPECT_THROW(host::decode_dib(outside, 3), std::runtime_error);
+    EXPECT_THROW(base::decode_dib(outside, 3), std::runtime_error);
     std::vector<uint8_t> cut = testdib::header(8, 8, 8, 0, 1);
     cut.insert(cut.end(), {1, 2, 3, 0, 0, 0});
-    EXPECT_THROW(host::decode_dib(cut, 4), std::runtime_error);
-    EXPECT_THROW(host::decode_dib(testdib::header(4, 4, 4, 0, 16), 5), std::runtime_error);
+    EXPECT_THROW(base::decode_dib(cut, 4), std::runtime_error);
+    EXPECT_THROW(base::decode_dib(testdib::header(4, 4, 4, 0, 16), 5), std::runtime_error);
 }
 
 }  // namespace

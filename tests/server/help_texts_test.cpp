@@ -4,17 +4,17 @@
 
 #include <set>
 
-#include "cockpit/help_texts.h"
-#include "host/panel.h"
+#include "gauges/help_texts.h"
+#include "panel/panel.h"
 
 namespace {
 
 TEST(HelpTexts, EveryHelpIdOfTheLayoutHasItsText) {
     host::Host h;
-    auto panel = host::open_panel(h, KSV80_SOURCE_DIR "/cockpit/panel.cfg", {KSV80_GAUGE_DIR},
-                                  model::State::none);
+    auto panel = panels::open_panel(h, KSV80_SOURCE_DIR "/aircraft/panel.cfg", {KSV80_GAUGE_DIR},
+                                    model::State::none);
     std::set<uint32_t> used;
-    for (const host::Panel::Placed& p : panel->gauges())
+    for (const panels::Panel::Placed& p : panel->gauges())
         for (const host::MouseArea& a : p.gauge->mouse_areas())
             if (a.help_id != 0) {
                 used.insert(a.help_id);

@@ -30,17 +30,17 @@ public:
     const std::vector<WindowInfo>& windows() const override { return windows_; }
     bool window_visible(int w) const override { return shown_[w]; }
     void show_window(int w, bool shown) override { shown_[w] = shown; }
-    host::Image window_picture(int w) override {
-        host::Image image;
+    base::Image window_picture(int w) override {
+        base::Image image;
         image.resize(windows_[w].width, windows_[w].height);
         return image;
     }
     const std::vector<GaugeInfo>& gauges() const override { return gauges_; }
-    const host::Image& framebuffer(int g) const override { return framebuffers_[g]; }
+    const base::Image& framebuffer(int g) const override { return framebuffers_[g]; }
     // Each frame flips one pixel of one gauge: its version grows, its dirty
     // box is that pixel.
     uint64_t pixels_version(int g) const override { return versions_[g]; }
-    host::Box dirty_box(int g) const override { return dirty_[g]; }
+    base::Box dirty_box(int g) const override { return dirty_[g]; }
     // What each frame costs, spent waiting.
     std::chrono::microseconds frame_cost{0};
     uint64_t frames() const { return frames_; }
@@ -52,7 +52,7 @@ public:
         }
         ++frames_;
         const int g = static_cast<int>(frames_ % 2);
-        host::Image& fb = framebuffers_[g];
+        base::Image& fb = framebuffers_[g];
         const std::size_t at = frames_ % fb.pixels.size();
         fb.pixels[at] ^= 0xFF00FF00u;
         const int x = static_cast<int>(at % static_cast<std::size_t>(fb.width));
@@ -101,9 +101,9 @@ private:
     std::vector<WindowInfo> windows_;
     std::vector<GaugeInfo> gauges_;
     bool shown_[2] = {true, false};
-    host::Image framebuffers_[2];
+    base::Image framebuffers_[2];
     uint64_t versions_[2] = {};
-    host::Box dirty_[2];
+    base::Box dirty_[2];
     std::map<uint32_t, double> tokens_;
     std::vector<SentEvent> events_;
     std::vector<Stopped> stopped_;
@@ -122,7 +122,6 @@ inline cockpit::Vocabulary vocabulary() {
     v.states = {"cold", "cruise", "none"};
     return v;
 }
-
 
 }  // namespace memory_panel
 

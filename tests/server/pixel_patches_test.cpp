@@ -9,16 +9,16 @@ namespace {
 using cockpit::Box;
 using cockpit::tile_size;
 
-host::Image picture(int w, int h) {
-    host::Image im;
+base::Image picture(int w, int h) {
+    base::Image im;
     im.resize(w, h);
     for (std::size_t i = 0; i < im.pixels.size(); ++i)
-        im.pixels[i] = host::rgba(i % 251, i % 13, 7);
+        im.pixels[i] = base::rgba(i % 251, i % 13, 7);
     return im;
 }
 
 // The new picture as the page makes it: the old one with the stacked boxes laid in.
-host::Image apply(host::Image old, const host::Image& stacked, const std::vector<Box>& boxes) {
+base::Image apply(base::Image old, const base::Image& stacked, const std::vector<Box>& boxes) {
     int top = 0;
     for (const Box& b : boxes) {
         for (int y = 0; y < b.h; ++y)
@@ -47,16 +47,16 @@ TEST(PixelPatches, OnlyChangedTilesTravelAndTheyRebuildThePicture) {
         {"a needle's diagonal", {{10, 10}, {26, 26}}, {{0, 0, 16, 16}, {16, 16, 16, 16}}},
     };
     for (const Case& c : cases) {
-        host::Image before = picture(100, 70), now = before;
+        base::Image before = picture(100, 70), now = before;
         for (auto [x, y] : c.changed) now.pixels[static_cast<std::size_t>(y) * 100 + x] ^= 0xFFu;
         cockpit::TileMask tiles = cockpit::changed_tiles(before, now);
         EXPECT_EQ(tiles.any(), !c.changed.empty()) << c.what;
         // Looking only in the box the changes lie in (here with a redrawn
         // but unchanged tile between them) finds the same tiles, and the
         // old picture taken up to date is the new one.
-        host::Box redrawn;
-        for (auto [x, y] : c.changed) redrawn = host::union_of(redrawn, {x, y, x + 1, y + 1});
-        host::Image kept = before;
+        base::Box redrawn;
+        for (auto [x, y] : c.changed) redrawn = base::union_of(redrawn, {x, y, x + 1, y + 1});
+        base::Image kept = before;
         EXPECT_EQ(cockpit::take_changed_tiles(kept, now, redrawn).dirty, tiles.dirty) << c.what;
         EXPECT_TRUE(kept.pixels == now.pixels) << c.what;
         std::vector<Box> boxes = cockpit::boxes_of(tiles, 100, 70);
@@ -67,7 +67,7 @@ TEST(PixelPatches, OnlyChangedTilesTravelAndTheyRebuildThePicture) {
 }
 
 TEST(PixelPatches, MasksAddUpAndANewSizeChangesEverything) {
-    host::Image a = picture(40, 40), b = a, c = a;
+    base::Image a = picture(40, 40), b = a, c = a;
     b.pixels[0] ^= 1;
     c.pixels[39 * 40 + 39] ^= 1;
     cockpit::TileMask m = cockpit::changed_tiles(a, b);

@@ -109,7 +109,7 @@ void check_records(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
                                        ", not " + std::to_string(gauge_header_version_number));
                 std::string name = pe.read_string(rva_of(pe.read_u32(header + 4), 1));
                 if (name != entry.gauge_name)
-                    problems.push_back("gauge name \"" + host::shorten(name) +
+                    problems.push_back("gauge name \"" + base::shorten(name) +
                                        "\", the module list says \"" + entry.gauge_name + "\"");
             }
         }
@@ -202,9 +202,9 @@ void check_bitmaps(const PeFile& pe, const Expectation& expect,
             problems.push_back("bitmap " + hex_id(id) + " is not expected");
             continue;
         }
-        host::DibInfo h;
+        base::DibInfo h;
         try {
-            h = host::read_dib_info(r.data);
+            h = base::read_dib_info(r.data);
         } catch (const std::exception&) {
             continue;  // the file checks' "resources" says why
         }
@@ -362,7 +362,7 @@ std::vector<std::string> check_native_twin(const std::string& so_path, const Mod
         for (const host::Fault& fault : h.faults())
             problems.push_back("native twin: " + fault.text);
         for (const host::ElementState& s : h.elements())
-            for (const host::Picture* p : s.pictures)
+            for (const base::Picture* p : s.pictures)
                 if (p) used.insert(p->id);
         h.kill();
         h.unload();

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "check.h"
-#include "host/system.h"
+#include "base/system.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr const char* help_text =
     "Exit status: 0 clean, 1 problems found, 2 a bad argument or unreadable input.\n";
 
 std::string read_text(const std::string& path) {
-    std::vector<uint8_t> b = host::read_file(path);
+    std::vector<uint8_t> b = base::read_file(path);
     return {b.begin(), b.end()};
 }
 
@@ -47,7 +47,7 @@ int usage(const std::string& why) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args =
-        host::option_values(std::vector<std::string>(argv + 1, argv + argc),
+        base::option_values(std::vector<std::string>(argv + 1, argv + argc),
                             {"--expect", "--gauge-list", "--target", "--native"});
     std::string expect_path, list_path, target, native_dir, gau_path;
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
-        std::printf("ksv80-gaucheck %s\n", host::tools_version());
+        std::printf("ksv80-gaucheck %s\n", base::tools_version());
         return 0;
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         else if (a == "--target") ok = value(target);
         else if (a == "--native") ok = value(native_dir);
         else if (!a.empty() && a[0] == '-')
-            return usage("unknown option '" + host::shorten(a) + "'");
+            return usage("unknown option '" + base::shorten(a) + "'");
         else if (gau_path.empty()) gau_path = a;
         else return usage("more than one .gau file");
         if (!ok) return usage(a + " needs a value");
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
     std::vector<uint8_t> bytes;
     try {
-        bytes = host::read_file(gau_path);
+        bytes = base::read_file(gau_path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ksv80-gaucheck: %s\n", e.what());
         return 2;

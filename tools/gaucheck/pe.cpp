@@ -7,7 +7,7 @@
 #include <cstring>
 #include <set>
 
-#include "host/bytes.h"
+#include "base/bytes.h"
 
 namespace gaucheck {
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "host/bytes.h"
+#include "base/bytes.h"
 
 namespace paint {
 

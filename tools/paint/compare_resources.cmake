@@ -1,7 +1,7 @@
 # Regenerates every module's pictures into OUT and compares them byte for
 # byte with the committed files of the project ROOT (each module's resource
 # folder, gauges/<group>/resources/<Module>/, and the window pictures in
-# cockpit/), and that no committed picture is left that the painter no
+# aircraft/), and that no committed picture is left that the painter no
 # longer draws.
 #   cmake -DPAINT=<ksv80-paint> -DROOT=<project> -DOUT=<dir> -P compare_resources.cmake
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
@@ -12,7 +12,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 set(failures "")
-file(GLOB folders RELATIVE ${OUT} ${OUT}/gauges/*/resources/* ${OUT}/cockpit)
+file(GLOB folders RELATIVE ${OUT} ${OUT}/gauges/*/resources/* ${OUT}/aircraft)
 set(modules "")
 foreach(folder ${folders})
     get_filename_component(module ${folder} NAME)

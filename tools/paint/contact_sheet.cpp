@@ -17,7 +17,7 @@ constexpr int label_height = 18;
 constexpr double label_cap = 7;
 constexpr Rgb ground{34, 36, 40};
 
-uint32_t pixel(Rgb c) { return host::rgba(c.r, c.g, c.b); }
+uint32_t pixel(Rgb c) { return base::rgba(c.r, c.g, c.b); }
 
 // The label drawn on the ground, as wide as it needs.
 RgbImage label_picture(const std::string& text) {
@@ -42,7 +42,7 @@ struct Cell {
     int height() const { return entry->picture.height + label_height; }
 };
 
-void put_picture(host::Image& sheet, const host::Image& p, int x0, int y0) {
+void put_picture(base::Image& sheet, const base::Image& p, int x0, int y0) {
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const uint32_t v = p.at(x, y);
@@ -51,7 +51,7 @@ void put_picture(host::Image& sheet, const host::Image& p, int x0, int y0) {
         }
 }
 
-void put_label(host::Image& sheet, const RgbImage& label, int x0, int y0) {
+void put_label(base::Image& sheet, const RgbImage& label, int x0, int y0) {
     for (int y = 0; y < label.height; ++y)
         for (int x = 0; x < label.width; ++x) {
             const Rgb c = label.at(x, y);
@@ -62,7 +62,7 @@ void put_label(host::Image& sheet, const RgbImage& label, int x0, int y0) {
 
 }  // namespace
 
-host::Image contact_sheet(const std::vector<SheetEntry>& entries, int max_width) {
+base::Image contact_sheet(const std::vector<SheetEntry>& entries, int max_width) {
     std::vector<Cell> cells;
     for (const SheetEntry& e : entries) cells.push_back({&e, label_picture(e.label)});
     std::stable_sort(cells.begin(), cells.end(),
@@ -90,14 +90,14 @@ host::Image contact_sheet(const std::vector<SheetEntry>& entries, int max_width)
         height += h + gap;
     }
 
-    host::Image sheet;
+    base::Image sheet;
     sheet.resize(std::max(width, 1), std::max(height, 1));
     std::fill(sheet.pixels.begin(), sheet.pixels.end(), pixel(ground));
     int y = gap;
     for (const auto& row : rows) {
         int x = gap, h = 0;
         for (const Cell* c : row) {
-            const host::Image& p = c->entry->picture;
+            const base::Image& p = c->entry->picture;
             put_picture(sheet, p, x + (c->width() - p.width) / 2, y);
             put_label(sheet, c->label, x + (c->width() - c->label.width) / 2, y + p.height);
             x += c->width() + gap;
@@ -108,7 +108,7 @@ host::Image contact_sheet(const std::vector<SheetEntry>& entries, int max_width)
     return sheet;
 }
 
-host::Image read_png(const std::string& path) {
+base::Image read_png(const std::string& path) {
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         const std::string why = cairo_status_to_string(cairo_surface_status(s));
@@ -125,7 +125,7 @@ host::Image read_png(const std::string& path) {
     cairo_destroy(cr);
     cairo_surface_destroy(s);
     cairo_surface_flush(argb);
-    host::Image out;
+    base::Image out;
     out.resize(w, h);
     const unsigned char* data = cairo_image_surface_get_data(argb);
     const int stride = cairo_image_surface_get_stride(argb);
@@ -137,7 +137,7 @@ host::Image read_png(const std::string& path) {
             auto straight = [a](uint32_t c) {
                 return a == 0 ? 0 : static_cast<int>((c * 255 + a / 2) / a);
             };
-            out.pixels[static_cast<size_t>(y) * w + x] = host::rgba(
+            out.pixels[static_cast<size_t>(y) * w + x] = base::rgba(
                 straight((p >> 16) & 0xFF), straight((p >> 8) & 0xFF), straight(p & 0xFF), a);
         }
     }

@@ -7,24 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "host/raster.h"
+#include "base/raster.h"
 
 namespace paint {
 
 struct SheetEntry {
     std::string label;  // written under the picture
-    host::Image picture;
+    base::Image picture;
 };
 
 // Lays the pictures out in rows no wider than max_width (a picture wider than
 // that has a row of its own), the tallest first and in the given order among
 // equals, each with its label centred under it, on a dark ground. Every
 // picture's pixels are copied as they are; see-through pixels show the ground.
-host::Image contact_sheet(const std::vector<SheetEntry>& entries, int max_width);
+base::Image contact_sheet(const std::vector<SheetEntry>& entries, int max_width);
 
 // Reads a PNG file (any of Cairo's formats) as straight RGBA. Throws
 // std::runtime_error when it cannot be read.
-host::Image read_png(const std::string& path);
+base::Image read_png(const std::string& path);
 
 }  // namespace paint
 

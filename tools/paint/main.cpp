@@ -13,8 +13,8 @@
 
 #include "bmp.h"
 #include "contact_sheet.h"
-#include "host/raster.h"
-#include "host/system.h"
+#include "base/raster.h"
+#include "base/system.h"
 #include "modules.h"
 
 namespace {
@@ -108,14 +108,14 @@ int write_contact_sheet(const std::vector<std::string_view>& args) {
         entries.push_back({std::string(args[i].substr(0, eq)),
                            paint::read_png(std::string(args[i].substr(eq + 1)))});
     }
-    host::write_png(paint::contact_sheet(entries, sheet_width), std::string(args[1]));
+    base::write_png(paint::contact_sheet(entries, sheet_width), std::string(args[1]));
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> given = host::option_values(
+    const std::vector<std::string> given = base::option_values(
         std::vector<std::string>(argv + 1, argv + argc), {"--all", "--contact-sheet"});
     std::vector<std::string_view> args(given.begin(), given.end());
     if (args.size() == 1 && args[0] == "--help") {
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
-        std::printf("ksv80-paint %s\n", host::tools_version());
+        std::printf("ksv80-paint %s\n", base::tools_version());
         return 0;
     }
     bool png = false;

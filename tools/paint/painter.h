@@ -14,18 +14,18 @@
 #include <string_view>
 
 #include "bmp.h"
-#include "host/raster.h"
+#include "base/raster.h"
 
 namespace paint {
 
-// An opaque pixel of the host's image (host::rgba) as a colour to paint.
+// An opaque pixel of the host's image (base::rgba) as a colour to paint.
 constexpr Rgb rgb_of(uint32_t pixel) {
     return {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8),
             static_cast<std::uint8_t>(pixel >> 16)};
 }
 
 namespace colour {
-inline constexpr Rgb plate = rgb_of(host::panel_grey);
+inline constexpr Rgb plate = rgb_of(base::panel_grey);
 inline constexpr Rgb plate_light{94, 98, 104};  // plate gradient, lit corner
 inline constexpr Rgb plate_dark{64, 67, 72};    // plate gradient, far corner
 inline constexpr Rgb plate_shadow{40, 42, 46};  // plate edge, rivet shadows

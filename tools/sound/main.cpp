@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/system.h"
+#include "base/system.h"
 #include "sounds.h"
 
 namespace {
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (arg == "--version") {
-        std::printf("ksv80-sound %s\n", host::tools_version());
+        std::printf("ksv80-sound %s\n", base::tools_version());
         return 0;
     }
     if (arg.empty() || (arg.starts_with("-") && arg != "--list")) {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "host/bytes.h"
+#include "base/bytes.h"
 
 namespace sound {
 

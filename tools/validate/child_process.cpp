@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "host/system.h"
+#include "base/system.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -82,7 +82,7 @@ ChildEnd run_self(const std::vector<std::string>& args, int timeout_ms) {
     if (!CreateProcessA(self.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &si, &pi))
         throw std::runtime_error("cannot start " + self + ": " +
-                                 host::windows_error_text(GetLastError()));
+                                 base::windows_error_text(GetLastError()));
     ChildEnd end;
     if (WaitForSingleObject(pi.hProcess, static_cast<DWORD>(timeout_ms)) == WAIT_TIMEOUT) {
         TerminateProcess(pi.hProcess, 1);
@@ -107,7 +107,7 @@ ChildEnd run_program(const std::string& program, const std::vector<std::string>&
     argv.push_back(nullptr);
     pid_t pid;
     if (int e = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ); e != 0)
-        throw std::runtime_error("cannot start " + program + ": " + host::errno_text(e));
+        throw std::runtime_error("cannot start " + program + ": " + base::errno_text(e));
     ChildEnd end;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     int status = 0;

@@ -14,11 +14,11 @@
 #include <random>
 #include <cctype>
 
-#include "bench/numbers.h"
+#include "base/numbers.h"
 #include "host/guard.h"
 #include "checks.h"
 #include "host/host.h"
-#include "host/system.h"
+#include "base/system.h"
 #include "child_process.h"
 #include "report.h"
 #include "runtime.h"
@@ -98,10 +98,10 @@ struct Usage : std::runtime_error {
 };
 
 int64_t number(const std::string& option, const std::string& text, int64_t min, int64_t max) {
-    std::optional<int64_t> n = bench::parse_integer(text);
+    std::optional<int64_t> n = base::parse_integer(text);
     if (!n || *n < min || *n > max)
         throw Usage(option + " wants an integer from " + std::to_string(min) + " to " +
-                    std::to_string(max) + ", got '" + host::shorten(text) + "'");
+                    std::to_string(max) + ", got '" + base::shorten(text) + "'");
     return *n;
 }
 
@@ -124,7 +124,7 @@ Options parse(const std::vector<std::string>& args) {
         else if (a == "--x87") {
             const std::string& v = value();
             if (v != "24" && v != "53" && v != "64")
-                throw Usage("--x87 wants 24, 53 or 64, got '" + host::shorten(v) + "'");
+                throw Usage("--x87 wants 24, 53 or 64, got '" + base::shorten(v) + "'");
             o.x87 = std::stoi(v);
         } else if (a == "--wine-build") o.wine_build = value();
         else if (a == "--gauge-process") {
@@ -135,7 +135,7 @@ Options parse(const std::vector<std::string>& args) {
         } else if (a == "--runtime-results") o.runtime_results = value();
         else if (a == "--scenario-stem") o.scenario_stem = value();
         else if (a.size() > 1 && a[0] == '-')
-            throw Usage("unknown option '" + host::shorten(a) + "'");
+            throw Usage("unknown option '" + base::shorten(a) + "'");
         else o.files.push_back(a);
     }
     if (o.files.empty()) throw Usage("no gauge file given");
@@ -508,7 +508,7 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     std::vector<std::string> args =
-        host::option_values(std::vector<std::string>(argv + 1, argv + argc),
+        base::option_values(std::vector<std::string>(argv + 1, argv + argc),
                             {"--strictness", "--seed", "--frames", "--repeat", "--budget-ms",
                              "--json", "--out", "--x87"});
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
@@ -538,7 +538,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
-        std::printf("ksv80-validate %s\n", host::tools_version());
+        std::printf("ksv80-validate %s\n", base::tools_version());
         return 0;
     }
     Options o;
@@ -549,7 +549,7 @@ int main(int argc, char** argv) {
             // Every output path is checked before any work.
             if (!o.json.empty()) {
                 try {
-                    host::require_writable_file(o.json);
+                    base::require_writable_file(o.json);
                 } catch (const std::exception& e) {
                     throw std::runtime_error(std::string("--json ") + e.what());
                 }
@@ -559,7 +559,7 @@ int main(int argc, char** argv) {
                 made_replay_dir = true;
             } else {
                 try {
-                    host::require_folder(o.replay_dir);
+                    base::require_folder(o.replay_dir);
                 } catch (const std::exception& e) {
                     throw std::runtime_error(std::string("--replay-dir ") + e.what());
                 }

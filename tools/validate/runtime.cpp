@@ -15,13 +15,13 @@
 #include <set>
 #include <stdexcept>
 
-#include "bench/line.h"
-#include "bench/numbers.h"
+#include "frame/simulator.h"
+#include "base/numbers.h"
 #include "checks.h"
 #include "report.h"
 #include "host/guard.h"
 #include "host/host.h"
-#include "host/system.h"
+#include "base/system.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -133,7 +133,7 @@ long handles_in_use() {
 class Results {
 public:
     explicit Results(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-        if (file_ == nullptr) throw std::runtime_error(path + ": " + host::errno_text(errno));
+        if (file_ == nullptr) throw std::runtime_error(path + ": " + base::errno_text(errno));
     }
     ~Results() {
         if (file_) std::fclose(file_);
@@ -644,7 +644,7 @@ void Run::harvest_calls() {
         const std::span<const int64_t> args = c.arguments();
         // Tokens past the simulator's numbers are left alone: no scenario sets them.
         if (c.service == host::Service::lookup_var && args.size() > 1 && args[1] != 0 &&
-            args[1] <= bench::max_token)
+            args[1] <= sim::max_token)
             tokens_.insert(static_cast<uint32_t>(args[1]));
         if (c.service == host::Service::mouse_list_install && !args.empty())
             mouse_list_ = reinterpret_cast<const MOUSERECT*>(static_cast<intptr_t>(args[0]));
@@ -779,7 +779,7 @@ void Run::frames(int cycle) {
             for (uint32_t t : tokens_) {
                 double v = hostile_value(rng_, o_.strictness);
                 host_->set_token(t, v);
-                line += " " + std::to_string(t) + " " + bench::format_value(v);
+                line += " " + std::to_string(t) + " " + base::format_value(v);
             }
             lines_.push_back(line);
         }
@@ -939,7 +939,7 @@ int Run::run() {
                 for (const ELEMENT_HEADER* e : tree_.elements) flags_.push_back(e->image_flags);
                 for (const host::ElementState& s : host_->elements()) {
                     auto add = [&](const MODULE_VAR& v) {
-                        if (v.id && v.id <= bench::max_token) tokens_.insert(v.id);
+                        if (v.id && v.id <= sim::max_token) tokens_.insert(v.id);
                     };
                     const ELEMENT_HEADER* e = s.element;
                     switch (e->element_type) {

@@ -9,7 +9,7 @@
 #endif
 #include "host/host.h"
 #include "host/resources.h"
-#include "host/system.h"
+#include "base/system.h"
 #include "tools/cpu/pentium_instructions.h"
 #include "pe.h"
 
@@ -94,7 +94,7 @@ struct Checks {
 void check_bitmap(uint32_t id, const std::vector<uint8_t>& data,
                   std::vector<std::string>& problems) {
     try {
-        host::decode_dib(data, id);
+        base::decode_dib(data, id);
     } catch (const std::exception& e) {
         problems.push_back("bitmap " + gaucheck::hex_id(id) + ": " + e.what());
     }
@@ -134,7 +134,7 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
 
     p.clear();
     if (lower(pe.export_dll_name) != lower(base_name(path)))
-        p.push_back("the export directory names \"" + host::shorten(pe.export_dll_name) +
+        p.push_back("the export directory names \"" + base::shorten(pe.export_dll_name) +
                     "\", the file is " + base_name(path));
     c.add(Check::export_name, p);
 
@@ -158,7 +158,7 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
 #if defined(_WIN32)
         HMODULE m = LoadLibraryExA(lib.dll.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
         if (m == nullptr) {
-            p.push_back(lib.dll + " cannot be loaded: " + host::windows_error_text(GetLastError()));
+            p.push_back(lib.dll + " cannot be loaded: " + base::windows_error_text(GetLastError()));
             continue;
         }
         for (const std::string& n : lib.names)
@@ -185,7 +185,7 @@ void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictne
     for (const Resource& r : pe.resources)
         if (!r.type.name && r.type.number == resource_bitmap) {
             if (r.id.name)
-                p.push_back("bitmap named \"" + host::shorten(*r.id.name) + "\", not numbered");
+                p.push_back("bitmap named \"" + base::shorten(*r.id.name) + "\", not numbered");
             else check_bitmap(r.id.number, r.data, p);
         }
     c.add(Check::resources, p);
@@ -243,7 +243,7 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
         }
         std::sort(names.begin(), names.end());
         if (names != std::vector<std::string>{"ImportTable", "Linkage"})
-            p.insert(p.begin(), "exports [" + host::shorten(join(names), 200) +
+            p.insert(p.begin(), "exports [" + base::shorten(join(names), 200) +
                                     "], not [ImportTable, Linkage]");
         c.add(Check::exports, p);
         p.clear();
@@ -297,7 +297,7 @@ StaticOutcome static_checks(const std::string& path, int strictness) {
     Checks c{path, {}};
     std::vector<uint8_t> bytes;
     try {
-        bytes = host::read_file(path);
+        bytes = base::read_file(path);
     } catch (const std::exception& e) {
         c.add(Check::file, {e.what()});
         out.results = c.results;

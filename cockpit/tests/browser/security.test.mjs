@@ -412,7 +412,7 @@ test('a gauge that crashes during a frame is stopped and named; the rest run on'
 test('a state change while the layout file is gone: the cockpit changes state and runs on', async () => {
   const dir = mkdtempSync(join(tmpdir(), 'ksv80-layout-'));
   const layout = join(dir, 'panel.cfg');
-  copyFileSync(join(sourceDir, 'cockpit', 'panel.cfg'), layout);
+  copyFileSync(join(sourceDir, 'aircraft', 'panel.cfg'), layout);
   const s = await startServer(['--panel', layout]);
   try {
     const c = client(s);
