@@ -31,7 +31,7 @@
 #include "aircraft_pictures.h"
 #include "frame/simulator.h"
 #include "host/host.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

@@ -10,7 +10,7 @@
 
 #include "frame/simulator.h"
 #include "panel/panel.h"
-#include "module_files.h"
+#include "tests/host/module_files.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);

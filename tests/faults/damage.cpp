@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/system.h"
-#include "pe.h"
+#include "base/pe.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
         }
         if (a.size() == 5 && a[0] == "scramble") {
             std::vector<uint8_t> bytes = base::read_file(a[1]);
-            gaucheck::PeFile pe = gaucheck::read_pe(bytes);
+            base::PeFile pe = base::read_pe(bytes);
             std::mt19937 random(static_cast<uint32_t>(std::stoul(a[4])));
-            for (const gaucheck::Section& s : pe.sections)
+            for (const base::Section& s : pe.sections)
                 if (s.name == a[3]) {
                     for (uint32_t i = 0; i < s.raw_size; ++i)
                         bytes[s.raw_offset + i] = static_cast<uint8_t>(random());

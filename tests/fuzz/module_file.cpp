@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "check.h"
-#include "elf_file.h"
-#include "pe.h"
-#include "static_checks.h"
+#include "tools/gaucheck/check.h"
+#include "tools/validate/elf_file.h"
+#include "base/pe.h"
+#include "tools/validate/static_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data, data + size);
     try {
         if (size >= 2 && data[0] == 'M' && data[1] == 'Z') {
-            gaucheck::PeFile pe = gaucheck::read_pe(bytes);
+            base::PeFile pe = base::read_pe(bytes);
             validate::pe_file_checks(pe, "KSV80_PBrake.gau", 1);
             gaucheck::ModuleEntry entry;
             entry.module = "KSV80_PBrake";

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "check.h"
-#include "pe.h"
+#include "tools/gaucheck/check.h"
+#include "base/pe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
-        gaucheck::PeFile pe = gaucheck::read_pe(std::vector<uint8_t>(data, data + size));
+        base::PeFile pe = base::read_pe(std::vector<uint8_t>(data, data + size));
         gaucheck::ModuleEntry entry;
         entry.module = "KSV80_PBrake";
         entry.gauge_name = "KSV80_PBrake";

@@ -95,7 +95,7 @@ void add_imports(Blob& b, const FixtureDll& dll, uint32_t& dir, uint32_t& size) 
 
 // The resource tree: types, ids, languages, then the data entries and data.
 std::vector<uint8_t> resource_tree(const std::vector<FixtureResource>& resources, uint32_t rva) {
-    using Key = gaucheck::ResourceKey;
+    using Key = base::ResourceKey;
     std::map<Key, std::map<uint32_t, std::map<uint32_t, const FixtureResource*>>> tree;
     for (const FixtureResource& r : resources) tree[r.type][r.id][r.language] = &r;
 
@@ -231,7 +231,7 @@ std::vector<uint8_t> make_dib(int width, int height, int bits, uint32_t compress
         for (int i = 0; i < 256; ++i)
             testdib::append_colour(d, static_cast<uint32_t>(i * 0x010101));
     size_t pixels = d.size();
-    if (compression == gaucheck::compression_rle8) {
+    if (compression == base::compression_rle8) {
         for (int y = 0; y < height; ++y) {
             d.push_back(static_cast<uint8_t>(width)), d.push_back(7);  // one run over the row
             d.push_back(0), d.push_back(y + 1 < height ? 0 : 1);

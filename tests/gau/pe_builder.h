@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "pe.h"
+#include "base/pe.h"
 
 namespace gaufixture {
 
 struct FixtureResource {
-    gaucheck::ResourceKey type;
+    base::ResourceKey type;
     uint32_t id = 0;
     uint32_t language = 1033;
     std::vector<uint8_t> data;

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "check.h"
+#include "tools/gaucheck/check.h"
 #include "base/bytes.h"
 #include "host/resources.h"
 #include "pe_builder.h"
 
+using namespace base;
 using namespace gaucheck;
 using gaufixture::FixtureDll;
 using gaufixture::FixtureResource;

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "bmp.h"
+#include "tools/paint/bmp.h"
 #include "base/bytes.h"
-#include "painter.h"
+#include "tools/paint/painter.h"
 
 namespace {
 

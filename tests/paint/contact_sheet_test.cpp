@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "contact_sheet.h"
+#include "tools/paint/contact_sheet.h"
 #include "base/raster.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modules.h"
+#include "tools/paint/all/registry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/bytes.h"
-#include "sounds.h"
+#include "tools/sound/sounds.h"
 
 namespace {
 

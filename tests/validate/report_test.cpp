@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "checks.h"
-#include "report.h"
+#include "tools/validate/checks.h"
+#include "tools/validate/report.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "host/host.h"
-#include "static_checks.h"
+#include "tools/validate/static_checks.h"
 #include "host/resources.h"
 
 namespace gaucheck {
@@ -50,31 +50,31 @@ std::string version_text(const uint16_t v[4]) {
 }
 
 std::string compression_name(uint32_t c) {
-    if (c == compression_none) return "none";
-    if (c == compression_rle8) return "rle8";
+    if (c == base::compression_none) return "none";
+    if (c == base::compression_rle8) return "rle8";
     return std::to_string(c);
 }
 
-std::string resource_name(const Resource& r) {
+std::string resource_name(const base::Resource& r) {
     return "resource " + r.type.text() + " " + r.id.text() + " language " +
            std::to_string(r.language);
 }
 
 // What the module list and the build fix beyond the file checks: no time
 // stamps (a build gives the same bytes each time), no export by ordinal only.
-void check_build(const PeFile& pe, std::vector<std::string>& problems) {
+void check_build(const base::PeFile& pe, std::vector<std::string>& problems) {
     if (pe.timestamp != 0)
-        problems.push_back("file header has a time stamp (" + hex_id(pe.timestamp) + ")");
+        problems.push_back("file header has a time stamp (" + base::hex_id(pe.timestamp) + ")");
     if (pe.has_exports && pe.export_timestamp != 0)
-        problems.push_back("export directory has a time stamp (" + hex_id(pe.export_timestamp) +
-                           ")");
-    for (const Export& e : pe.exports)
+        problems.push_back("export directory has a time stamp (" +
+                           base::hex_id(pe.export_timestamp) + ")");
+    for (const base::Export& e : pe.exports)
         if (e.name.empty())
             problems.push_back("export by ordinal only: " + std::to_string(e.ordinal));
 }
 
-const Export* find_export(const PeFile& pe, const std::string& name) {
-    for (const Export& e : pe.exports)
+const base::Export* find_export(const base::PeFile& pe, const std::string& name) {
+    for (const base::Export& e : pe.exports)
         if (e.name == name) return &e;
     return nullptr;
 }
@@ -82,20 +82,22 @@ const Export* find_export(const PeFile& pe, const std::string& name) {
 // The exported records as the file holds them, before the loader relocates
 // them: pointers are addresses at the preferred image base, each checked to
 // lie within a section before it is followed.
-void check_records(const PeFile& pe, const ModuleEntry& entry, std::vector<std::string>& problems) {
+void check_records(const base::PeFile& pe, const ModuleEntry& entry,
+                   std::vector<std::string>& problems) {
     auto rva_of = [&](uint32_t va, uint32_t size) -> uint32_t {
-        const Section* s = va >= pe.image_base ? pe.section_of(va - pe.image_base) : nullptr;
+        const base::Section* s = va >= pe.image_base ? pe.section_of(va - pe.image_base) : nullptr;
         if (s == nullptr || va - pe.image_base - s->virtual_address > s->virtual_size ||
             size > s->virtual_size - (va - pe.image_base - s->virtual_address))
-            throw PeError("pointer " + hex_id(va) + " points outside the image's sections");
+            throw base::PeError("pointer " + base::hex_id(va) +
+                                " points outside the image's sections");
         return va - pe.image_base;
     };
     try {
-        if (const Export* linkage = find_export(pe, "Linkage")) {
+        if (const base::Export* linkage = find_export(pe, "Linkage")) {
             uint32_t module_id = pe.read_u32(linkage->rva);
             if (module_id != linkage_module_id)
-                problems.push_back("Linkage module id " + hex_id(module_id) + ", not " +
-                                   hex_id(linkage_module_id));
+                problems.push_back("Linkage module id " + base::hex_id(module_id) + ", not " +
+                                   base::hex_id(linkage_module_id));
             uint32_t gauge = pe.read_u32(linkage->rva + 24);
             if (pe.read_u32(linkage->rva + 28) != 0)
                 problems.push_back("Linkage gauge list has more than one gauge");
@@ -113,15 +115,16 @@ void check_records(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
                                        "\", the module list says \"" + entry.gauge_name + "\"");
             }
         }
-        if (const Export* imports = find_export(pe, "ImportTable")) {
+        if (const base::Export* imports = find_export(pe, "ImportTable")) {
             uint32_t w[4];
             for (int i = 0; i < 4; ++i) w[i] = pe.read_u32(imports->rva + 4 * i);
             if (w[0] != import_table_panels_id || w[1] != 0 || w[2] != 0 || w[3] != 0)
-                problems.push_back("ImportTable holds " + hex_id(w[0]) + " " + hex_id(w[1]) + " " +
-                                   hex_id(w[2]) + " " + hex_id(w[3]) + ", not " +
-                                   hex_id(import_table_panels_id) + " 0x0 0x0 0x0");
+                problems.push_back("ImportTable holds " + base::hex_id(w[0]) + " " +
+                                   base::hex_id(w[1]) + " " + base::hex_id(w[2]) + " " +
+                                   base::hex_id(w[3]) + ", not " +
+                                   base::hex_id(import_table_panels_id) + " 0x0 0x0 0x0");
         }
-    } catch (const PeError& e) {
+    } catch (const base::PeError& e) {
         problems.push_back(std::string("exported records cannot be read: ") + e.what());
     }
 }
@@ -129,10 +132,10 @@ void check_records(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
 // The libraries the expect file binds by ordinal, bound by exactly those
 // ordinals; the sound library only where the expect file binds it. (What
 // else a file may import is the file checks' "imports".)
-void check_imports(const PeFile& pe, const Expectation& expect,
+void check_imports(const base::PeFile& pe, const Expectation& expect,
                    std::vector<std::string>& problems) {
     std::set<std::string> seen;
-    for (const ImportedLibrary& lib : pe.imports) {
+    for (const base::ImportedLibrary& lib : pe.imports) {
         std::string key = lower(lib.dll);
         if (!seen.insert(key).second) continue;
         auto allowed =
@@ -144,7 +147,7 @@ void check_imports(const PeFile& pe, const Expectation& expect,
             continue;
         }
         std::set<uint32_t> ordinals;
-        for (const ImportedLibrary& same : pe.imports)
+        for (const base::ImportedLibrary& same : pe.imports)
             if (lower(same.dll) == key) ordinals.insert(same.ordinals.begin(), same.ordinals.end());
         for (uint32_t o : ordinals)
             if (!allowed->second.count(o))
@@ -158,16 +161,17 @@ void check_imports(const PeFile& pe, const Expectation& expect,
         if (!seen.count(lower(library))) problems.push_back("does not import " + library);
 }
 
-void check_version(const PeFile& pe, const ModuleEntry& entry, std::vector<std::string>& problems) {
+void check_version(const base::PeFile& pe, const ModuleEntry& entry,
+                   std::vector<std::string>& problems) {
     // One version resource that reads is the file checks' "version".
-    std::vector<const Resource*> found;
-    for (const Resource& r : pe.resources)
-        if (!r.type.name && r.type.number == resource_version) found.push_back(&r);
+    std::vector<const base::Resource*> found;
+    for (const base::Resource& r : pe.resources)
+        if (!r.type.name && r.type.number == base::resource_version) found.push_back(&r);
     if (found.size() != 1) return;
-    VersionInfo info;
+    base::VersionInfo info;
     try {
-        info = read_version_info(found[0]->data);
-    } catch (const PeError&) {
+        info = base::read_version_info(found[0]->data);
+    } catch (const base::PeError&) {
         return;
     }
     uint16_t want[4] = {0, 0, 0, 0};
@@ -186,20 +190,20 @@ void check_version(const PeFile& pe, const ModuleEntry& entry, std::vector<std::
                            "\", the module list says \"" + entry.description + "\"");
 }
 
-void check_bitmaps(const PeFile& pe, const Expectation& expect,
+void check_bitmaps(const base::PeFile& pe, const Expectation& expect,
                    std::vector<std::string>& problems) {
     std::set<uint32_t> seen;
-    for (const Resource& r : pe.resources) {
-        if (r.type.name || r.type.number != resource_bitmap) continue;
+    for (const base::Resource& r : pe.resources) {
+        if (r.type.name || r.type.number != base::resource_bitmap) continue;
         if (r.id.name) continue;  // the file checks' "resources"
         uint32_t id = r.id.number;
         if (!seen.insert(id).second) {
-            problems.push_back("bitmap " + hex_id(id) + " appears more than once");
+            problems.push_back("bitmap " + base::hex_id(id) + " appears more than once");
             continue;
         }
         auto want = expect.bitmaps.find(id);
         if (want == expect.bitmaps.end()) {
-            problems.push_back("bitmap " + hex_id(id) + " is not expected");
+            problems.push_back("bitmap " + base::hex_id(id) + " is not expected");
             continue;
         }
         base::DibInfo h;
@@ -209,7 +213,7 @@ void check_bitmaps(const PeFile& pe, const Expectation& expect,
             continue;  // the file checks' "resources" says why
         }
         const ExpectedBitmap& w = want->second;
-        std::string name = "bitmap " + hex_id(id) + ": ";
+        std::string name = "bitmap " + base::hex_id(id) + ": ";
         if (h.width != w.width || h.height != w.height)
             problems.push_back(name + std::to_string(h.width) + " x " + std::to_string(h.height) +
                                ", expected " + std::to_string(w.width) + " x " +
@@ -224,16 +228,17 @@ void check_bitmaps(const PeFile& pe, const Expectation& expect,
             problems.push_back(name + "8 bits per pixel without a palette");
     }
     for (const auto& [id, w] : expect.bitmaps)
-        if (!seen.count(id)) problems.push_back("bitmap " + hex_id(id) + " is missing");
+        if (!seen.count(id)) problems.push_back("bitmap " + base::hex_id(id) + " is missing");
 }
 
 // Every resource that is neither a bitmap nor the version resource is one the
 // expect file lists, and each it lists is there.
-void check_other_resources(const PeFile& pe, const Expectation& expect,
+void check_other_resources(const base::PeFile& pe, const Expectation& expect,
                            std::vector<std::string>& problems) {
     std::vector<bool> found(expect.resources.size(), false);
-    for (const Resource& r : pe.resources) {
-        if (!r.type.name && (r.type.number == resource_bitmap || r.type.number == resource_version))
+    for (const base::Resource& r : pe.resources) {
+        if (!r.type.name &&
+            (r.type.number == base::resource_bitmap || r.type.number == base::resource_version))
             continue;
         bool listed = false;
         for (size_t i = 0; i < expect.resources.size(); ++i) {
@@ -252,7 +257,7 @@ void check_other_resources(const PeFile& pe, const Expectation& expect,
     for (size_t i = 0; i < expect.resources.size(); ++i)
         if (!found[i])
             problems.push_back("resource " + expect.resources[i].type.text() + " " +
-                               hex_id(expect.resources[i].id) + " language " +
+                               base::hex_id(expect.resources[i].id) + " language " +
                                std::to_string(expect.resources[i].language) + " is missing");
 }
 
@@ -298,10 +303,11 @@ Expectation parse_expectation(const std::string& text, const std::string& origin
             b.width = static_cast<int>(number_at(2));
             b.height = static_cast<int>(number_at(3));
             b.bits_per_pixel = static_cast<int>(number_at(4));
-            if (w[5] == "none") b.compression = compression_none;
-            else if (w[5] == "rle8") b.compression = compression_rle8;
+            if (w[5] == "none") b.compression = base::compression_none;
+            else if (w[5] == "rle8") b.compression = base::compression_rle8;
             else fail("compression \"" + w[5] + "\" is not none or rle8");
-            if (!out.bitmaps.emplace(id, b).second) fail("bitmap " + hex_id(id) + " listed twice");
+            if (!out.bitmaps.emplace(id, b).second)
+                fail("bitmap " + base::hex_id(id) + " listed twice");
         } else if (w[0] == "import") {
             if (w.size() < 3) fail("import LIBRARY ORDINAL...");
             std::set<uint32_t>& ordinals = out.imports_by_ordinal[w[1]];
@@ -322,7 +328,7 @@ Expectation parse_expectation(const std::string& text, const std::string& origin
     return out;
 }
 
-std::vector<std::string> check_module_file(const PeFile& pe, const std::string& file_name,
+std::vector<std::string> check_module_file(const base::PeFile& pe, const std::string& file_name,
                                            const ModuleEntry& entry, const Expectation& expect) {
     std::vector<std::string> problems;
     // The file checks, strictest: what any gauge module file must be.
@@ -341,10 +347,11 @@ std::vector<std::string> check_module_file(const PeFile& pe, const std::string& 
     return problems;
 }
 
-std::set<uint32_t> bitmap_ids(const PeFile& pe) {
+std::set<uint32_t> bitmap_ids(const base::PeFile& pe) {
     std::set<uint32_t> ids;
-    for (const Resource& r : pe.resources)
-        if (!r.type.name && r.type.number == resource_bitmap && !r.id.name) ids.insert(r.id.number);
+    for (const base::Resource& r : pe.resources)
+        if (!r.type.name && r.type.number == base::resource_bitmap && !r.id.name)
+            ids.insert(r.id.number);
     return ids;
 }
 
@@ -371,10 +378,12 @@ std::vector<std::string> check_native_twin(const std::string& so_path, const Mod
         return problems;
     }
     for (uint32_t id : bitmaps)
-        if (!used.count(id)) problems.push_back("bitmap " + hex_id(id) + " is used by no element");
+        if (!used.count(id))
+            problems.push_back("bitmap " + base::hex_id(id) + " is used by no element");
     for (uint32_t id : used)
         if (!bitmaps.count(id))
-            problems.push_back("an element uses bitmap " + hex_id(id) + ", which the .gau lacks");
+            problems.push_back("an element uses bitmap " + base::hex_id(id) +
+                               ", which the .gau lacks");
     return problems;
 }
 

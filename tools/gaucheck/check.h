@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pe.h"
+#include "base/pe.h"
 
 namespace gaucheck {
 
@@ -24,11 +24,11 @@ std::vector<ModuleEntry> parse_module_list(const std::string& text, const std::s
 struct ExpectedBitmap {
     int width = 0, height = 0;
     int bits_per_pixel = 0;
-    uint32_t compression = compression_none;
+    uint32_t compression = base::compression_none;
 };
 
 struct ExpectedResource {
-    ResourceKey type;  // a name ("SOUND") or a number
+    base::ResourceKey type;  // a name ("SOUND") or a number
     uint32_t id = 0;
     uint32_t language = 0;
     std::optional<uint32_t> size;
@@ -50,11 +50,11 @@ struct Expectation {
 Expectation parse_expectation(const std::string& text, const std::string& origin);
 
 // The checks of the file itself. FILE_NAME is the name the file has on disk.
-std::vector<std::string> check_module_file(const PeFile& pe, const std::string& file_name,
+std::vector<std::string> check_module_file(const base::PeFile& pe, const std::string& file_name,
                                            const ModuleEntry& entry, const Expectation& expect);
 
 // The bitmap ids of the file.
-std::set<uint32_t> bitmap_ids(const PeFile& pe);
+std::set<uint32_t> bitmap_ids(const base::PeFile& pe);
 
 // Loads the native twin of the module with our host, installs it and compares
 // the pictures its elements use with BITMAPS, the ids of the .gau.

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> problems;
     try {
-        PeFile pe = read_pe(std::move(bytes));
+        base::PeFile pe = base::read_pe(std::move(bytes));
         // A source expect file holds only what a module carries beyond its
         // bitmaps; the build writes the whole one.
         if (expect.bitmaps.empty() && !bitmap_ids(pe).empty()) {

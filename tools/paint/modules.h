@@ -54,10 +54,6 @@ std::vector<std::string> undescribed_or_missing(const ModulePainter& painter,
 // drew differs from its description.
 std::vector<Picture> draw(const ModulePainter& painter);
 
-// Every module whose pictures we draw, in a fixed order.
-std::span<const ModulePainter> module_painters();
-const ModulePainter* find_module_painter(std::string_view module);
-
 }  // namespace paint
 
 #endif  // KSV80_TOOLS_PAINT_MODULES_H

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "base/system.h"
-#include "sounds.h"
+#include "tools/sound/sounds.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sounds.h"
+#include "tools/sound/sounds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "host/resources.h"
 #include "base/system.h"
 #include "tools/cpu/pentium_instructions.h"
-#include "pe.h"
+#include "base/pe.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -96,13 +96,13 @@ void check_bitmap(uint32_t id, const std::vector<uint8_t>& data,
     try {
         base::decode_dib(data, id);
     } catch (const std::exception& e) {
-        problems.push_back("bitmap " + gaucheck::hex_id(id) + ": " + e.what());
+        problems.push_back("bitmap " + base::hex_id(id) + ": " + e.what());
     }
 }
 
 void check_version(const std::vector<uint8_t>& data, std::vector<std::string>& problems) {
     try {
-        gaucheck::VersionInfo v = gaucheck::read_version_info(data);
+        base::VersionInfo v = base::read_version_info(data);
         if (std::all_of(v.file_version, v.file_version + 4, [](uint16_t n) { return n == 0; }))
             problems.push_back("the file version is 0.0.0.0");
         if (v.strings["FileDescription"].empty()) problems.push_back("no FileDescription");
@@ -111,8 +111,8 @@ void check_version(const std::vector<uint8_t>& data, std::vector<std::string>& p
     }
 }
 
-void pe_checks(const gaucheck::PeFile& pe, const std::string& path, int strictness, Checks& c) {
-    using namespace gaucheck;
+void pe_checks(const base::PeFile& pe, const std::string& path, int strictness, Checks& c) {
+    using namespace base;
     std::vector<std::string> p;
     if (pe.machine != machine_i386) p.push_back("machine " + hex_id(pe.machine) + ", not i386");
     if (!(pe.characteristics & characteristic_dll)) p.push_back("not a DLL");
@@ -269,7 +269,7 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
     p.clear();
     int versions = 0;
     for (const host::ResourceEntry& e : file->entries())
-        if (e.type.name.empty() && e.type.number == gaucheck::resource_version) {
+        if (e.type.name.empty() && e.type.number == base::resource_version) {
             ++versions;
             check_version(e.data, p);
         }
@@ -285,7 +285,7 @@ void elf_checks(const std::vector<uint8_t>& bytes, const std::string& path, int 
 
 }  // namespace
 
-std::vector<Result> pe_file_checks(const gaucheck::PeFile& pe, const std::string& path,
+std::vector<Result> pe_file_checks(const base::PeFile& pe, const std::string& path,
                                    int strictness) {
     Checks c{path, {}};
     pe_checks(pe, path, strictness, c);
@@ -306,7 +306,7 @@ StaticOutcome static_checks(const std::string& path, int strictness) {
     if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z') {
         out.kind = FileKind::pe;
         try {
-            gaucheck::PeFile pe = gaucheck::read_pe(bytes);
+            base::PeFile pe = base::read_pe(bytes);
             pe_checks(pe, path, strictness, c);
 #if defined(_WIN32)
             out.loadable = c.results.front().state == State::pass;

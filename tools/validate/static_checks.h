@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pe.h"
+#include "base/pe.h"
 #include "report.h"
 
 namespace validate {
@@ -23,8 +23,7 @@ StaticOutcome static_checks(const std::string& path, int strictness);
 
 // The same checks of a PE file already read; PATH names it (the export
 // directory must name its file).
-std::vector<Result> pe_file_checks(const gaucheck::PeFile& pe, const std::string& path,
-                                   int strictness);
+std::vector<Result> pe_file_checks(const base::PeFile& pe, const std::string& path, int strictness);
 
 }  // namespace validate
 

@@ -13,7 +13,7 @@
 
 #include "KSV80_Annunciator_2_pictures.h"
 #include "KSV80_Annunciator_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

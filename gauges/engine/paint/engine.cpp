@@ -14,7 +14,7 @@
 
 #include "gauges/engine/engine_calibrations.h"
 #include "host/needle.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

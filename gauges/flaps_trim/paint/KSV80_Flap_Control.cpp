@@ -9,7 +9,7 @@
 #include <array>
 
 #include "KSV80_Flap_Control_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

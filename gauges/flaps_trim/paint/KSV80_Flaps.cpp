@@ -11,7 +11,7 @@
 #include "gauges/flaps_trim/flaps.h"
 #include "host/needle.h"
 #include "KSV80_Flaps_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

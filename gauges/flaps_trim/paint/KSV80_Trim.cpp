@@ -10,7 +10,7 @@
 #include "gauges/flaps_trim/trim_calibrations.h"
 #include "host/needle.h"
 #include "KSV80_Trim_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "KSV80_Trim_Controls_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

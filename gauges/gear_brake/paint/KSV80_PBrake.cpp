@@ -2,7 +2,7 @@
 // at its centre, on a metal stem, level when released and turned a few
 // degrees clockwise when set. Black around it is see-through.
 #include "KSV80_PBrake_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

@@ -14,7 +14,7 @@
 
 #include "host/needle.h"
 #include "KSV80_Overhead_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 #include "gauges/overhead/overhead_calibrations.h"
 
 namespace paint {

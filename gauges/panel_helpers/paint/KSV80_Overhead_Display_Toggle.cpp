@@ -3,7 +3,7 @@
 #include <cairo.h>
 
 #include "KSV80_Overhead_Display_Toggle_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

@@ -4,7 +4,7 @@
 #include <cairo.h>
 
 #include "KSV80_PLD_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

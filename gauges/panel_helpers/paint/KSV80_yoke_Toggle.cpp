@@ -4,7 +4,7 @@
 #include <cairo.h>
 
 #include "KSV80_yoke_Toggle_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "KSV80_Gross_Weight_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

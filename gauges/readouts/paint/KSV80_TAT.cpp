@@ -1,7 +1,7 @@
 // The TAT and TAS display: its background is entirely black (see-through);
 // the two readouts draw their own black boxes.
 #include "KSV80_TAT_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "KSV80_Thrust_pictures.h"
-#include "modules.h"
+#include "tools/paint/modules.h"
 
 namespace paint {
 

@@ -1,6 +1,6 @@
 // PE32 reading for the .gau checks. Offsets and counts come from the file and
 // are never trusted: every read goes through the bounds-checked helpers.
-#include "pe.h"
+#include "base/pe.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 #include "base/bytes.h"
 
-namespace gaucheck {
+namespace base {
 namespace {
 
 std::string hex(uint64_t v) {
@@ -367,4 +367,4 @@ std::string hex_id(uint32_t id) {
     return text;
 }
 
-}  // namespace gaucheck
+}  // namespace base

@@ -1,9 +1,9 @@
 // A reader of 32-bit Windows DLLs (PE32), enough to check a built .gau: the
 // headers, the sections, the export and import directories, the resource
-// tree and the version resource (bitmaps are read by the host's reader). Every read
+// tree and the version resource (bitmaps are read by the DIB reader, base/dib.h). Every read
 // is bounds-checked: a damaged file gives a PeError, never a crash.
-#ifndef KSV80_TOOLS_GAUCHECK_PE_H
-#define KSV80_TOOLS_GAUCHECK_PE_H
+#ifndef KSV80_BASE_PE_H
+#define KSV80_BASE_PE_H
 
 #include <cstdint>
 #include <map>
@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-namespace gaucheck {
+namespace base {
 
 struct PeError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -115,6 +115,6 @@ std::string hex_id(uint32_t id);
 constexpr uint32_t compression_none = 0;
 constexpr uint32_t compression_rle8 = 1;
 
-}  // namespace gaucheck
+}  // namespace base
 
-#endif  // KSV80_TOOLS_GAUCHECK_PE_H
+#endif  // KSV80_BASE_PE_H

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "bmp.h"
-#include "contact_sheet.h"
+#include "tools/paint/bmp.h"
+#include "tools/paint/contact_sheet.h"
 #include "base/raster.h"
 #include "base/system.h"
-#include "modules.h"
+#include "tools/paint/all/registry.h"
 
 namespace {
 
