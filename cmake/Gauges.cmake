@@ -30,22 +30,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/Pictures.cmake)
 
 # The module files (and their frame) are made for the processors of the
 # simulator's years: the Pentium and later, with the x87 unit, no MMX, SSE,
-# CMOV or FCOMI (KSV80_MODULE_OPTIONS_WIN32; the checker refuses any later
-# instruction). Our own Windows programs (host, bench, validator, server)
-# compute doubles in SSE2 registers, rounding as the native build does.
-if(WIN32)
-    add_compile_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:KSV80_PENTIUM>>>:-msse2>
-                        $<$<NOT:$<BOOL:$<TARGET_PROPERTY:KSV80_PENTIUM>>>:-mfpmath=sse>)
-endif()
+# CMOV or FCOMI (the flag set gauge_files_windows, cmake/Flags.cmake; the
+# checker refuses any later instruction).
 
 set(KSV80_GAUGE_DIR ${CMAKE_BINARY_DIR}/gauges)
 set(KSV80_EXPECT_DIR ${CMAKE_BINARY_DIR}/expect)
 set(KSV80_WINDRES i686-w64-mingw32-windres)
-# The modules' compile options, and those of the Windows modules (see add_gauge).
-set(KSV80_MODULE_OPTIONS -fno-exceptions -fno-rtti -Wall -Wextra)
-set(KSV80_MODULE_OPTIONS_WIN32 -Os -ffunction-sections -fdata-sections
-    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-math-errno
-    -march=i586 -mfpmath=387 -mno-mmx -mno-sse)
 set_property(GLOBAL PROPERTY KSV80_GAUGE_LIST "")
 
 # The module frame (frame/gauge_frame.cpp), compiled once for every module
@@ -58,9 +48,9 @@ function(ksv80_module_frame)
     add_library(ksv80-module-frame OBJECT ${CMAKE_SOURCE_DIR}/frame/gauge_frame.cpp)
     set_target_properties(ksv80-module-frame PROPERTIES UNITY_BUILD OFF)
     target_include_directories(ksv80-module-frame PRIVATE ${CMAKE_SOURCE_DIR})
-    target_compile_options(ksv80-module-frame PRIVATE ${KSV80_MODULE_OPTIONS})
+    ksv80_flags(gauge_files ksv80-module-frame)
     if(WIN32)
-        target_compile_options(ksv80-module-frame PRIVATE ${KSV80_MODULE_OPTIONS_WIN32})
+        ksv80_flags(gauge_files_windows ksv80-module-frame)
         set_target_properties(ksv80-module-frame PROPERTIES KSV80_PENTIUM ON)
     else()
         set_target_properties(ksv80-module-frame PROPERTIES POSITION_INDEPENDENT_CODE ON
@@ -134,7 +124,7 @@ function(add_gauge module)
     add_library(${G_TARGET} SHARED ${G_SOURCES} $<TARGET_OBJECTS:ksv80-module-frame>)
     target_include_directories(${G_TARGET} PRIVATE ${CMAKE_SOURCE_DIR} ${KSV80_PICTURES_DIR})
     target_compile_definitions(${G_TARGET} PRIVATE ${G_DEFINES})
-    target_compile_options(${G_TARGET} PRIVATE ${KSV80_MODULE_OPTIONS})
+    ksv80_flags(gauge_files ${G_TARGET})
     target_link_libraries(${G_TARGET} PRIVATE ${G_LIBRARIES})
     # File by file, whatever the build's default: compiled together, the
     # module's code would be laid out otherwise.
@@ -156,7 +146,7 @@ function(add_gauge module)
         # is constant-initialised and nothing is thread-local, so the frame's
         # own DllMain is the entry point. Auto-imported data would need the
         # start-up's relocation pass, so it is refused at link time.
-        target_compile_options(${G_TARGET} PRIVATE ${KSV80_MODULE_OPTIONS_WIN32})
+        ksv80_flags(gauge_files_windows ${G_TARGET})
         set_target_properties(${G_TARGET} PROPERTIES KSV80_PENTIUM ON)
         # (Nothing links a module's import library; each target writes its
         # own, where two builds of one module file do not meet.)

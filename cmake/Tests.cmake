@@ -1,10 +1,5 @@
 # Unit test programs on GoogleTest.
 
-# The unit test programs' own compile options (see ksv80_add_gtest).
-set(KSV80_TEST_OPTIONS -O0)
-if(KSV80_SANITIZE)
-    list(APPEND KSV80_TEST_OPTIONS -fno-sanitize=undefined)
-endif()
 
 # The temporary folder of the unit tests' files (TMPDIR, which GoogleTest's
 # TempDir() and the C++ library's temp_directory_path() both read): the
@@ -37,10 +32,10 @@ function(ksv80_add_gtest target)
         file(CONFIGURE OUTPUT ${unit} CONTENT "// GoogleTest's header, precompiled for the unit test programs.\n" @ONLY)
         add_library(ksv80-gtest-header OBJECT ${unit})
         target_link_libraries(ksv80-gtest-header PRIVATE GTest::gtest)
-        target_compile_options(ksv80-gtest-header PRIVATE ${KSV80_TEST_OPTIONS})
+        ksv80_flags(test_programs ksv80-gtest-header)
         target_precompile_headers(ksv80-gtest-header PRIVATE <gtest/gtest.h>)
     endif()
-    target_compile_options(${target} PRIVATE ${KSV80_TEST_OPTIONS})
+    ksv80_flags(test_programs ${target})
     target_precompile_headers(${target} REUSE_FROM ksv80-gtest-header)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
     gtest_discover_tests(${target} ${ARGN} PROPERTIES ${KSV80_GTEST_PROPERTIES})

@@ -192,8 +192,10 @@ bool HostedPanel::wheel_acts(int index, int x, int y) const {
 }
 
 LivePanel::Wheeled HostedPanel::wheel(int index, int x, int y, int notches) {
+    Wheeled refused;
+    refused.taken = false;
     for (const auto& [pointer, held] : pressed_)
-        if (held == index) return Wheeled{false};
+        if (held == index) return refused;
     if (!clickable(index) || notches == 0) return {};
     const WheelTarget target = wheel_target(gauge(index), x, y, notches);
     if (target.area == nullptr) return {};
