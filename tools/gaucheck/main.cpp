@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     Expectation expect;
     try {
         bool found = false;
-        for (const ModuleEntry& e : parse_module_list(read_text(list_path), list_path))
+        for (const ModuleEntry& e : host::read_module_list(list_path))
             if (e.target == target) entry = e, found = true;
         if (!found) throw std::runtime_error(list_path + ": no module with target " + target);
         expect = parse_expectation(read_text(expect_path), expect_path);
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         problems = check_module_file(pe, file_name, entry, expect);
         if (!native_dir.empty()) {
             std::filesystem::path so = native_dir;
-            if (!entry.subdir.empty()) so /= entry.subdir;
+            if (!entry.subfolder.empty()) so /= entry.subfolder;
             so /= entry.module + ".so";
             for (std::string& p : check_native_twin(so.string(), entry, bitmap_ids(pe)))
                 problems.push_back(std::move(p));
