@@ -226,12 +226,11 @@ function(write_gauge_list)
 endfunction()
 
 # ksv80_gauge_fields(TARGET PREFIX): what the tests and the benchmarks take of
-# a module target (an entry of KSV80_GAUGE_TARGETS, or of KSV80_GAUGE_LIST,
-# which names its target first): PREFIX_TARGET, PREFIX_MODULE and
-# PREFIX_FILE, the module's file below the gauge folder without its extension
-# (KSV80_Engine; lamps-only/KSV80_Annunciator for KSV80_Annunciator_2).
+# a module target (an entry of KSV80_GAUGE_TARGETS): PREFIX_TARGET,
+# PREFIX_MODULE and PREFIX_FILE, the module's file below the gauge folder
+# without its extension (KSV80_Engine; lamps-only/KSV80_Annunciator for
+# KSV80_Annunciator_2).
 function(ksv80_gauge_fields target prefix)
-    string(REGEX REPLACE "[|].*$" "" target "${target}")
     get_target_property(module ${target} KSV80_MODULE_NAME)
     get_target_property(file ${target} KSV80_MODULE_FILE)
     set(${prefix}_TARGET ${target} PARENT_SCOPE)
