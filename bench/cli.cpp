@@ -456,7 +456,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
 int bench_main(const std::vector<std::string>& given, const std::string& default_modules,
                std::ostream& out, std::ostream& err) {
     const std::vector<std::string> args = base::option_values(
-        given, {"--modules", "--trace", "--x87", "--build", "--set", "--click", "--panel",
+        given, {"--modules", "--trace", "--x87", "--build", "--set", "--click", "--panel", "--list",
                 "--state", "--window", "--frames", "--scale", "--background"});
     if (args.empty()) {
         err << usage_text;

@@ -212,9 +212,10 @@ function(add_gauge module)
 endfunction()
 
 # Writes the module list, gauges.txt: one line a module file, fields
-# separated by '|' (host/module_list.h reads it: the one place that knows
-# the fields), and the tooltip table's rows, help_texts.inc beside the
-# generated picture headers (gauges/help_texts.h includes it).
+# separated by '|' in the order of KSV80_GAUGE_LIST's entries above (its one
+# reader, host/module_list.h, names them), and the tooltip table's rows,
+# help_texts.inc beside the generated picture headers (gauges/help_texts.h
+# includes it).
 function(write_gauge_list)
     get_property(list GLOBAL PROPERTY KSV80_GAUGE_LIST)
     string(REPLACE ";" "\n" text "${list}")

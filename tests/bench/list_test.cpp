@@ -37,6 +37,9 @@ TEST(ListVerb, TheBuildsModulesFromItsListAreWhatTheModulesSay) {
     }
     ASSERT_GE(args.size(), 3u);
     EXPECT_NE(from_list.out.find("\nlamps-only/KSV80_Annunciator.gau "), std::string::npos);
+    // The build's list is the one beside the gauge folder, or the one given.
+    EXPECT_EQ(list({"list", "modules", "--list=" KSV80_GAUGE_DIR "/../gauges.txt"}).out,
+              from_list.out);
     Listed loaded = list(args);
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(from_list.out, loaded.out);
