@@ -24,6 +24,8 @@ constexpr const char* usage_text =
     "       ksv80-bench render --panel FILE.cfg [--modules DIR]... [--state NAME]\n"
     "                          [--frames N] [--window N] [--scale K] [--x87 BITS] -o FILE.png\n"
     "       ksv80-bench list [--modules DIR]... NAME...\n"
+    "       ksv80-bench list modules [--list FILE] [--json]\n"
+    "       ksv80-bench list windows --panel FILE.cfg [--list FILE] [--json]\n"
     "       ksv80-bench VERB --help\n"
     "       ksv80-bench --version\n";
 
@@ -35,6 +37,8 @@ constexpr const char* help_text =
     "  render   draw one gauge with given token values, or a whole panel layout,\n"
     "           to a PNG\n"
     "  list     print each module's file, gauge name, width in mm and picture size\n"
+    "           (of the modules named, or of every file the build makes), or the\n"
+    "           windows of a panel layout\n"
     "\n"
     "Modules are looked for in each --modules folder in turn, else in the build's\n"
     "own gauges/ folder beside bin/. --x87 24, 53 or 64 sets the x87 unit's\n"
@@ -452,7 +456,7 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
 int bench_main(const std::vector<std::string>& given, const std::string& default_modules,
                std::ostream& out, std::ostream& err) {
     const std::vector<std::string> args = base::option_values(
-        given, {"--modules", "--trace", "--x87", "--build", "--set", "--click", "--panel",
+        given, {"--modules", "--trace", "--x87", "--build", "--set", "--click", "--panel", "--list",
                 "--state", "--window", "--frames", "--scale", "--background"});
     if (args.empty()) {
         err << usage_text;

@@ -1,5 +1,6 @@
 // ksv80-bench list: what a pilot or panel designer needs to know of each
-// module file, read from the module itself.
+// module file, read from the module itself or from the build's list of them,
+// and the windows of a panel layout.
 #ifndef KSV80_BENCH_LIST_H
 #define KSV80_BENCH_LIST_H
 
@@ -25,7 +26,16 @@ GaugeFacts gauge_facts(const std::string& path, const std::string& name);
 // The facts as an aligned text table, a header line first.
 std::string facts_table(const std::vector<GaugeFacts>& facts);
 
-// The list verb; DEFAULT_MODULES is searched after every --modules folder.
+// ROWS as lines of columns two spaces apart, each as wide as its widest cell.
+std::string aligned_table(const std::vector<std::vector<std::string>>& rows);
+
+// "list modules" and "list windows": what the build's module list and a
+// panel layout say (see the verb's --help).
+int list_build_verb(const std::vector<std::string>& args, const std::string& default_modules,
+                    std::ostream& out, std::ostream& err);
+
+// The list verb; DEFAULT_MODULES is searched after every --modules folder,
+// and the build's module list is gauges.txt beside it.
 int list_verb(const std::vector<std::string>& args, const std::string& default_modules,
               std::ostream& out, std::ostream& err);
 

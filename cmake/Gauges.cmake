@@ -5,8 +5,6 @@
 #   add_gauge(KSV80_PBrake
 #             SOURCES parking_brake.cpp
 #             PAINTER paint/KSV80_PBrake.cpp      # draws the pictures of resources/<RESOURCES>/
-#             VERSION 1.0.0 DESCRIPTION "Flight Simulator 2000 Gauge"
-#             [GAUGE_NAME "KSV80_PBrake"]     # the gauge name, if not the file's
 #             [RESOURCES KSV80_PBrake]        # folder under the group's resources/
 #             [SUBDIR lamps-only] [TARGET name] [DEFINES ...] [LIBRARIES ...])
 #
@@ -14,19 +12,29 @@
 # data, its bitmaps and version resource linked in. Native: KSV80_<Module>.so
 # with the same compiled .res beside it, for our host.
 #
-# Everything else about the gauge comes from its group's folder: its pictures,
-# described in resources/<RESOURCES>/pictures.txt (the build makes the module's
-# <RESOURCES>_pictures.h, the resource script's BITMAP lines and the checks of
-# the bitmaps from it; cmake/Pictures.cmake), the rest of its resource script
-# in resources/<RESOURCES>/<RESOURCES>.rc if it has more than pictures, the
-# painter (registered for ksv80-paint), scenarios/<Module>/*.scn (run natively
-# and under Wine), <TARGET>.expect (the checks of the built file beyond its
-# bitmaps, if it has any) and the group's previews.txt.
+# Everything else about the gauge comes from its group's folder: its gauge
+# name, default width, version texts, background picture and help texts,
+# described in resources/<RESOURCES>/gauge.txt (the build makes the module's
+# <RESOURCES>_gauge.h, the version resource, its line of the module list and
+# its rows of the tooltip table from it; cmake/GaugeMetadata.cmake), its
+# pictures, described in resources/<RESOURCES>/pictures.txt (the build makes
+# the module's <RESOURCES>_pictures.h, the resource script's BITMAP lines and
+# the checks of the bitmaps from it; cmake/Pictures.cmake), the rest of its
+# resource script in resources/<RESOURCES>/<RESOURCES>.rc if it has more than
+# pictures, the painter (registered for ksv80-paint), scenarios/<Module>/*.scn
+# (run natively and under Wine), <TARGET>.expect (the checks of the built file
+# beyond its bitmaps, if it has any) and the group's previews.txt.
 #
 # Every module lands in ${KSV80_GAUGE_DIR}[/SUBDIR]; the list of modules is
-# written to ${CMAKE_BINARY_DIR}/gauges.txt for the tests and previews.
+# written to ${CMAKE_BINARY_DIR}/gauges.txt (write_gauge_list) for the tools
+# and tests, which read it with host/module_list.h. Within CMake, every module
+# target is in the global property KSV80_GAUGE_TARGETS, and each carries its
+# file below the gauge folder without extension (KSV80_MODULE_FILE:
+# KSV80_Engine, lamps-only/KSV80_Annunciator) and its file name
+# (KSV80_MODULE_NAME: KSV80_Annunciator).
 
 include(${CMAKE_CURRENT_LIST_DIR}/Pictures.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/GaugeMetadata.cmake)
 
 # The module files (and their frame) are made for the processors of the
 # simulator's years: the Pentium and later, with the x87 unit, no MMX, SSE,
@@ -79,16 +87,16 @@ function(ksv80_write_exports file library)
 endfunction()
 
 function(add_gauge module)
-    cmake_parse_arguments(G "" "VERSION;DESCRIPTION;GAUGE_NAME;RESOURCES;SUBDIR;TARGET;PAINTER"
-                          "SOURCES;DEFINES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(G "" "RESOURCES;SUBDIR;TARGET;PAINTER" "SOURCES;DEFINES;LIBRARIES" ${ARGN})
+    if(G_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "add_gauge(${module}): unknown arguments ${G_UNPARSED_ARGUMENTS} "
+                            "(name, version and description are in resources/<Module>/gauge.txt)")
+    endif()
     if(NOT G_TARGET)
         set(G_TARGET ${module})
     endif()
     if(NOT G_RESOURCES)
         set(G_RESOURCES ${module})
-    endif()
-    if(NOT G_GAUGE_NAME)
-        set(G_GAUGE_NAME ${module})
     endif()
     set(out ${KSV80_GAUGE_DIR})
     if(G_SUBDIR)
@@ -97,18 +105,18 @@ function(add_gauge module)
 
     # One resource source, one resource compiler for both targets.
     set(res_dir ${CMAKE_CURRENT_LIST_DIR}/resources/${G_RESOURCES})
-    string(REPLACE "." ";" v "${G_VERSION}")
-    list(GET v 0 V_MAJOR)
-    list(GET v 1 V_MINOR)
-    list(GET v 2 V_PATCH)
-    set(GAUGE_VERSION ${G_VERSION})
-    set(GAUGE_DESCRIPTION ${G_DESCRIPTION})
-    set(GAUGE_NAME ${G_GAUGE_NAME})
-    set(GAUGE_FILE ${module}.gau)
     # The pictures: described once in resources/<RESOURCES>/pictures.txt.
     set(pictures_rc ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.pictures.rc)
     ksv80_pictures(${G_RESOURCES} ${res_dir} ${CMAKE_CURRENT_LIST_DIR}/${G_TARGET}.expect
                    ${pictures_rc} ${KSV80_EXPECT_DIR}/${G_TARGET}.expect)
+    # The gauge: described once in resources/<RESOURCES>/gauge.txt (GAUGE_NAME,
+    # GAUGE_VERSION, GAUGE_DESCRIPTION for the version resource, ...).
+    ksv80_gauge_metadata(${G_RESOURCES} ${res_dir})
+    string(REPLACE "." ";" v "${GAUGE_VERSION}")
+    list(GET v 0 V_MAJOR)
+    list(GET v 1 V_MINOR)
+    list(GET v 2 V_PATCH)
+    set(GAUGE_FILE ${module}.gau)
     set(GAUGE_RESOURCES ${pictures_rc})
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${G_TARGET}.rc)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
@@ -172,9 +180,19 @@ function(add_gauge module)
 
     # The module's own sources, for copies of it built otherwise (bench/benchmarks/).
     set_target_properties(${G_TARGET} PROPERTIES KSV80_MODULE_SOURCES "${G_SOURCES}")
-    set_property(GLOBAL APPEND PROPERTY KSV80_GAUGE_LIST
-        "${G_TARGET}|${module}|${G_SUBDIR}|${G_GAUGE_NAME}|${G_VERSION}|${G_DESCRIPTION}|${G_RESOURCES}|${CMAKE_CURRENT_LIST_DIR}")
+    set(file ${module})
+    if(G_SUBDIR)
+        set(file ${G_SUBDIR}/${module})
+    endif()
+    set_target_properties(${G_TARGET} PROPERTIES KSV80_MODULE_FILE ${file} KSV80_MODULE_NAME ${module})
+    list(GET GAUGE_BACKGROUND 0 background_width)
+    list(GET GAUGE_BACKGROUND 1 background_height)
+    set(entry "${G_TARGET}|${module}|${G_SUBDIR}|${GAUGE_NAME}|${GAUGE_VERSION}|${GAUGE_DESCRIPTION}")
+    string(APPEND entry "|${G_RESOURCES}|${CMAKE_CURRENT_LIST_DIR}|${GAUGE_WIDTH_MM}")
+    string(APPEND entry "|${background_width}|${background_height}")
+    set_property(GLOBAL APPEND PROPERTY KSV80_GAUGE_LIST "${entry}")
     set_property(GLOBAL APPEND PROPERTY KSV80_GAUGE_TARGETS ${G_TARGET})
+    set_property(GLOBAL APPEND_STRING PROPERTY KSV80_HELP_TEXTS "${GAUGE_HELP_TEXTS}")
     if(G_PAINTER)
         # target|painter source|resource folder relative to the project
         file(RELATIVE_PATH rel_res ${CMAKE_SOURCE_DIR} ${res_dir})
@@ -183,28 +201,29 @@ function(add_gauge module)
     endif()
 endfunction()
 
-# Writes gauges.txt: one line a module file, fields separated by '|':
-# target, module, subfolder, gauge name, version, description, resource
-# folder, the gauge's group folder.
+# Writes the module list, gauges.txt: one line a module file, fields
+# separated by '|' in the order of KSV80_GAUGE_LIST's entries above (its one
+# reader, host/module_list.h, names them), and the tooltip table's rows,
+# help_texts.inc beside the generated picture headers (gauges/help_texts.h
+# includes it).
 function(write_gauge_list)
     get_property(list GLOBAL PROPERTY KSV80_GAUGE_LIST)
     string(REPLACE ";" "\n" text "${list}")
-    file(WRITE ${CMAKE_BINARY_DIR}/gauges.txt "${text}\n")
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/gauges.txt CONTENT "${text}\n" @ONLY)
+    get_property(rows GLOBAL PROPERTY KSV80_HELP_TEXTS)
+    file(CONFIGURE OUTPUT ${KSV80_PICTURES_DIR}/help_texts.inc
+         CONTENT "// The tooltip table's rows, generated by the build from every resources/<Module>/gauge.txt.\n${rows}"
+         @ONLY)
 endfunction()
 
-# ksv80_gauge_fields(ENTRY PREFIX): what the tests and the benchmarks take of
-# one entry of that list: PREFIX_TARGET, PREFIX_MODULE and PREFIX_FILE, the
-# module's file below the gauge folder without its extension (KSV80_Engine;
-# lamps-only/KSV80_Annunciator for KSV80_Annunciator_2).
-function(ksv80_gauge_fields entry prefix)
-    string(REPLACE "|" ";" fields "${entry}")
-    list(GET fields 0 target)
-    list(GET fields 1 module)
-    list(GET fields 2 subdir)
-    set(file ${module})
-    if(subdir)
-        set(file ${subdir}/${module})
-    endif()
+# ksv80_gauge_fields(TARGET PREFIX): what the tests and the benchmarks take of
+# a module target (an entry of KSV80_GAUGE_TARGETS): PREFIX_TARGET,
+# PREFIX_MODULE and PREFIX_FILE, the module's file below the gauge folder
+# without its extension (KSV80_Engine; lamps-only/KSV80_Annunciator for
+# KSV80_Annunciator_2).
+function(ksv80_gauge_fields target prefix)
+    get_target_property(module ${target} KSV80_MODULE_NAME)
+    get_target_property(file ${target} KSV80_MODULE_FILE)
     set(${prefix}_TARGET ${target} PARENT_SCOPE)
     set(${prefix}_MODULE ${module} PARENT_SCOPE)
     set(${prefix}_FILE ${file} PARENT_SCOPE)

@@ -8,6 +8,8 @@
 #   <out_expect>                         the bitmap lines of the built file's checks, then
 #                                        the committed checks (<expect_file>) if there are any
 #
+# and sets KSV80_PICTURE_SIZE_<name>, each picture's WIDTH;HEIGHT, in the caller's scope.
+#
 # A description line: ID NAME WIDTH HEIGHT FORMAT, '#' to the end of a line a
 # comment; the picture's file is NAME.bmp, FORMAT one of indexed8, rle8, rgb24.
 set(KSV80_PICTURES_DIR ${CMAKE_BINARY_DIR}/pictures)
@@ -61,6 +63,7 @@ function(ksv80_pictures resources res_dir expect_file out_rc out_expect)
         endif()
         list(APPEND ids ${value})
         list(APPEND names ${name})
+        set(KSV80_PICTURE_SIZE_${name} "${width};${height}" PARENT_SCOPE)
         string(APPEND entries
             "inline constexpr frame::Picture ${name}{${id}, \"${name}.bmp\", ${width}, ${height}, frame::PictureFormat::${format}};\n")
         string(APPEND all "    ${name},\n")

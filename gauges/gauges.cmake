@@ -3,9 +3,6 @@
 # They are included, not added as subdirectories: every module links from the
 # build's top folder, and the linker derives each DLL's image base from the
 # output path it is given, so the .gau bytes do not depend on the folders.
-set(FS2000 "Flight Simulator 2000 Gauge")
-set(FS2002 "Flight Simulator 2002 Gauge")
-
 include(${CMAKE_CURRENT_LIST_DIR}/panel_helpers/gauges.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/gear_brake/gauges.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/thrust/gauges.cmake)

@@ -8,9 +8,10 @@
 // of switches, and a white legend at every switch, knob, meter and lamp that
 // does not carry its own, named by what it does.
 //
-// Gauge sizes and the overhead's element positions are read from the built
-// modules (loaded into our host, never run beyond install), so the pictures
-// follow the layout and the modules' own tables.
+// Gauge widths come from the build's list of module files (each gauge's
+// description); the gauges' parts and the overhead's element positions are
+// read from the built modules (loaded into our host, never run beyond
+// install), so the pictures follow the layout and the modules' own tables.
 #include <cairo.h>
 #include <numbers>
 
@@ -31,6 +32,7 @@
 #include "aircraft_pictures.h"
 #include "frame/simulator.h"
 #include "host/host.h"
+#include "host/module_list.h"
 #include "tools/paint/modules.h"
 
 namespace paint {
@@ -77,10 +79,11 @@ PlacedGauge place(const layout::GaugeEntry& entry) {
     if (!path)
         throw std::runtime_error("window pictures: no module " + entry.module + " in " + folder);
     int width_mm = 0;
-    {
-        const host::LoadedModule module(*path);
-        width_mm = static_cast<int>(module.gauge()->size_x_mm);
-    }
+    for (const host::ModuleEntry& e : host::read_module_list(KSV80_COCKPIT_GAUGE_LIST))
+        if (e.label() == entry.module) width_mm = e.width_mm;
+    if (width_mm == 0)
+        throw std::runtime_error("window pictures: " + entry.module + " is not in " +
+                                 KSV80_COCKPIT_GAUGE_LIST);
     host::Host h;
     h.load(*path);
     h.install();

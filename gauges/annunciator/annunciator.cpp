@@ -16,11 +16,15 @@
 // Each build has its own pictures; the lamps carry the same ids in both.
 #if KSV80_LAMPS_ONLY
 #include "KSV80_Annunciator_2_pictures.h"
+#include "KSV80_Annunciator_2_gauge.h"
 namespace pic = KSV80_Annunciator_2_pictures;
+namespace gauge = KSV80_Annunciator_2_gauge;
 static constexpr RESOURCE_ID background_picture = pic::annunciator_lamps_only_background;
 #else
 #include "KSV80_Annunciator_pictures.h"
+#include "KSV80_Annunciator_gauge.h"
 namespace pic = KSV80_Annunciator_pictures;
+namespace gauge = KSV80_Annunciator_gauge;
 static constexpr RESOURCE_ID background_picture = pic::annunciator_panel;
 #endif
 
@@ -182,7 +186,7 @@ static constinit MOUSERECT annunciator_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_Annunciator", 85, annunciator_background, annunciator_mouse,
+KSV80_GAUGE(gauge::name, gauge::width_mm, annunciator_background, annunciator_mouse,
             .update = annunciator_update)
 
 #else
@@ -190,6 +194,7 @@ KSV80_GAUGE("KSV80_Annunciator", 85, annunciator_background, annunciator_mouse,
 // The lamps only: the element list is not updated.
 static void FSAPI annunciator_update() { set_driven_lamps(); }
 
-KSV80_GAUGE("KSV80_Annunciator", 85, annunciator_background, nullptr, .update = annunciator_update)
+KSV80_GAUGE(gauge::name, gauge::width_mm, annunciator_background, nullptr,
+            .update = annunciator_update)
 
 #endif

@@ -8,6 +8,9 @@
 #include "frame/gauge_frame.h"
 #include "frame/simulator.h"
 
+#include "KSV80_Engine_gauge.h"
+
+namespace gauge = KSV80_Engine_gauge;
 using namespace engine;
 
 // Degrees Rankine to degrees Celsius; 5/9 as a double.
@@ -336,4 +339,4 @@ static constinit MOUSERECT engine_panel_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_Engine", 163, engine_panel_background, engine_panel_mouse)
+KSV80_GAUGE(gauge::name, gauge::width_mm, engine_panel_background, engine_panel_mouse)

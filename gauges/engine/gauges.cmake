@@ -1,3 +1,2 @@
 # The engine instruments of the three engines.
-add_gauge(KSV80_Engine SOURCES engine_instruments.cpp PAINTER paint/engine.cpp
-          VERSION 2.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Engine SOURCES engine_instruments.cpp PAINTER paint/engine.cpp)

@@ -5,8 +5,10 @@
 #include "gauges/flaps_trim/flaps.h"
 
 #include "KSV80_Flap_Control_pictures.h"
+#include "KSV80_Flap_Control_gauge.h"
 
 namespace pic = KSV80_Flap_Control_pictures;
+namespace gauge = KSV80_Flap_Control_gauge;
 
 // The detent the simulator's flap lever stands at.
 static double FSAPI flap_lever_cb(MODULE_VAR* flap_lever) {
@@ -36,4 +38,4 @@ static constinit MOUSERECT flap_control_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_Flap_Control", 140, flap_panel_background, flap_control_mouse)
+KSV80_GAUGE(gauge::name, gauge::width_mm, flap_panel_background, flap_control_mouse)

@@ -9,8 +9,10 @@
 #include "gauges/flaps_trim/flaps.h"
 
 #include "KSV80_Flaps_pictures.h"
+#include "KSV80_Flaps_gauge.h"
 
 namespace pic = KSV80_Flaps_pictures;
+namespace gauge = KSV80_Flaps_gauge;
 
 static constexpr double gear_down_and_locked = 16383;
 static constexpr double thrust_lever_idle = 50;  // a lever below this is at the bottom
@@ -175,5 +177,5 @@ static void FSAPI flaps_update() {
     frame::set_shown(gear_down_arrow_right.header, lamp_test || gear_down);
 }
 
-KSV80_GAUGE("KSV80_Flaps", 170, flaps_background, flaps_mouse, .install = flaps_install,
+KSV80_GAUGE(gauge::name, gauge::width_mm, flaps_background, flaps_mouse, .install = flaps_install,
             .update = flaps_update)

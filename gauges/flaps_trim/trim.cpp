@@ -7,8 +7,10 @@
 #include "gauges/flaps_trim/trim_calibrations.h"
 
 #include "KSV80_Trim_pictures.h"
+#include "KSV80_Trim_gauge.h"
 
 namespace pic = KSV80_Trim_pictures;
+namespace gauge = KSV80_Trim_gauge;
 
 // Trim clicks stop at plus or minus 0.063 of the trim token, compared as a
 // double after scaling by 1000, just as the trim switch panel does.
@@ -106,4 +108,4 @@ static constinit MOUSERECT trim_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_Trim", 80, trim_background, trim_mouse)
+KSV80_GAUGE(gauge::name, gauge::width_mm, trim_background, trim_mouse)

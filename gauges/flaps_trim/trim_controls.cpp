@@ -6,8 +6,10 @@
 #include "frame/simulator.h"
 
 #include "KSV80_Trim_Controls_pictures.h"
+#include "KSV80_Trim_Controls_gauge.h"
 
 namespace pic = KSV80_Trim_Controls_pictures;
+namespace gauge = KSV80_Trim_Controls_gauge;
 
 // Aileron and rudder clicks stop at plus or minus 0.063 of the trim token,
 // the same limit as on the trim indicator.
@@ -158,5 +160,5 @@ static constinit MOUSERECT trim_controls_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_Trim_Controls", 200, trim_controls_background, trim_controls_mouse,
+KSV80_GAUGE(gauge::name, gauge::width_mm, trim_controls_background, trim_controls_mouse,
             .initialize = trim_controls_initialize, .update = trim_controls_update)

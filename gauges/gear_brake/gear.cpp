@@ -7,8 +7,10 @@
 #include "frame/simulator.h"
 
 #include "KSV80_Gear_pictures.h"
+#include "KSV80_Gear_gauge.h"
 
 namespace pic = KSV80_Gear_pictures;
+namespace gauge = KSV80_Gear_gauge;
 
 // The emergency handle moves only with the gear lever fully down.
 constexpr double gear_lever_down_above = 16380;
@@ -89,5 +91,5 @@ static void FSAPI gear_update() {
     frame::set_shown(gear_lever_lock.header, gear_lever_locked != 0);
 }
 
-KSV80_GAUGE("KSV80_Gear", 90, gear_panel_background, gear_mouse, .initialize = gear_initialize,
-            .update = gear_update)
+KSV80_GAUGE(gauge::name, gauge::width_mm, gear_panel_background, gear_mouse,
+            .initialize = gear_initialize, .update = gear_update)

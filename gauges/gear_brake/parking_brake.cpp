@@ -4,8 +4,10 @@
 #include "frame/simulator.h"
 
 #include "KSV80_PBrake_pictures.h"
+#include "KSV80_PBrake_gauge.h"
 
 namespace pic = KSV80_PBrake_pictures;
+namespace gauge = KSV80_PBrake_gauge;
 
 // clang-format off
 static constinit ELEMENT_ICON parking_brake_handle = frame::icon_element({
@@ -28,4 +30,4 @@ static constinit MOUSERECT parking_brake_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_PBrake", 90, parking_brake_background, parking_brake_mouse)
+KSV80_GAUGE(gauge::name, gauge::width_mm, parking_brake_background, parking_brake_mouse)

@@ -3,7 +3,7 @@
 add_gauge(KSV80_Overhead
           SOURCES overhead_layout.cpp overhead_logic.cpp overhead_switches.cpp overhead_sound.cpp
           PAINTER paint/overhead.cpp
-          LIBRARIES fssound VERSION 3.2.0 DESCRIPTION ${FS2000})
+          LIBRARIES fssound)
 if(NOT WIN32)
     set_property(TARGET KSV80_Overhead APPEND PROPERTY BUILD_RPATH "$ORIGIN")
 endif()

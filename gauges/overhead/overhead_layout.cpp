@@ -5,7 +5,10 @@
 #include "gauges/overhead/overhead.h"
 #include "gauges/overhead/overhead_calibrations.h"
 
+#include "KSV80_Overhead_gauge.h"
 #include "KSV80_Overhead_pictures.h"
+
+namespace gauge = KSV80_Overhead_gauge;
 
 namespace overhead {
 
@@ -459,6 +462,6 @@ constinit ELEMENT_ICON right_switch_4_icon = frame::icon_element({
 // clang-format on
 }  // namespace overhead
 
-KSV80_GAUGE("KSV80_Overhead", 428, overhead::overhead_background, overhead::overhead_mouse,
+KSV80_GAUGE(gauge::name, gauge::width_mm, overhead::overhead_background, overhead::overhead_mouse,
             .install = overhead::overhead_install, .update = overhead::overhead_update,
             .kill = overhead::overhead_kill)

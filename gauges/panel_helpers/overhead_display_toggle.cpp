@@ -4,8 +4,10 @@
 #include "frame/simulator.h"
 
 #include "KSV80_Overhead_Display_Toggle_pictures.h"
+#include "KSV80_Overhead_Display_Toggle_gauge.h"
 
 namespace pic = KSV80_Overhead_Display_Toggle_pictures;
+namespace gauge = KSV80_Overhead_Display_Toggle_gauge;
 
 // clang-format off
 static constinit ELEMENT_STATIC overhead_toggle_button = frame::static_element({
@@ -19,4 +21,4 @@ static constinit MOUSERECT overhead_toggle_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_Overhead_Display_Toggle", 19, overhead_toggle_button, overhead_toggle_mouse)
+KSV80_GAUGE(gauge::name, gauge::width_mm, overhead_toggle_button, overhead_toggle_mouse)

@@ -3,8 +3,10 @@
 #include "frame/simulator.h"
 
 #include "KSV80_PLD_pictures.h"
+#include "KSV80_PLD_gauge.h"
 
 namespace pic = KSV80_PLD_pictures;
+namespace gauge = KSV80_PLD_gauge;
 
 // clang-format off
 static constinit MODULE_VAR panel_lighting_token = frame::token(sim::token::panel_lighting);  // 10
@@ -19,4 +21,4 @@ static void FSAPI panel_glow_update() {
     frame::set_shown(panel_glow.header, frame::read_token(panel_lighting_token) > 0);
 }
 
-KSV80_GAUGE("KSV80_PLG", 92, panel_glow, nullptr, .update = panel_glow_update)
+KSV80_GAUGE(gauge::name, gauge::width_mm, panel_glow, nullptr, .update = panel_glow_update)

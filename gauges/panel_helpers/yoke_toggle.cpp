@@ -4,8 +4,10 @@
 #include "frame/simulator.h"
 
 #include "KSV80_yoke_Toggle_pictures.h"
+#include "KSV80_yoke_Toggle_gauge.h"
 
 namespace pic = KSV80_yoke_Toggle_pictures;
+namespace gauge = KSV80_yoke_Toggle_gauge;
 
 // clang-format off
 static constinit ELEMENT_STATIC yoke_toggle_button = frame::static_element({
@@ -20,4 +22,4 @@ static constinit MOUSERECT yoke_toggle_mouse[] = {
 // clang-format on
 
 // The gauge name differs from the module's: capital Y, doubled final e.
-KSV80_GAUGE("KSV80_Yoke_Togglee", 19, yoke_toggle_button, yoke_toggle_mouse)
+KSV80_GAUGE(gauge::name, gauge::width_mm, yoke_toggle_button, yoke_toggle_mouse)

@@ -5,8 +5,10 @@
 #include "frame/simulator.h"
 
 #include "KSV80_Gross_Weight_pictures.h"
+#include "KSV80_Gross_Weight_gauge.h"
 
 namespace pic = KSV80_Gross_Weight_pictures;
+namespace gauge = KSV80_Gross_Weight_gauge;
 
 constexpr double base_weight = 21870;
 constexpr double payload_step = 100;
@@ -95,5 +97,5 @@ static constinit MOUSERECT gross_weight_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_Gross_Weight", 80, gross_weight_background, gross_weight_mouse,
+KSV80_GAUGE(gauge::name, gauge::width_mm, gross_weight_background, gross_weight_mouse,
             .update = gross_weight_update)

@@ -7,8 +7,10 @@
 #include "frame/simulator.h"
 
 #include "KSV80_TAT_pictures.h"
+#include "KSV80_TAT_gauge.h"
 
 namespace pic = KSV80_TAT_pictures;
+namespace gauge = KSV80_TAT_gauge;
 
 static constinit MODULE_VAR outside_air_temperature_token =
     frame::token(sim::token::outside_air_temperature);  // 341
@@ -75,4 +77,4 @@ static constinit MOUSERECT tat_tas_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_TAT", 90, tat_tas_background, tat_tas_mouse)
+KSV80_GAUGE(gauge::name, gauge::width_mm, tat_tas_background, tat_tas_mouse)

@@ -1,3 +1,2 @@
 # The three thrust levers.
-add_gauge(KSV80_Thrust SOURCES thrust_levers.cpp PAINTER paint/KSV80_Thrust.cpp
-          VERSION 1.0.0 DESCRIPTION ${FS2000})
+add_gauge(KSV80_Thrust SOURCES thrust_levers.cpp PAINTER paint/KSV80_Thrust.cpp)

@@ -6,8 +6,10 @@
 #include "frame/simulator.h"
 
 #include "KSV80_Thrust_pictures.h"
+#include "KSV80_Thrust_gauge.h"
 
 namespace pic = KSV80_Thrust_pictures;
+namespace gauge = KSV80_Thrust_gauge;
 
 // The throttle value for a drag point: 16384 at the area's top row, 276 less
 // per pixel downwards (4240 at the bottom row). Points far outside the area
@@ -72,4 +74,4 @@ static constinit MOUSERECT thrust_mouse[] = {
 };
 // clang-format on
 
-KSV80_GAUGE("KSV80_Thrust", 140, thrust_background, thrust_mouse)
+KSV80_GAUGE(gauge::name, gauge::width_mm, thrust_background, thrust_mouse)

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/gauge_list.h"
+#include "host/module_list.h"
 #include "tools/cpu/pentium_instructions.h"
 
 namespace {
@@ -60,7 +60,7 @@ std::vector<CodeSection> disassemble(const std::string& path, std::string& error
 
 std::vector<std::string> gau_files() {
     std::vector<std::string> files;
-    for (const gauge_list::Entry& e : gauge_list::read(KSV80_GAUGE_LIST))
+    for (const host::ModuleEntry& e : host::read_module_list(KSV80_GAUGE_LIST))
         files.push_back(e.path(KSV80_WINDOWS_GAUGE_DIR, ".gau"));
     return files;
 }

@@ -2,13 +2,13 @@
 
 #include <set>
 
-#include "tests/common/gauge_list.h"
+#include "host/module_list.h"
 
 namespace module_files {
 
 std::vector<ModuleFile> all(const std::string& list, const std::string& folder) {
     std::vector<ModuleFile> files;
-    for (const gauge_list::Entry& e : gauge_list::read(list))
+    for (const host::ModuleEntry& e : host::read_module_list(list))
         files.push_back({e.path(folder, host::module_extension()), e.label()});
     return files;
 }

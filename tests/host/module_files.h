@@ -23,7 +23,7 @@ struct ModuleFile {
 };
 
 // Every module file in the build's list of them (LIST, gauges.txt), as
-// found in FOLDER. Throws std::runtime_error when LIST names none.
+// found in FOLDER. Throws host::ModuleListError when LIST names none.
 std::vector<ModuleFile> all(const std::string& list, const std::string& folder);
 
 // The tokens the gauge reads: its elements' sources and what it has looked

@@ -1,17 +1,23 @@
 // Our own layouts, aircraft/panel.cfg and aircraft/panel-lamps-only.cfg, read
 // with the layout reader and checked against the built gauges: the windows
 // others rely on, every module file placed once, each gauge at its own
-// picture's size, inside its window, overlapping no other.
+// picture's size, inside its window, overlapping no other; the window
+// pictures' description (aircraft/pictures.txt) that of panel.cfg's windows,
+// the lamps-only layout panel.cfg but for its annunciator, and the build's
+// list of module files (each gauge's gauge.txt) what the modules say.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
+#include "aircraft_pictures.h"
+#include "base/numbers.h"
 #include "bench/list.h"
-#include "layout/layout.h"
 #include "host/host.h"
-#include "tests/common/gauge_list.h"
+#include "host/module_list.h"
+#include "layout/layout.h"
 
 namespace {
 
@@ -26,7 +32,8 @@ Layout our_layout(const char* name) {
 // for a file in a subfolder), from the build's list of modules.
 std::set<std::string> built_module_files() {
     std::set<std::string> files;
-    for (const gauge_list::Entry& e : gauge_list::read(KSV80_GAUGE_LIST)) files.insert(e.label());
+    for (const host::ModuleEntry& e : host::read_module_list(KSV80_GAUGE_LIST))
+        files.insert(e.label());
     return files;
 }
 
@@ -117,27 +124,71 @@ TEST(OurLayouts, EachGaugeAtItsPicturesSizeInsideItsWindowClearOfTheOthers) {
     }
 }
 
+// Everything the reader takes of a layout but the annunciator's module is the
+// same in both: the lamps-only layout is panel.cfg with that one change.
 TEST(OurLayouts, TheLampsOnlyLayoutDiffersOnlyInItsAnnunciator) {
     Layout with_test = our_layout("panel.cfg"), lamps_only = our_layout("panel-lamps-only.cfg");
     ASSERT_EQ(with_test.windows.size(), lamps_only.windows.size());
     int annunciators = 0;
     for (size_t i = 0; i < with_test.windows.size(); ++i) {
-        ASSERT_EQ(with_test.windows[i].gauges.size(), lamps_only.windows[i].gauges.size());
-        for (size_t j = 0; j < with_test.windows[i].gauges.size(); ++j) {
-            const GaugeEntry &a = with_test.windows[i].gauges[j],
-                             &b = lamps_only.windows[i].gauges[j];
-            if (a.gauge == "KSV80_Annunciator") {
+        const layout::Window &a = with_test.windows[i], &b = lamps_only.windows[i];
+        SCOPED_TRACE(a.title);
+        EXPECT_EQ(
+            std::tie(a.number, a.title, a.file, a.width, a.height, a.position, a.visible, a.ident),
+            std::tie(b.number, b.title, b.file, b.width, b.height, b.position, b.visible, b.ident));
+        ASSERT_EQ(a.gauges.size(), b.gauges.size());
+        for (size_t j = 0; j < a.gauges.size(); ++j) {
+            const GaugeEntry &g = a.gauges[j], &h = b.gauges[j];
+            if (g.gauge == "KSV80_Annunciator") {
                 ++annunciators;
-                EXPECT_EQ(a.module, "KSV80_Annunciator");
-                EXPECT_EQ(b.module, "lamps-only/KSV80_Annunciator");
+                EXPECT_EQ(g.module, "KSV80_Annunciator");
+                EXPECT_EQ(h.module, "lamps-only/KSV80_Annunciator");
             } else {
-                EXPECT_EQ(a.module, b.module);
+                EXPECT_EQ(g.module, h.module);
             }
-            EXPECT_EQ(a.gauge, b.gauge);
-            EXPECT_EQ(std::tie(a.x, a.y, a.w, a.h), std::tie(b.x, b.y, b.w, b.h));
+            EXPECT_EQ(std::tie(g.key, g.gauge, g.x, g.y, g.w, g.h),
+                      std::tie(h.key, h.gauge, h.x, h.y, h.w, h.h));
         }
     }
     EXPECT_EQ(annunciators, 1);
+    ASSERT_EQ(with_test.other_settings.size(), lamps_only.other_settings.size());
+    for (size_t i = 0; i < with_test.other_settings.size(); ++i) {
+        const layout::OtherSetting &a = with_test.other_settings[i],
+                                   &b = lamps_only.other_settings[i];
+        EXPECT_EQ(std::tie(a.section, a.key, a.value), std::tie(b.section, b.key, b.value));
+    }
+}
+
+// The window pictures are described once, in aircraft/pictures.txt beside
+// them: one 8-bit picture a window of panel.cfg that names a file, named as
+// its file, at the window's size, its id 0x100 + the window's number.
+TEST(OurLayouts, TheWindowPicturesAreThoseOfTheLayoutsWindows) {
+    std::vector<std::string> wanted, described;
+    for (const layout::Window& w : our_layout("panel.cfg").windows)
+        if (!w.file.empty())
+            wanted.push_back(base::format_hex(0x100 + w.number) + " " + w.file + " " +
+                             std::to_string(w.width) + " x " + std::to_string(w.height));
+    for (const frame::Picture& p : aircraft_pictures::all) {
+        described.push_back(base::format_hex(p.id) + " " + p.file + " " + std::to_string(p.width) +
+                            " x " + std::to_string(p.height));
+        EXPECT_EQ(p.format, frame::PictureFormat::indexed8) << p.file;
+    }
+    EXPECT_EQ(described, wanted);
+}
+
+// The build's list of module files, made from each gauge's gauge.txt, says
+// what each built module says of itself: its gauge name and default width
+// (the header's), the size of its background picture.
+TEST(OurLayouts, TheModuleListIsWhatTheModulesSay) {
+    for (const host::ModuleEntry& e : host::read_module_list(KSV80_GAUGE_LIST)) {
+        SCOPED_TRACE(e.label());
+        bench::GaugeFacts facts =
+            bench::gauge_facts(e.path(KSV80_GAUGE_DIR, host::module_extension()), e.label());
+        EXPECT_EQ(e.gauge_name, facts.gauge_name);
+        EXPECT_EQ(e.width_mm, facts.width_mm);
+        EXPECT_EQ(std::tie(e.picture_width, e.picture_height),
+                  std::tie(facts.picture_width, facts.picture_height));
+    }
 }
 
 }  // namespace

@@ -263,21 +263,6 @@ void check_other_resources(const base::PeFile& pe, const Expectation& expect,
 
 }  // namespace
 
-std::vector<ModuleEntry> parse_module_list(const std::string& text, const std::string& origin) {
-    std::vector<ModuleEntry> out;
-    std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (line.empty()) continue;
-        std::vector<std::string> f = split(line, '|');
-        if (f.size() != 8)
-            throw std::runtime_error(origin + ":" + std::to_string(number) + ": " +
-                                     std::to_string(f.size()) + " fields, not 8");
-        out.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
-    }
-    return out;
-}
-
 Expectation parse_expectation(const std::string& text, const std::string& origin) {
     Expectation out;
     std::istringstream in(text);

@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "base/pe.h"
+#include "host/module_list.h"
 
 namespace gaucheck {
 
-// One line of gauges.txt: target|module|subdir|gauge name|version|description|resource folder.
-struct ModuleEntry {
-    std::string target, module, subdir, gauge_name, version, description, resources, folder;
-};
-
-// Reads the module list. Throws std::runtime_error on a malformed line.
-std::vector<ModuleEntry> parse_module_list(const std::string& text, const std::string& origin);
+// One file of the build's module list (gauges.txt).
+using ModuleEntry = host::ModuleEntry;
 
 struct ExpectedBitmap {
     int width = 0, height = 0;

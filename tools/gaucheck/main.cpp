@@ -7,6 +7,11 @@
 // Prints one line per problem and a last line "ok" or "N problems", saying
 // that only the structure was checked; exits 0 only when the file is clean
 // (2 for a usage or input error).
+//
+//   ksv80-gaucheck --imports FILE.expect
+//
+// prints what an expect file says the module imports by ordinal, for the
+// pilot kit (scripts/kit): one line a library, its ordinals after it.
 #include <cstdio>
 #include <filesystem>
 
@@ -18,6 +23,7 @@ namespace {
 constexpr const char* usage_text =
     "usage: ksv80-gaucheck --expect FILE.expect --gauge-list gauges.txt --target TARGET\n"
     "                      [--native DIR] FILE.gau\n"
+    "       ksv80-gaucheck --imports FILE.expect\n"
     "       ksv80-gaucheck --help | --version\n";
 
 constexpr const char* help_text =
@@ -31,7 +37,11 @@ constexpr const char* help_text =
     "ksv80-validate runs the code.\n"
     "Prints one line per problem, then \"ok\" or \"N problems\", with \"(structure\n"
     "only: the code is not run)\".\n"
-    "Exit status: 0 clean, 1 problems found, 2 a bad argument or unreadable input.\n";
+    "Exit status: 0 clean, 1 problems found, 2 a bad argument or unreadable input.\n"
+    "\n"
+    "--imports prints what FILE.expect says the module imports by ordinal: one\n"
+    "line a library, \"LIBRARY ORDINAL...\" in decimal (nothing for none); exit\n"
+    "status 0, or 2 for an expect file that cannot be read.\n";
 
 std::string read_text(const std::string& path) {
     std::vector<uint8_t> b = base::read_file(path);
@@ -48,7 +58,7 @@ int usage(const std::string& why) {
 int main(int argc, char** argv) {
     std::vector<std::string> args =
         base::option_values(std::vector<std::string>(argv + 1, argv + argc),
-                            {"--expect", "--gauge-list", "--target", "--native"});
+                            {"--expect", "--gauge-list", "--target", "--native", "--imports"});
     std::string expect_path, list_path, target, native_dir, gau_path;
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::printf("%s\n%s", usage_text, help_text);
@@ -56,6 +66,22 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 1 && args[0] == "--version") {
         std::printf("ksv80-gaucheck %s\n", base::tools_version());
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--imports") {
+        if (args.size() != 2) return usage("--imports wants one expect file and nothing else");
+        try {
+            const gaucheck::Expectation expect =
+                gaucheck::parse_expectation(read_text(args[1]), args[1]);
+            for (const auto& [library, ordinals] : expect.imports_by_ordinal) {
+                std::printf("%s", library.c_str());
+                for (uint32_t o : ordinals) std::printf(" %u", static_cast<unsigned>(o));
+                std::printf("\n");
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "ksv80-gaucheck: %s\n", e.what());
+            return 2;
+        }
         return 0;
     }
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -85,7 +111,7 @@ int main(int argc, char** argv) {
     Expectation expect;
     try {
         bool found = false;
-        for (const ModuleEntry& e : parse_module_list(read_text(list_path), list_path))
+        for (const ModuleEntry& e : host::read_module_list(list_path))
             if (e.target == target) entry = e, found = true;
         if (!found) throw std::runtime_error(list_path + ": no module with target " + target);
         expect = parse_expectation(read_text(expect_path), expect_path);
@@ -118,7 +144,7 @@ int main(int argc, char** argv) {
         problems = check_module_file(pe, file_name, entry, expect);
         if (!native_dir.empty()) {
             std::filesystem::path so = native_dir;
-            if (!entry.subdir.empty()) so /= entry.subdir;
+            if (!entry.subfolder.empty()) so /= entry.subfolder;
             so /= entry.module + ".so";
             for (std::string& p : check_native_twin(so.string(), entry, bitmap_ids(pe)))
                 problems.push_back(std::move(p));
