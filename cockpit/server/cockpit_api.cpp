@@ -153,75 +153,154 @@ void CockpitApi::handle(const HttpRequest& request, Reply reply) {
     reply(std::move(response));
 }
 
+// What a route's handler is given.
+struct CockpitApi::Call {
+    const HttpRequest& request;
+    const Query& query;
+    Reply& reply;
+    bool& deferred;  // set when the answer is left for later (a long poll)
+};
+
+std::span<const CockpitApi::Route> CockpitApi::routes() {
+    using A = CockpitApi;
+    using C = const Call&;
+    // clang-format off
+    static const Route table[] = {
+        {"GET",  "/", [](A& a, C c) { return a.page_file(c.request); }, "",
+         "the page (a file of the web folder); /?token=TOKEN also gives it the token's cookie"},
+        {"GET",  "/api/layout", [](A& a, C) { return a.layout(); }, "",
+         "windows, gauges, state, frame rate, the panel grey (\"#rrggbb\") and this run's instance"},
+        {"GET",  "/api/names", [](A& a, C) { return a.names(); }, "",
+         "the tokens and key events the model knows"},
+        // "frame" here is the page's word for one step of the panel: the page
+        // asks for this path, so it keeps its name.
+        {"GET",  "/api/frame", [](A& a, C c) { return a.poll(c.query, c.reply, c.deferred); },
+         "?after=SEQ[&instance=I]",
+         "long poll: what changed after SEQ (pictures, windows, sounds, the night view), at once "
+         "if anything did, else after the next step that changes something, at most 20 s later; "
+         "a page of another run (instance I) is told everything"},
+        {"GET",  "/api/gauge.png", [](A& a, C c) { return a.gauge_png(c.query); },
+         "?name=N[&since=SEQ]",
+         "the gauge's pixels as last drawn (X-Frame: their SEQ); with since, only the boxes "
+         "changed after SEQ, stacked (X-Boxes: x,y,w,h;... where they go)"},
+        {"GET",  "/api/window.png", [](A& a, C c) { return a.window_png(c.query); },
+         "?window=NN", "the window's picture"},
+        {"GET",  "/api/pointer", [](A& a, C c) { return a.pointer(c.query); },
+         "?gauge=N&x=X&y=Y",
+         "the cursor there (its number and name: up, down, left, right, hand or null), help id "
+         "and tooltip text"},
+        {"POST", "/api/mouse", [](A& a, C c) { return a.mouse(c.request.body); },
+         " {\"gauge\", \"action\", \"x\", \"y\", \"pointer\"[, \"notches\"]}",
+         "press, move, release or hold (every second while a button is held; 409: held by "
+         "another page's pointer heard of in the last 5 s); wheel turns -10..10 notches over "
+         "an arrow area"},
+        {"GET",  "/api/tokens", [](A& a, C c) { return a.get_tokens(c.query); }, "?ids=A,B",
+         "{\"A\": value, ...}"},
+        {"POST", "/api/tokens", [](A& a, C c) { return a.set_tokens(c.request.body); },
+         " {\"A\": value, ...}", "sets the tokens (each checked before any is set)"},
+        {"GET",  "/api/events", [](A& a, C c) { return a.get_events(c.query); }, "[?after=SEQ]",
+         "recent key events, oldest first, each with its seq and frame (the step it was sent in; "
+         "after: those sent after SEQ)"},
+        {"POST", "/api/events", [](A& a, C c) { return a.send_event(c.request.body); },
+         " {\"id\", \"value\"}", "sends one key event"},
+        {"GET",  "/api/windows", [](A& a, C) { return a.visibility(); }, "",
+         "every window: shown or not"},
+        {"POST", "/api/windows", [](A& a, C c) { return a.windows(c.request.body); },
+         " {\"NN\": true|false}", "shows or hides windows; answers every window"},
+        {"POST", "/api/control", [](A& a, C c) { return a.control(c.request.body); },
+         " {\"paused\": bool} | {\"step\": N} | {\"state\": NAME}",
+         "pauses, runs N steps (what fits in a step's time at once, the rest over the next "
+         "steps) or sets the model's state"},
+        {"GET",  "/api/sound.wav", [](A& a, C c) { return a.sound(c.query); }, "?gauge=N&id=ID",
+         "a wave resource of the gauge's module"},
+        {"GET",  "/api/recording", [](A& a, C) { return a.recording(); }, "",
+         "the session since the start or the last state change as a cockpit scenario "
+         "(text/plain) that the bench replays to the tokens of now"},
+        {"GET",  "/api/stats", [](A& a, C) { return a.stats(); }, "",
+         "frames (steps) run, their cost, what was sent, the gauges stopped by a fault"},
+    };
+    // clang-format on
+    return table;
+}
+
+std::string CockpitApi::route_list() {
+    // The method and path with what it takes, then what it does in a column
+    // of its own, the lines broken between words to fit 80 characters.
+    constexpr std::size_t column = 34, width = 80;
+    std::string out;
+    for (const Route& r : routes()) {
+        std::string line =
+            std::string("  ") + r.method + (r.method[3] ? " " : "  ") + r.path + r.takes;
+        if (line.size() >= column) {
+            out += line + "\n";
+            line.clear();
+        }
+        line.resize(column, ' ');
+        std::string_view what = r.what;
+        while (!what.empty()) {
+            std::size_t end = what.find(' ');
+            std::string_view word = what.substr(0, end);
+            if (line.size() > column && line.size() + 1 + word.size() > width) {
+                out += line + "\n";
+                line.assign(column, ' ');
+            }
+            if (line.size() > column) line += ' ';
+            line += word;
+            what = end == std::string_view::npos ? std::string_view() : what.substr(end + 1);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
 HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& deferred) {
     const std::string& m = request.method;
     const std::string& path = request.path;
-    if (m != "GET" && m != "POST")
+    auto taken = [&](const Route& r) { return m == r.method; };
+    if (std::none_of(routes().begin(), routes().end(), taken))
         return HttpResponse::error(405, "method " + m + " is not allowed");
-    if (path.rfind("/api/", 0) != 0) {
-        if (m != "GET")
-            return HttpResponse::error(405, "method " + m + " is not allowed on the page's files");
-        HttpResponse file = static_file(web_root_, path);
-        if (auto cookie = access_.cookie_for(request)) file.headers.push_back(*cookie);
-        return file;
+    static const Query no_query;
+    if (path.rfind(api_prefix, 0) != 0) {
+        for (const Route& r : routes())
+            if (taken(r) && std::string_view(r.path) == "/")
+                return r.handle(*this, Call{request, no_query, reply, deferred});
+        return HttpResponse::error(405, "method " + m + " is not allowed on the page's files");
     }
     std::string why;
     auto query = parse_query(request.query, &why);
     if (!query) return HttpResponse::error(400, why);
-    const Query& q = *query;
-    const std::string& body = request.body;
-
-    struct Route {
-        const char* path;
-        bool get, post;
-    };
-    static const Route routes[] = {
-        {"/api/layout", true, false},     {"/api/names", true, false},
-        {"/api/frame", true, false},      {"/api/gauge.png", true, false},
-        {"/api/window.png", true, false}, {"/api/pointer", true, false},
-        {"/api/mouse", false, true},      {"/api/tokens", true, true},
-        {"/api/events", true, true},      {"/api/windows", true, true},
-        {"/api/control", false, true},    {"/api/sound.wav", true, false},
-        {"/api/stats", true, false},      {"/api/recording", true, false},
-    };
-    const Route* r = nullptr;
-    for (const Route& candidate : routes)
-        if (path == candidate.path) r = &candidate;
-    if (r == nullptr) return HttpResponse::error(404, "no such API: " + path);
-    bool get = m == "GET";
-    if ((get && !r->get) || (!get && !r->post))
-        return HttpResponse::error(405, "method " + m + " is not allowed on " + path);
-
-    if (path == "/api/layout") return layout();
-    if (path == "/api/names") return names();
-    if (path == "/api/frame") {
-        uint64_t after = 0;
-        if (auto it = q.find("after"); it != q.end()) {
-            auto v = parse_integer(it->second, 0, std::numeric_limits<int64_t>::max());
-            if (!v) return HttpResponse::error(400, "after: not a whole number of 0 or more");
-            after = static_cast<uint64_t>(*v);
-        }
-        // A page of another run of the server (it was restarted) is told
-        // everything at once, with this run's instance.
-        if (auto it = q.find("instance"); it != q.end() && it->second != instance_) after = 0;
-        if (after > seq_) after = 0;
-        if (after < seq_) return frame_changes(after);
-        polls_.push_back(
-            Poll{after, std::chrono::steady_clock::now() + poll_timeout, std::move(reply)});
-        deferred = true;
-        return {};
+    bool known = false;
+    for (const Route& r : routes()) {
+        if (path != r.path) continue;
+        if (taken(r)) return r.handle(*this, Call{request, *query, reply, deferred});
+        known = true;
     }
-    if (path == "/api/gauge.png") return gauge_png(q);
-    if (path == "/api/window.png") return window_png(q);
-    if (path == "/api/pointer") return pointer(q);
-    if (path == "/api/mouse") return mouse(body);
-    if (path == "/api/tokens") return get ? get_tokens(q) : set_tokens(body);
-    if (path == "/api/events") return get ? get_events(q) : send_event(body);
-    if (path == "/api/windows") return get ? visibility() : windows(body);
-    if (path == "/api/control") return control(body);
-    if (path == "/api/stats") return stats();
-    if (path == "/api/recording") return recording();
-    return sound(q);
+    if (!known) return HttpResponse::error(404, "no such API: " + path);
+    return HttpResponse::error(405, "method " + m + " is not allowed on " + path);
+}
+
+HttpResponse CockpitApi::page_file(const HttpRequest& request) const {
+    HttpResponse file = static_file(web_root_, request.path);
+    if (auto cookie = access_.cookie_for(request)) file.headers.push_back(*cookie);
+    return file;
+}
+
+HttpResponse CockpitApi::poll(const Query& q, Reply& reply, bool& deferred) {
+    uint64_t after = 0;
+    if (auto it = q.find("after"); it != q.end()) {
+        auto v = parse_integer(it->second, 0, std::numeric_limits<int64_t>::max());
+        if (!v) return HttpResponse::error(400, "after: not a whole number of 0 or more");
+        after = static_cast<uint64_t>(*v);
+    }
+    // A page of another run of the server (it was restarted) is told
+    // everything at once, with this run's instance.
+    if (auto it = q.find("instance"); it != q.end() && it->second != instance_) after = 0;
+    if (after > seq_) after = 0;
+    if (after < seq_) return frame_changes(after);
+    polls_.push_back(
+        Poll{after, std::chrono::steady_clock::now() + poll_timeout, std::move(reply)});
+    deferred = true;
+    return {};
 }
 
 namespace {

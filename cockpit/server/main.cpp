@@ -209,7 +209,9 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << usage_text << "\n" << help_text;
+        std::cout << usage_text << "\n"
+                  << help_text << "\nThe routes (every /api/ one needs the token):\n"
+                  << cockpit::CockpitApi::route_list();
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
