@@ -3,6 +3,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "host/guard.h"
 #include "host/host.h"
@@ -11,6 +12,7 @@
 #include "line.h"
 #include "list.h"
 #include "base/numbers.h"
+#include "base/raster.h"
 #include "scenario.h"
 
 namespace bench {
@@ -67,7 +69,13 @@ constexpr const char* run_help =
     "Lines ('#' starts a comment; SEL is one or more of pic=ID at=X,Y token=N\n"
     "kind=static|needle|string|slider|icon index=N, naming exactly one element):\n";
 
-constexpr const char* render_help =
+// A colour as --background takes it: red, green and blue, "78,82,88".
+std::string rgb_text(uint32_t pixel) {
+    return std::to_string(pixel & 0xFF) + "," + std::to_string(pixel >> 8 & 0xFF) + "," +
+           std::to_string(pixel >> 16 & 0xFF);
+}
+
+const std::string render_help =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
     "                          [--x87 BITS] -o FILE.png\n"
@@ -79,7 +87,9 @@ constexpr const char* render_help =
     "draw; default 1) and writes the gauge as drawn to FILE.png, scaled up K\n"
     "times (default 1). --build 2 picks the second build of a module\n"
     "(lamps-only/). Black is transparent in the picture, unless --background\n"
-    "lays the gauge over that colour (0 to 255 each; the panel grey is 78,82,88).\n"
+    "lays the gauge over that colour (0 to 255 each; the panel grey is " +
+    rgb_text(base::panel_grey) +
+    ").\n"
     "TOKEN is 1 to 65535; X and Y are -100000 to 100000; N is 1 to 100000.\n"
     "--x87 24, 53 or 64 sets the x87 precision control before every call into a\n"
     "module.\n"
