@@ -399,7 +399,7 @@ int render_panel(const RenderOptions& o, std::ostream& err) {
                                          " (it has " + std::to_string(panel->window_count()) + ")");
             panel->set_visible(*o.window, true);
         }
-        for (int i = 0; i < o.frames && h.faults().empty(); ++i) panel->frame();
+        for (int i = 0; i < o.frames && h.faults().empty(); ++i) panel->step();
         picture = o.window ? panel->draw_window(*o.window) : panel->draw_visible();
         for (const std::string& w : panel->warnings()) err << w << "\n";
     });

@@ -124,7 +124,9 @@ const std::vector<Command>& commands() {
         {"update", "[N]", &Runner::update},
         {"generate", "PHASE", &Runner::generate},
         {"draw", "", &Runner::draw},
-        {"frame", "[N]", &Runner::frame},
+        // "frame" is the scenario files' word for a step: pilots' files and
+        // the live cockpit's recordings write it, so it keeps its name.
+        {"frame", "[N]", &Runner::step},
         {"kill", "", &Runner::kill},
         {"unload", "", &Runner::unload},
         {"set", "TOKEN VALUE [TOKEN VALUE ...]", &Runner::set},
@@ -394,7 +396,7 @@ void Runner::generate(Args& a) {
     host().generate(phase);
 }
 
-void Runner::frame(Args& a) {
+void Runner::step(Args& a) {
     int n = a.empty() ? 1 : a.repeat("the number of frames");
     a.done();
     if (panel_) {
@@ -402,7 +404,7 @@ void Runner::frame(Args& a) {
             // A button held down ticks first, as the live cockpit's does.
             for (const panels::Panel::Placed& p : panel_->gauges())
                 if (p.gauge->pressed()) p.gauge->tick();
-            panel_->frame();
+            panel_->step();
         }
         return;
     }

@@ -71,7 +71,7 @@ public:
     void kill(Args& a);
     void update(Args& a);
     void generate(Args& a);
-    void frame(Args& a);
+    void step(Args& a);
     void unload(Args& a);
     void set(Args& a);
     void click(Args& a);

@@ -296,7 +296,7 @@ HttpResponse CockpitApi::poll(const Query& q, Reply& reply, bool& deferred) {
     // everything at once, with this run's instance.
     if (auto it = q.find("instance"); it != q.end() && it->second != instance_) after = 0;
     if (after > seq_) after = 0;
-    if (after < seq_) return frame_changes(after);
+    if (after < seq_) return changes_after(after);
     polls_.push_back(
         Poll{after, std::chrono::steady_clock::now() + poll_timeout, std::move(reply)});
     deferred = true;
@@ -358,7 +358,7 @@ HttpResponse CockpitApi::layout() const {
                           {"state", panel_.state()},
                           {"states", vocabulary_.states},
                           {"paused", paused_},
-                          {"frame_rate", frames_per_second},
+                          {"frame_rate", model::steps_per_second},
                           {"panel_grey", css_colour(base::panel_grey)}});
 }
 
@@ -377,7 +377,7 @@ HttpResponse CockpitApi::names() const {
     return json_response({{"tokens", tokens}, {"events", events}});
 }
 
-HttpResponse CockpitApi::frame_changes(uint64_t after) const {
+HttpResponse CockpitApi::changes_after(uint64_t after) const {
     json gauges = json::object();
     for (std::size_t i = 0; i < tracks_.size(); ++i)
         if (tracks_[i].version > after) gauges[panel_.gauges()[i].name] = tracks_[i].version;
@@ -393,7 +393,7 @@ HttpResponse CockpitApi::frame_changes(uint64_t after) const {
         windows[w.id] = panel_.window_visible(w.index);
     return json_response({{"instance", instance_},
                           {"seq", seq_},
-                          {"frame", frame_},
+                          {"frame", steps_},
                           {"paused", paused_},
                           {"state", panel_.state()},
                           {"windows", windows},
@@ -451,7 +451,7 @@ HttpResponse CockpitApi::window_png(const Query& q) {
     int w = find_window(it->second);
     if (w < 0) return HttpResponse::error(404, "no window " + it->second);
     WindowPicture& picture = window_pictures_[static_cast<std::size_t>(w)];
-    if (!picture.png || picture.frame != frame_) {
+    if (!picture.png || picture.step != steps_) {
         base::Image image = panel_.window_picture(w);
         bool same = picture.png && image.width == picture.image.width &&
                     image.height == picture.image.height && image.pixels == picture.image.pixels;
@@ -460,7 +460,7 @@ HttpResponse CockpitApi::window_png(const Query& q) {
             picture.png = std::make_shared<const std::string>(bytes.begin(), bytes.end());
             picture.image = std::move(image);
         }
-        picture.frame = frame_;
+        picture.step = steps_;
     }
     HttpResponse r;
     r.content_type = "image/png";
@@ -653,7 +653,7 @@ HttpResponse CockpitApi::get_events(const Query& q) const {
     json out = json::array();
     for (const LivePanel::SentEvent& e : panel_.recent_events())
         if (e.seq > after)
-            out.push_back({{"id", e.id}, {"value", e.value}, {"seq", e.seq}, {"frame", e.frame}});
+            out.push_back({{"id", e.id}, {"value", e.value}, {"seq", e.seq}, {"frame", e.step}});
     return json_response(out);
 }
 
@@ -760,7 +760,7 @@ HttpResponse CockpitApi::control(const std::string& body) {
     answer_polls(false);
     return json_response({{"paused", paused_},
                           {"state", panel_.state()},
-                          {"frame", frame_},
+                          {"frame", steps_},
                           {"steps_left", steps_left_}});
 }
 
@@ -783,10 +783,10 @@ HttpResponse CockpitApi::sound(const Query& q) {
 }
 
 HttpResponse CockpitApi::stats() const {
-    double ms = std::chrono::duration<double, std::milli>(traffic_.frame_time).count();
+    double ms = std::chrono::duration<double, std::milli>(traffic_.step_time).count();
     return json_response(
-        {{"frames", traffic_.frames},
-         {"frame_ms", traffic_.frames ? ms / traffic_.frames : 0.0},
+        {{"frames", traffic_.steps},
+         {"frame_ms", traffic_.steps ? ms / traffic_.steps : 0.0},
          {"requests", traffic_.requests},
          {"body_bytes", traffic_.bytes},
          {"pixel_bytes", traffic_.pixel_bytes},
@@ -806,15 +806,16 @@ HttpResponse CockpitApi::stats() const {
 void CockpitApi::start_recording() {
     recording_ = "# The live cockpit's session, as a scenario: ksv80-bench run replays it.\n";
     recording_ += "panel " + panel_.layout_file() + " " + panel_.state() + "\n";
-    unrecorded_frames_ = 0;
+    unrecorded_steps_ = 0;
     recorded_gauge_ = -1;
     recording_full_ = false;
 }
 
 void CockpitApi::record(const std::string& line) {
     if (recording_full_) return;
-    if (unrecorded_frames_ > 0) recording_ += "frame " + std::to_string(unrecorded_frames_) + "\n";
-    unrecorded_frames_ = 0;
+    // The scenario language's word for steps is "frame".
+    if (unrecorded_steps_ > 0) recording_ += "frame " + std::to_string(unrecorded_steps_) + "\n";
+    unrecorded_steps_ = 0;
     recording_ += line + "\n";
     if (recording_.size() > recording_limit) recording_full_ = true;
 }
@@ -834,7 +835,7 @@ HttpResponse CockpitApi::recording() const {
     HttpResponse r;
     r.content_type = "text/plain; charset=utf-8";
     r.body = recording_;
-    if (unrecorded_frames_ > 0) r.body += "frame " + std::to_string(unrecorded_frames_) + "\n";
+    if (unrecorded_steps_ > 0) r.body += "frame " + std::to_string(unrecorded_steps_) + "\n";
     // What the cockpit holds now, for the replay to reach.
     r.body += "# The tokens as the cockpit had them when this was read:\n";
     for (const Vocabulary::Token& t : vocabulary_.tokens) {
@@ -848,10 +849,10 @@ HttpResponse CockpitApi::recording() const {
     return r;
 }
 
-// ---- Frames and changes.
+// ---- Steps and changes.
 
 void CockpitApi::tick() {
-    if (!paused_) run_frame();
+    if (!paused_) run_step();
     run_steps();
     look_for_changes();
     std::size_t stopped = panel_.stopped().size();
@@ -867,20 +868,20 @@ void CockpitApi::tick() {
 void CockpitApi::run_steps() {
     auto start = std::chrono::steady_clock::now();
     while (steps_left_ > 0) {
-        run_frame();
+        run_step();
         --steps_left_;
         if (std::chrono::steady_clock::now() - start >= step_budget) break;
     }
 }
 
-void CockpitApi::run_frame() {
+void CockpitApi::run_step() {
     auto start = std::chrono::steady_clock::now();
-    panel_.frame();
-    ++frame_;
-    ++unrecorded_frames_;
+    panel_.step();
+    ++steps_;
+    ++unrecorded_steps_;
     look_for_changes();
-    traffic_.frame_time += std::chrono::steady_clock::now() - start;
-    ++traffic_.frames;
+    traffic_.step_time += std::chrono::steady_clock::now() - start;
+    ++traffic_.steps;
 }
 
 void CockpitApi::look_for_changes() {
@@ -943,7 +944,7 @@ void CockpitApi::answer_polls(bool timeouts_only) {
     }
     polls_ = std::move(waiting);
     for (Poll& p : due) {
-        HttpResponse r = frame_changes(p.after);
+        HttpResponse r = changes_after(p.after);
         traffic_.bytes += r.body.size();
         p.reply(std::move(r));
     }

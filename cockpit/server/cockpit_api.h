@@ -56,12 +56,11 @@ struct Vocabulary {
 
 class CockpitApi {
 public:
-    // One frame a step of the model; the page reads it from the layout's frame_rate.
-    static constexpr int frames_per_second = model::steps_per_second;
     static constexpr std::chrono::seconds poll_timeout{20};
 
-    // Frames one step request runs at most (a minute's).
-    static constexpr int max_step = frames_per_second * 60;
+    // Steps one step request runs at most (a minute's); the page reads the
+    // steps a second from the layout's frame_rate.
+    static constexpr int max_step = model::steps_per_second * 60;
     // The time steps may take in one go: what is left runs over the next ticks.
     static constexpr std::chrono::milliseconds step_budget{25};
 
@@ -85,14 +84,14 @@ public:
     static std::span<const Route> routes();
     // One line a route: method, path with what it takes, what it does.
     static std::string route_list();
-    // One frame of the panel (unless paused), then the answers to the polls
+    // One step of the panel (unless paused), then the answers to the polls
     // waiting for it.
     void tick();
 
     // ---- What the server sent (for the figures in its log).
     struct Traffic {
-        uint64_t frames = 0, requests = 0, bytes = 0, pixel_bytes = 0, pictures = 0;
-        std::chrono::nanoseconds frame_time{0};
+        uint64_t steps = 0, requests = 0, bytes = 0, pixel_bytes = 0, pictures = 0;
+        std::chrono::nanoseconds step_time{0};
         std::chrono::nanoseconds picture_time{0};  // making the gauges' PNGs
     };
     const Traffic& traffic() const { return traffic_; }
@@ -123,10 +122,10 @@ private:
         std::string png_boxes;
         std::shared_ptr<const std::string> png;
     };
-    // A window's picture as a PNG, drawn again at most once a frame and
+    // A window's picture as a PNG, drawn again at most once a step and
     // encoded again only when its pixels changed.
     struct WindowPicture {
-        uint64_t frame = 0;
+        uint64_t step = 0;
         base::Image image;
         std::shared_ptr<const std::string> png;
     };
@@ -141,7 +140,7 @@ private:
                       bool& deferred);
     HttpResponse layout() const;
     HttpResponse names() const;
-    HttpResponse frame_changes(uint64_t after) const;
+    HttpResponse changes_after(uint64_t after) const;
     HttpResponse gauge_png(const std::map<std::string, std::string>& query);
     HttpResponse window_png(const std::map<std::string, std::string>& query);
     HttpResponse pointer(const std::map<std::string, std::string>& query) const;
@@ -157,14 +156,14 @@ private:
     HttpResponse recording() const;
 
     // ---- The session as a scenario: the panel line, then each thing done
-    // to the cockpit, with the frames run between them.
+    // to the cockpit, with the steps run between them.
     static constexpr std::size_t recording_limit = 16u << 20;
     void start_recording();
     void record(const std::string& line);
     // A mouse line for the gauge, after a gauge line if the last was another's.
     void record_mouse(int gauge, const std::string& line);
 
-    void run_frame();
+    void run_step();
     // Runs the steps asked for while the budget lasts.
     void run_steps();
     // Notes what changed since the last look (pixels, windows, sounds) and
@@ -182,10 +181,10 @@ private:
     const Access& access_;
     const std::string instance_;
     bool paused_ = false;
-    int64_t steps_left_ = 0;        // frames of step requests still to run
+    int64_t steps_left_ = 0;        // steps of step requests still to run
     std::size_t stopped_seen_ = 0;  // gauges stopped that the page was told of
     std::vector<WindowPicture> window_pictures_;
-    uint64_t frame_ = 0;  // frames run
+    uint64_t steps_ = 0;  // steps run
     uint64_t seq_ = 0;    // changes seen
     std::vector<GaugeTrack> tracks_;
     std::vector<bool> shown_;  // window visibility the page was told of
@@ -197,7 +196,7 @@ private:
     // When each pointer holding a button was last heard of.
     std::map<std::string, std::chrono::steady_clock::time_point> heard_;
     std::string recording_;
-    uint64_t unrecorded_frames_ = 0;
+    uint64_t unrecorded_steps_ = 0;
     int recorded_gauge_ = -1;
     bool recording_full_ = false;
 };

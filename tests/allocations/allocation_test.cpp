@@ -116,9 +116,9 @@ TEST(Allocations, AFrameOfTheCockpitAllocatesNothing) {
     Allocations during;
     // In cruise with the thrust levers moving, for longer than the logs
     // hold, nobody reading them.
-    for (int frame = 0; frame < 1500; ++frame) {
-        for (uint32_t lever : levers) h.send_event(host::KeyEvent{lever, (frame * 331) % 16384});
-        panel->frame();
+    for (int step = 0; step < 1500; ++step) {
+        for (uint32_t lever : levers) h.send_event(host::KeyEvent{lever, (step * 331) % 16384});
+        panel->step();
     }
     EXPECT_EQ(during.made(), 0);
     EXPECT_TRUE(h.faults().empty());

@@ -1,6 +1,6 @@
 // The API over a panel held in memory: its routes are the table's, and, its
-// frames costing time as a real one's do, a long step is answered at once and
-// spread over the ticks, and no more than a minute of frames may wait.
+// steps costing time as a real one's do, a long step is answered at once and
+// spread over the ticks, and no more than a minute of steps may wait.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,14 +44,14 @@ TEST(CockpitApi, ALongStepIsAnsweredAtOnceSpreadOverTicksAndAQueuePastAMinuteRef
     cockpit::CockpitApi api(panel, memory_panel::vocabulary(), KSV80_SOURCE_DIR "/cockpit/web",
                             access);
     ASSERT_EQ(control(api, R"({"paused": true})").status, 200);
-    panel.frame_cost = std::chrono::milliseconds(2);
-    const uint64_t before = panel.frames();
+    panel.step_cost = std::chrono::milliseconds(2);
+    const uint64_t before = panel.steps();
 
     const auto t0 = std::chrono::steady_clock::now();
     cockpit::HttpResponse first = control(api, R"({"step": 1080})");
     const auto took = std::chrono::steady_clock::now() - t0;
     ASSERT_EQ(first.status, 200) << first.body;
-    EXPECT_LT(took, std::chrono::milliseconds(200)) << "about a frame's time, not 1080 frames'";
+    EXPECT_LT(took, std::chrono::milliseconds(200)) << "about a step's time, not 1080 steps'";
     const int left = nlohmann::json::parse(first.body).at("steps_left").get<int>();
     EXPECT_GT(left, 0);
     EXPECT_LT(left, 1080);
@@ -64,9 +64,9 @@ TEST(CockpitApi, ALongStepIsAnsweredAtOnceSpreadOverTicksAndAQueuePastAMinuteRef
         << more.body;
 
     // The rest runs over the ticks, and nothing more.
-    panel.frame_cost = std::chrono::microseconds(0);
-    for (int i = 0; i < 100 && panel.frames() < before + 1080; ++i) api.tick();
-    EXPECT_EQ(panel.frames(), before + 1080);
+    panel.step_cost = std::chrono::microseconds(0);
+    for (int i = 0; i < 100 && panel.steps() < before + 1080; ++i) api.tick();
+    EXPECT_EQ(panel.steps(), before + 1080);
     EXPECT_EQ(nlohmann::json::parse(control(api, R"({"step": 1})").body).at("steps_left"), 0);
 }
 
