@@ -437,21 +437,21 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
     host::Host h;
     const Status status = draw_reporting(h, err, [&] {
         h.load(*path);
-        h.install();
-        h.initialize();
+        h.gauge().install();
+        h.gauge().initialize();
         for (auto [token, value] : o.tokens) h.set_token(token, value);
-        for (auto [x, y] : o.clicks) h.click(x, y);
+        for (auto [x, y] : o.clicks) h.gauge().click(x, y);
         for (int i = 0; i < o.frames; ++i) {
-            h.update();
-            h.draw();
+            h.gauge().update();
+            h.gauge().draw();
         }
     });
     if (status >= Status::error) return status;  // the drawing stopped: nothing is written
-    if (h.framebuffer().width == 0 || h.framebuffer().height == 0) {
+    if (h.gauge().framebuffer().width == 0 || h.gauge().framebuffer().height == 0) {
         err << "ksv80-bench render: the module drew nothing; " << o.output << " is not written\n";
         return status == Status::passed ? Status::error : status;
     }
-    const base::Image& drawn = h.framebuffer();
+    const base::Image& drawn = h.gauge().framebuffer();
     const Status written =
         write_reporting(o.background ? base::over_colour(drawn, *o.background) : drawn, o, err);
     return written == Status::passed ? status : written;

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "host/host.h"
+#include "host/module.h"
 #include "scenario.h"
 
 namespace bench {

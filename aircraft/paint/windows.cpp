@@ -84,9 +84,9 @@ PlacedGauge place(const layout::GaugeEntry& entry) {
     }
     host::Host h;
     h.load(*path);
-    h.install();
+    h.gauge().install();
     PlacedGauge g{entry.module, {}, true, {}};
-    for (const host::ElementState& e : h.elements()) {
+    for (const host::ElementState& e : h.gauge().elements()) {
         if (e.element->element_type == ELEMENT_TYPE_STRING) {
             const auto* s = reinterpret_cast<const ELEMENT_STRING*>(e.element);
             g.parts.push_back({ELEMENT_TYPE_STRING,
@@ -117,7 +117,7 @@ PlacedGauge place(const layout::GaugeEntry& entry) {
     }
     if (g.parts.empty())
         throw std::runtime_error("window pictures: " + entry.module + " has no background picture");
-    const base::Picture& background = *h.elements()[0].pictures[0];
+    const base::Picture& background = *h.gauge().elements()[0].pictures[0];
     g.background_width = background.width;
     g.see_through = all_see_through(background);
     const layout::GaugeSize size =

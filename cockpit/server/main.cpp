@@ -29,7 +29,7 @@
 #include "cockpit/server/http_server.h"
 #include "cockpit/server/qr_text.h"
 #include "frame/simulator.h"
-#include "host/host.h"
+#include "host/module.h"
 #include "base/system.h"
 #include "model/meanings.h"
 #include "model/systems_model.h"

@@ -10,7 +10,7 @@
 
 #include "bench/list.h"
 #include "layout/layout.h"
-#include "host/host.h"
+#include "host/module.h"
 #include "tests/common/gauge_list.h"
 
 namespace {
