@@ -229,8 +229,9 @@ std::string CockpitApi::route_list() {
     constexpr std::size_t column = 34, width = 80;
     std::string out;
     for (const Route& r : routes()) {
-        std::string line =
-            std::string("  ") + r.method + (r.method[3] ? " " : "  ") + r.path + r.takes;
+        std::string line = std::string("  ") + r.method;
+        line.resize(7, ' ');  // the method in a column of five, then a space
+        line += std::string(r.path) + r.takes;
         if (line.size() >= column) {
             out += line + "\n";
             line.clear();
