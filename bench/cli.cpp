@@ -3,6 +3,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "host/guard.h"
 #include "host/host.h"
@@ -11,6 +12,7 @@
 #include "line.h"
 #include "list.h"
 #include "base/numbers.h"
+#include "base/raster.h"
 #include "scenario.h"
 
 namespace bench {
@@ -71,7 +73,13 @@ constexpr const char* run_help =
     "Lines ('#' starts a comment; SEL is one or more of pic=ID at=X,Y token=N\n"
     "kind=static|needle|string|slider|icon index=N, naming exactly one element):\n";
 
-constexpr const char* render_help =
+// A colour as --background takes it: red, green and blue, "78,82,88".
+std::string rgb_text(uint32_t pixel) {
+    return std::to_string(pixel & 0xFF) + "," + std::to_string(pixel >> 8 & 0xFF) + "," +
+           std::to_string(pixel >> 16 & 0xFF);
+}
+
+const std::string render_help =
     "usage: ksv80-bench render NAME [--modules DIR]... [--build N] [--set TOKEN=VALUE ...]\n"
     "                          [--click X,Y ...] [--frames N] [--scale K] [--background R,G,B]\n"
     "                          [--x87 BITS] -o FILE.png\n"
@@ -83,7 +91,9 @@ constexpr const char* render_help =
     "draw; default 1) and writes the gauge as drawn to FILE.png, scaled up K\n"
     "times (default 1). --build 2 picks the second build of a module\n"
     "(lamps-only/). Black is transparent in the picture, unless --background\n"
-    "lays the gauge over that colour (0 to 255 each; the panel grey is 78,82,88).\n"
+    "lays the gauge over that colour (0 to 255 each; the panel grey is " +
+    rgb_text(base::panel_grey) +
+    ").\n"
     "TOKEN is 1 to 65535; X and Y are -100000 to 100000; N is 1 to 100000.\n"
     "--x87 24, 53 or 64 sets the x87 precision control before every call into a\n"
     "module.\n"
@@ -393,7 +403,7 @@ int render_panel(const RenderOptions& o, std::ostream& err) {
                                          " (it has " + std::to_string(panel->window_count()) + ")");
             panel->set_visible(*o.window, true);
         }
-        for (int i = 0; i < o.frames && h.faults().empty(); ++i) panel->frame();
+        for (int i = 0; i < o.frames && h.faults().empty(); ++i) panel->step();
         picture = o.window ? panel->draw_window(*o.window) : panel->draw_visible();
         for (const std::string& w : panel->warnings()) err << w << "\n";
     });
@@ -431,21 +441,21 @@ int render_verb(const std::vector<std::string>& args, const std::string& default
     host::Host h;
     const Status status = draw_reporting(h, err, [&] {
         h.load(*path);
-        h.install();
-        h.initialize();
+        h.gauge().install();
+        h.gauge().initialize();
         for (auto [token, value] : o.tokens) h.set_token(token, value);
-        for (auto [x, y] : o.clicks) h.click(x, y);
+        for (auto [x, y] : o.clicks) h.gauge().click(x, y);
         for (int i = 0; i < o.frames; ++i) {
-            h.update();
-            h.draw();
+            h.gauge().update();
+            h.gauge().draw();
         }
     });
     if (status >= Status::error) return status;  // the drawing stopped: nothing is written
-    if (h.framebuffer().width == 0 || h.framebuffer().height == 0) {
+    if (h.gauge().framebuffer().width == 0 || h.gauge().framebuffer().height == 0) {
         err << "ksv80-bench render: the module drew nothing; " << o.output << " is not written\n";
         return status == Status::passed ? Status::error : status;
     }
-    const base::Image& drawn = h.framebuffer();
+    const base::Image& drawn = h.gauge().framebuffer();
     const Status written =
         write_reporting(o.background ? base::over_colour(drawn, *o.background) : drawn, o, err);
     return written == Status::passed ? status : written;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frame/simulator.h"
-#include "host/host.h"
+#include "host/gauge.h"
 
 namespace bench {
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "host/host.h"
+#include "host/module.h"
 #include "host/module_list.h"
 #include "layout/layout.h"
 #include "scenario.h"

@@ -13,7 +13,7 @@
 #endif
 
 #include "cli.h"
-#include "host/host.h"
+#include "host/module.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // A sanitizer that stops the run has found memory misused, most often by the

@@ -124,7 +124,9 @@ const std::vector<Command>& commands() {
         {"update", "[N]", &Runner::update},
         {"generate", "PHASE", &Runner::generate},
         {"draw", "", &Runner::draw},
-        {"frame", "[N]", &Runner::frame},
+        // "frame" is the scenario files' word for a step: pilots' files and
+        // the live cockpit's recordings write it, so it keeps its name.
+        {"frame", "[N]", &Runner::step},
         {"kill", "", &Runner::kill},
         {"unload", "", &Runner::unload},
         {"set", "TOKEN VALUE [TOKEN VALUE ...]", &Runner::set},
@@ -272,7 +274,7 @@ void Runner::write_trace(std::string_view line) {
     std::ostream& t = *trace_;
     t << line_ << ": " << line << "\n";
     if (!host_->loaded()) return;
-    const std::vector<ElementState>& elements = host_->elements();
+    const std::vector<ElementState>& elements = host_->gauge().elements();
     for (size_t i = 0; i < elements.size(); ++i) {
         const ElementState& e = elements[i];
         uint32_t picture = e.picture_id();
@@ -288,7 +290,7 @@ void Runner::write_trace(std::string_view line) {
     for (const KeyEvent& e : host_->events()) events.push_back(event_text(e));
     for (const host::SoundCall& c : host_->sound().log()) sounds.push_back(c.text());
     // FNV-1a over the picture's size and pixels.
-    const base::Image& picture = host_->framebuffer();
+    const base::Image& picture = this->picture();
     uint64_t digest = 0xCBF29CE484222325ull;
     auto mix = [&](uint32_t word) {
         for (int b = 0; b < 4; ++b)
@@ -328,11 +330,21 @@ host::Host& Runner::host() {
 
 bool Runner::mouse_reaches() {
     if (!panel_) return true;
-    return host_->loaded() && panel_->shown(host_->selected());
+    return host_->loaded() && panel_->shown(host_->gauge());
+}
+
+const std::vector<ElementState>& Runner::elements() const {
+    static const std::vector<ElementState> none;
+    return addressed() ? addressed()->elements() : none;
+}
+
+const base::Image& Runner::picture() const {
+    static const base::Image none;
+    return addressed() ? addressed()->framebuffer() : none;
 }
 
 const ElementState* Runner::select(const Selector& s) {
-    const std::vector<ElementState>& elements = host_->elements();
+    const std::vector<ElementState>& elements = this->elements();
     const ElementState* found = nullptr;
     int matched = 0;
     for (size_t i = 0; i < elements.size(); ++i)
@@ -358,24 +370,24 @@ void Runner::load(Args& a) {
 
 void Runner::install(Args& a) {
     a.done();
-    host().install();
+    host().gauge().install();
 }
 void Runner::initialize(Args& a) {
     a.done();
-    host().initialize();
+    host().gauge().initialize();
 }
 void Runner::query(Args& a) {
     a.done();
-    host().query();
+    host().gauge().query();
 }
 void Runner::draw(Args& a) {
     a.done();
-    host().draw();
+    host().gauge().draw();
     drawn_ = true;
 }
 void Runner::kill(Args& a) {
     a.done();
-    host().kill();
+    host().gauge().kill();
 }
 void Runner::unload(Args& a) {
     a.done();
@@ -385,16 +397,16 @@ void Runner::unload(Args& a) {
 void Runner::update(Args& a) {
     int n = a.empty() ? 1 : a.repeat("the number of updates");
     a.done();
-    for (int i = 0; i < n; ++i) host().update();
+    for (int i = 0; i < n; ++i) host().gauge().update();
 }
 
 void Runner::generate(Args& a) {
     uint32_t phase = a.word32("the phase");
     a.done();
-    host().generate(phase);
+    host().gauge().generate(phase);
 }
 
-void Runner::frame(Args& a) {
+void Runner::step(Args& a) {
     int n = a.empty() ? 1 : a.repeat("the number of frames");
     a.done();
     if (panel_) {
@@ -402,13 +414,13 @@ void Runner::frame(Args& a) {
             // A button held down ticks first, as the live cockpit's does.
             for (const panels::Panel::Placed& p : panel_->gauges())
                 if (p.gauge->pressed()) p.gauge->tick();
-            panel_->frame();
+            panel_->step();
         }
         return;
     }
     for (int i = 0; i < n; ++i) {
-        host().update();
-        host().draw();
+        host().gauge().update();
+        host().gauge().draw();
         drawn_ = true;
     }
 }
@@ -427,14 +439,14 @@ void Runner::set(Args& a) {
 void Runner::click(Args& a) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     a.done();
-    if (mouse_reaches()) host_->click(x, y);
+    if (mouse_reaches() && host_->loaded()) host_->gauge().click(x, y);
 }
 
 void Runner::hold(Args& a) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     int ticks = a.repeat("the number of ticks");
     a.done();
-    if (mouse_reaches()) host_->hold(x, y, ticks);
+    if (mouse_reaches() && host_->loaded()) host_->gauge().hold(x, y, ticks);
 }
 
 void Runner::drag(Args& a) {
@@ -443,7 +455,7 @@ void Runner::drag(Args& a) {
         int32_t x = a.coordinate("X");
         points.emplace_back(x, a.coordinate("Y"));
     } while (!a.empty());
-    if (mouse_reaches()) host_->drag(points);
+    if (mouse_reaches() && host_->loaded()) host_->gauge().drag(points);
 }
 
 // The left button live: pressed, moved while held, let go (what the live
@@ -451,39 +463,40 @@ void Runner::drag(Args& a) {
 void Runner::press(Args& a) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     a.done();
-    if (mouse_reaches()) host().selected().press(x, y);
+    if (mouse_reaches()) host().gauge().press(x, y);
 }
 
 void Runner::move(Args& a) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     a.done();
-    if (host_->loaded()) host().selected().move(x, y);
+    if (host_->loaded()) host().gauge().move(x, y);
 }
 
 void Runner::release(Args& a) {
     a.done();
-    if (host_->loaded()) host().selected().release();
+    if (host_->loaded()) host().gauge().release();
 }
 
 // What the host shows at a point: WHAT names it, READ reads it there; the
 // wanted value is a signed (cursor) or unsigned (help id) 32-bit number.
 template <typename T>
 void Runner::expect_at_point(Args& a, const char* what, const char* value_name,
-                             T (host::Host::*read)(int, int) const) {
+                             T (host::Gauge::*read)(int, int) const) {
     int32_t x = a.coordinate("X"), y = a.coordinate("Y");
     T want;
     if constexpr (std::is_signed_v<T>) want = a.coordinate(value_name);
     else want = a.word32(value_name);
     a.done();
-    T got = ((*host_).*read)(x, y);
+    // Nothing shows a cursor or a tooltip without a gauge.
+    T got = addressed() ? (addressed()->*read)(x, y) : T(std::is_signed_v<T> ? -1 : 0);
     check(got == want, std::string(what) + " " + std::to_string(want), std::to_string(got));
 }
 
 void Runner::expect_tooltip(Args& a) {
-    expect_at_point<uint32_t>(a, "tooltip", "the help id", &host::Host::tooltip);
+    expect_at_point<uint32_t>(a, "tooltip", "the help id", &host::Gauge::tooltip);
 }
 void Runner::expect_cursor(Args& a) {
-    expect_at_point<int32_t>(a, "cursor", "the cursor", &host::Host::cursor);
+    expect_at_point<int32_t>(a, "cursor", "the cursor", &host::Gauge::cursor);
 }
 
 // ---- What the module sent ---------------------------------------------------
@@ -514,14 +527,15 @@ void Runner::expect_calls(Args& a) {
     } while (!a.empty());
     bool held = true;
     std::vector<std::string> want_text, got_text;
+    host::Gauge* g = addressed();
     for (auto [service, n] : want) {
-        int got = host_->call_count(std::string(service));
+        int got = g ? g->call_count(std::string(service)) : 0;
         held = held && got == n;
         want_text.push_back(std::string(service) + " " + std::to_string(n));
         got_text.push_back(std::string(service) + " " + std::to_string(got));
     }
     check(held, "calls " + join(want_text), join(got_text));
-    host_->clear_calls();
+    if (g) g->clear_calls();
 }
 
 void Runner::expect_order(Args& a) {
@@ -535,16 +549,18 @@ void Runner::expect_order(Args& a) {
             want.emplace_back(service);
         } while (!a.empty());
     }
-    if (host_->calls_dropped() > 0)
+    host::Gauge* g = addressed();
+    if (g && g->calls_dropped() > 0)
         throw LineError("more than " + std::to_string(host::Gauge::call_log_capacity) +
                         " calls since the last expect calls or expect order: the log keeps "
                         "only the first " +
                         std::to_string(host::Gauge::call_log_capacity));
     std::vector<std::string> got;
-    for (const host::ServiceCall& c : host_->calls())
-        if (!is_quiet_service(c.name())) got.push_back(c.name());
+    if (g)
+        for (const host::ServiceCall& c : g->calls())
+            if (!is_quiet_service(c.name())) got.push_back(c.name());
     check(got == want, "order " + join(want), join(got));
-    host_->clear_calls();
+    if (g) g->clear_calls();
 }
 
 // ---- The sound library ------------------------------------------------------
@@ -673,8 +689,8 @@ void Runner::expect_position(Args& a) {
 void Runner::render(Args& a) {
     std::string path = a.word("the PNG file");
     a.done();
-    const base::Image& picture = host_->framebuffer();
-    bool drawn = panel_ ? host_->loaded() && host_->selected().drawn() : drawn_;
+    const base::Image& picture = this->picture();
+    bool drawn = panel_ ? host_->loaded() && host_->gauge().drawn() : drawn_;
     if (!drawn || picture.width == 0 || picture.height == 0)
         throw LineError("nothing has been drawn yet (render needs a draw or a frame first)");
     write_picture(picture, path);

@@ -71,7 +71,7 @@ public:
     void kill(Args& a);
     void update(Args& a);
     void generate(Args& a);
-    void frame(Args& a);
+    void step(Args& a);
     void unload(Args& a);
     void set(Args& a);
     void click(Args& a);
@@ -118,9 +118,15 @@ private:
     void force_sound_result(Args& a, ForceSoundResult force);
     template <typename T>
     void expect_at_point(Args& a, const char* what, const char* value_name,
-                         T (host::Host::*read)(int, int) const);
+                         T (host::Gauge::*read)(int, int) const);
     // The host with a module to address: in a panel, the chosen gauge's.
     host::Host& host();
+    // The gauge addressed (chosen, or loaded last), or null if none: its
+    // module may be unloaded, what it did can still be checked. Its elements
+    // and picture (none without a gauge).
+    host::Gauge* addressed() const { return host_->selected(); }
+    const std::vector<host::ElementState>& elements() const;
+    const base::Image& picture() const;
     // Whether the mouse reaches the addressed gauge (in a panel: only in a
     // window now shown).
     bool mouse_reaches();

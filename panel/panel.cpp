@@ -186,7 +186,7 @@ void Panel::load_gauges(const std::vector<std::string>& folders) {
     }
 }
 
-void Panel::frame() {
+void Panel::step() {
     if (model_ && !paused_) {
         model_->step(*tokens_);
         for (const std::string& ident : model_->take_window_toggles())

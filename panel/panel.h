@@ -43,19 +43,19 @@ public:
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;
 
-    // One frame: a step of the model (and the window toggles it gives), the
-    // update of every gauge in layout order, then the draw of every gauge in
-    // a visible window.
-    void frame();
-    // While paused, frames leave the model alone, as the simulator's pause
+    // One step (18 a second): a step of the model (and the window toggles it
+    // gives), the update of every gauge in layout order, then the draw of
+    // every gauge in a visible window.
+    void step();
+    // While paused, steps leave the model alone, as the simulator's pause
     // does: the gauges update and draw as usual over values that hold, and
     // key events sent meanwhile wait for the model's next step.
     void set_paused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
 
-    // A crash of a gauge's code during a frame ends the frame with
+    // A crash of a gauge's code during a step ends the step with
     // ModuleCrash; with contain_faults(true) it stops that gauge instead (it
-    // is updated and drawn no more, its last picture stays) and the frame
+    // is updated and drawn no more, its last picture stays) and the step
     // goes on with the others.
     void contain_faults(bool contain) { contain_faults_ = contain; }
     struct Stopped {

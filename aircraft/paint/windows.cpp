@@ -31,6 +31,7 @@
 #include "KSV80_Overhead_pictures.h"
 #include "aircraft_pictures.h"
 #include "frame/simulator.h"
+#include "gauges/overhead/overhead_rows.h"
 #include "host/host.h"
 #include "host/module_list.h"
 #include "tools/paint/modules.h"
@@ -86,9 +87,9 @@ PlacedGauge place(const layout::GaugeEntry& entry) {
                                  KSV80_COCKPIT_GAUGE_LIST);
     host::Host h;
     h.load(*path);
-    h.install();
+    h.gauge().install();
     PlacedGauge g{entry.module, {}, true, {}};
-    for (const host::ElementState& e : h.elements()) {
+    for (const host::ElementState& e : h.gauge().elements()) {
         if (e.element->element_type == ELEMENT_TYPE_STRING) {
             const auto* s = reinterpret_cast<const ELEMENT_STRING*>(e.element);
             g.parts.push_back({ELEMENT_TYPE_STRING,
@@ -119,7 +120,7 @@ PlacedGauge place(const layout::GaugeEntry& entry) {
     }
     if (g.parts.empty())
         throw std::runtime_error("window pictures: " + entry.module + " has no background picture");
-    const base::Picture& background = *h.elements()[0].pictures[0];
+    const base::Picture& background = *h.gauge().elements()[0].pictures[0];
     g.background_width = background.width;
     g.see_through = all_see_through(background);
     const layout::GaugeSize size =
@@ -136,15 +137,23 @@ Rect on_window(const PlacedGauge& g, const Part& p) {
 }
 
 // The parts of a gauge that show this picture (and, if given, read this
-// token), left to right.
+// token and stand in the row of its switches whose top is ROW, in gauge
+// pixels), left to right.
 std::vector<Rect> find_parts(const PlacedGauge& g, uint32_t picture,
-                             std::optional<uint32_t> token = {}) {
+                             std::optional<uint32_t> token = {}, std::optional<int> row = {}) {
     std::vector<Rect> out;
     for (const Part& p : g.parts)
-        if (p.picture == picture && (!token || p.token == *token)) out.push_back(on_window(g, p));
+        if (p.picture == picture && (!token || p.token == *token) &&
+            (!row || (p.box.y >= *row && p.box.y < *row + overhead::rows::depth)))
+            out.push_back(on_window(g, p));
     std::stable_sort(out.begin(), out.end(),
                      [](const Rect& a, const Rect& b) { return a.x < b.x; });
     return out;
+}
+
+std::vector<Rect> parts_in_row(const PlacedGauge& g, uint32_t picture, int row,
+                               std::optional<uint32_t> token = {}) {
+    return find_parts(g, picture, token, row);
 }
 
 Rect only_part(const PlacedGauge& g, uint32_t picture, std::optional<uint32_t> token = {}) {
@@ -456,20 +465,13 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
                             blue_lamps = find_parts(g, blue_lamp);
     const std::vector<Rect> upper_knobs = find_parts(g, upper_knob);
     const Rect bus_tie = only_part(g, bus_tie_knob);
-    const std::vector<Rect> toggles = find_parts(g, toggle);
-    auto toggles_in = [&](double y0, double y1) {
-        std::vector<Rect> out;
-        for (const Rect& r : toggles)
-            if (r.y >= y0 && r.y < y1) out.push_back(r);
-        return out;
-    };
-    const double y0 = g.rect.y;
-    // Switches by the rows the panel's groups stand in (gauge pixels).
-    const std::vector<Rect> ac_bus_switches = toggles_in(y0 + 80, y0 + 100);
-    const std::vector<Rect> right_switches = toggles_in(y0 + 145, y0 + 160);
-    const std::vector<Rect> eng_switches = toggles_in(y0 + 295, y0 + 310);
-    const Rect wings_switch = toggles_in(y0 + 345, y0 + 360).at(0);
-    const std::vector<Rect> bottom_toggles = toggles_in(y0 + 390, y0 + 410);
+    // Switches by the rows the panel's groups stand in.
+    namespace rows = overhead::rows;
+    const std::vector<Rect> ac_bus_switches = parts_in_row(g, toggle, rows::ac_bus);
+    const std::vector<Rect> right_switches = parts_in_row(g, toggle, rows::right);
+    const std::vector<Rect> eng_switches = parts_in_row(g, toggle, rows::engine);
+    const Rect wings_switch = parts_in_row(g, toggle, rows::wings).at(0);
+    const std::vector<Rect> bottom_toggles = parts_in_row(g, toggle, rows::bottom);
     const Rect ac_lamp_1 = only_part(g, ac_bus_1_lamp), ac_lamp_2 = only_part(g, ac_bus_2_lamp);
     const Rect ins = only_part(g, ins_lamp);
     const std::vector<Rect> pumps = find_parts(g, round_toggle),
@@ -492,15 +494,13 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     const Rect battery = only_part(g, long_toggle, sim::token::lower_switch_1);
     const std::vector<Rect> paddles = find_parts(g, paddle);
     const Rect xfr = only_part(g, xfr_lamp);
-    std::vector<Rect> lower_inop;  // the lower row's long toggles with no token
-    for (const Rect& r : find_parts(g, long_toggle, 0))
-        if (r.y > y0 + 330 && r.y < y0 + 345) lower_inop.push_back(r);
+    // The lower row's long toggles with no token.
+    const std::vector<Rect> lower_inop = parts_in_row(g, long_toggle, rows::lower, 0);
     const Rect ldg = only_part(g, rocker), ldg_light = only_part(g, ldg_lamp);
     const Rect panel_lighting = only_part(g, long_toggle, sim::token::panel_lighting),
                bottom_4 = only_part(g, long_toggle, sim::token::bottom_switch_4);
-    std::vector<Rect> bottom_short;  // bottom switches 1 to 3, left to right
-    for (const Rect& r : find_parts(g, short_toggle))
-        if (r.y > y0 + 390) bottom_short.push_back(r);
+    // Bottom switches 1 to 3, left to right.
+    const std::vector<Rect> bottom_short = parts_in_row(g, short_toggle, rows::bottom);
     const Rect fasten_button = only_part(g, push_button);
     std::vector<Rect> cabin;
     for (uint32_t id : cabin_lamps) cabin.push_back(only_part(g, id));
@@ -550,7 +550,8 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     unlit_lamps(c, g);
 
     // The legends, named by what each control does.
-    for (const Rect& r : dc) above(c, r, "DC VOLTS", r.y - y0 < 10 ? 10 : 5);
+    const double top = g.rect.y;
+    for (const Rect& r : dc) above(c, r, "DC VOLTS", r.y - top < 10 ? 10 : 5);
     for (const Rect& r : am) above(c, r, "AMPS", 6);
     above(c, ac, "AC VOLTS", 10);
     for (std::size_t i = 0; i < ac_bus_switches.size(); ++i)

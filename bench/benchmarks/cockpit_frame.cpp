@@ -1,14 +1,14 @@
-// One frame of our whole cockpit: every gauge of aircraft/panel.cfg in one
-// host with the systems model, every window shown, so that each frame steps
+// One step of our whole cockpit: every gauge of aircraft/panel.cfg in one
+// host with the systems model, every window shown, so that each step runs
 // the model and updates and draws every gauge of the layout. Two cases:
 //
 //   moving  in cruise with the three thrust levers swept up and down, so the
-//           engines' needles and readouts change every frame;
+//           engines' needles and readouts change every step;
 //   rest    in cruise with the simulator paused, so nothing has changed
-//           since the last frame.
+//           since the last step.
 //
 // Each case also times one memcpy of all the gauges' framebuffers in the
-// same run and reports the frame as a multiple of it (memcpy_ratio).
+// same run and reports the step as a multiple of it (memcpy_ratio).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,7 +28,7 @@ constexpr uint32_t throttle_events[] = {
 struct Cockpit {
     host::Host host;
     std::unique_ptr<panels::Panel> panel;
-    int frames = 0;
+    int steps = 0;
 
     Cockpit() {
         try {
@@ -39,7 +39,7 @@ struct Cockpit {
             std::exit(1);
         }
         for (int w = 0; w < panel->window_count(); ++w) panel->set_visible(w, true);
-        frame();
+        step();
         check();
     }
 
@@ -48,17 +48,17 @@ struct Cockpit {
     void move_thrust_levers() {
         constexpr int period = 4 * model::steps_per_second;
         for (int engine = 0; engine < 3; ++engine) {
-            int phase = (frames + engine * 3) % period;
+            int phase = (steps + engine * 3) % period;
             int up = phase < period / 2 ? phase : period - phase;
             host.send_event(host::KeyEvent{throttle_events[engine], up * 16384 / (period / 2)});
         }
     }
 
-    void frame() {
-        panel->frame();
-        ++frames;
+    void step() {
+        panel->step();
+        ++steps;
         // What a reader of the logs (the bench's expectations, the cockpit
-        // server) takes away each frame.
+        // server) takes away each step.
         host.clear_events();
         for (const auto& g : host.gauges()) g->clear_calls();
     }
@@ -85,16 +85,16 @@ Cockpit& cockpit() {
 void run(benchmark::State& state, bool moving) {
     Cockpit& c = cockpit();
     c.panel->set_paused(!moving);
-    // Settle into the case: at rest the first paused frame still draws what
+    // Settle into the case: at rest the first paused step still draws what
     // changed before it.
     for (int i = 0; i < 3; ++i) {
         if (moving) c.move_thrust_levers();
-        c.frame();
+        c.step();
     }
     yardstick::Clock::time_point start = yardstick::Clock::now();
     for (auto _ : state) {
         if (moving) c.move_thrust_levers();
-        c.frame();
+        c.step();
         benchmark::ClobberMemory();
     }
     double seconds = yardstick::seconds_since(start);

@@ -45,11 +45,11 @@ host::Host& engine_panel() {
     static host::Host* panel = [] {
         auto* h = new host::Host;
         h->load(std::string(KSV80_BENCHMARK_MODULES) + "/KSV80_Engine.so");
-        h->install();
-        h->initialize();
+        h->gauge().install();
+        h->gauge().initialize();
         for (const auto& [token, value] : cruise) h->set_token(token, value);
-        h->update();
-        h->draw();
+        h->gauge().update();
+        h->gauge().draw();
         if (!h->faults().empty()) {
             for (const host::Fault& f : h->faults()) std::fprintf(stderr, "%s\n", f.text.c_str());
             std::exit(1);
@@ -72,19 +72,20 @@ void engine_frame(benchmark::State& state) {
     yardstick::Clock::time_point start = yardstick::Clock::now();
     for (auto _ : state) {
         move_engines(panel, ++frame);
-        panel.update();
-        panel.draw();
-        benchmark::DoNotOptimize(panel.framebuffer().pixels.data());
+        panel.gauge().update();
+        panel.gauge().draw();
+        benchmark::DoNotOptimize(panel.gauge().framebuffer().pixels.data());
         benchmark::ClobberMemory();
-        panel.clear_calls();  // as a reader of the log does
+        panel.gauge().clear_calls();  // as a reader of the log does
     }
     double seconds = yardstick::seconds_since(start);
     if (!panel.faults().empty()) state.SkipWithError(panel.faults().front().text.c_str());
-    yardstick::report_ratio(state, seconds, panel.framebuffer().pixels.size() * sizeof(uint32_t));
+    yardstick::report_ratio(state, seconds,
+                            panel.gauge().framebuffer().pixels.size() * sizeof(uint32_t));
 }
 
 void framebuffer_memcpy(benchmark::State& state) {
-    const std::vector<uint32_t>& pixels = engine_panel().framebuffer().pixels;
+    const std::vector<uint32_t>& pixels = engine_panel().gauge().framebuffer().pixels;
     std::vector<uint32_t> copy(pixels.size());
     const size_t bytes = pixels.size() * sizeof pixels[0];
     for (auto _ : state) {
@@ -110,7 +111,7 @@ NeedleScene& needle_scene() {
     static NeedleScene* scene = [] {
         auto* s = new NeedleScene;
         host::Host& panel = engine_panel();
-        for (const host::ElementState& e : panel.selected().elements())
+        for (const host::ElementState& e : panel.gauge().elements())
             if (e.turnable != nullptr && e.turnable->width == 46 && e.turnable->height == 19) {
                 s->needle = &e;
                 break;
@@ -119,7 +120,7 @@ NeedleScene& needle_scene() {
             std::fprintf(stderr, "the engine panel has no 46 x 19 needle\n");
             std::exit(1);
         }
-        const base::Image& fb = panel.framebuffer();
+        const base::Image& fb = panel.gauge().framebuffer();
         s->under.resize(NeedleScene::size, NeedleScene::size);
         for (int y = 0; y < NeedleScene::size; ++y)
             for (int x = 0; x < NeedleScene::size; ++x)
@@ -273,7 +274,7 @@ int main(int argc, char** argv) {
     const auto& t = reporter.microseconds();
     const auto frame = t.find("engine_frame"), copy = t.find("framebuffer_memcpy");
     if (frame != t.end() && copy != t.end() && copy->second > 0) {
-        const base::Image& fb = engine_panel().framebuffer();
+        const base::Image& fb = engine_panel().gauge().framebuffer();
         std::printf("engine frame %.1f us, memcpy of the %d x %d framebuffer %.2f us: ratio %.1f\n",
                     frame->second, fb.width, fb.height, copy->second, frame->second / copy->second);
     }

@@ -153,75 +153,155 @@ void CockpitApi::handle(const HttpRequest& request, Reply reply) {
     reply(std::move(response));
 }
 
+// What a route's handler is given.
+struct CockpitApi::Call {
+    const HttpRequest& request;
+    const Query& query;
+    Reply& reply;
+    bool& deferred;  // set when the answer is left for later (a long poll)
+};
+
+std::span<const CockpitApi::Route> CockpitApi::routes() {
+    using A = CockpitApi;
+    using C = const Call&;
+    // clang-format off
+    static const Route table[] = {
+        {"GET",  "/", [](A& a, C c) { return a.page_file(c.request); }, "",
+         "the page (a file of the web folder); /?token=TOKEN also gives it the token's cookie"},
+        {"GET",  "/api/layout", [](A& a, C) { return a.layout(); }, "",
+         "windows, gauges, state, frame rate, the panel grey (\"#rrggbb\") and this run's instance"},
+        {"GET",  "/api/names", [](A& a, C) { return a.names(); }, "",
+         "the tokens and key events the model knows"},
+        // "frame" here is the page's word for one step of the panel: the page
+        // asks for this path, so it keeps its name.
+        {"GET",  "/api/frame", [](A& a, C c) { return a.poll(c.query, c.reply, c.deferred); },
+         "?after=SEQ[&instance=I]",
+         "long poll: what changed after SEQ (pictures, windows, sounds, the night view), at once "
+         "if anything did, else after the next step that changes something, at most 20 s later; "
+         "a page of another run (instance I) is told everything"},
+        {"GET",  "/api/gauge.png", [](A& a, C c) { return a.gauge_png(c.query); },
+         "?name=N[&since=SEQ]",
+         "the gauge's pixels as last drawn (X-Frame: their SEQ); with since, only the boxes "
+         "changed after SEQ, stacked (X-Boxes: x,y,w,h;... where they go)"},
+        {"GET",  "/api/window.png", [](A& a, C c) { return a.window_png(c.query); },
+         "?window=NN", "the window's picture"},
+        {"GET",  "/api/pointer", [](A& a, C c) { return a.pointer(c.query); },
+         "?gauge=N&x=X&y=Y",
+         "the cursor there (its number and name: up, down, left, right, hand or null), help id "
+         "and tooltip text"},
+        {"POST", "/api/mouse", [](A& a, C c) { return a.mouse(c.request.body); },
+         " {\"gauge\", \"action\", \"x\", \"y\", \"pointer\"[, \"notches\"]}",
+         "press, move, release or hold (every second while a button is held; 409: held by "
+         "another page's pointer heard of in the last 5 s); wheel turns -10..10 notches over "
+         "an arrow area"},
+        {"GET",  "/api/tokens", [](A& a, C c) { return a.get_tokens(c.query); }, "?ids=A,B",
+         "{\"A\": value, ...}"},
+        {"POST", "/api/tokens", [](A& a, C c) { return a.set_tokens(c.request.body); },
+         " {\"A\": value, ...}", "sets the tokens (each checked before any is set)"},
+        {"GET",  "/api/events", [](A& a, C c) { return a.get_events(c.query); }, "[?after=SEQ]",
+         "recent key events, oldest first, each with its seq and frame (the step it was sent in; "
+         "after: those sent after SEQ)"},
+        {"POST", "/api/events", [](A& a, C c) { return a.send_event(c.request.body); },
+         " {\"id\", \"value\"}", "sends one key event"},
+        {"GET",  "/api/windows", [](A& a, C) { return a.visibility(); }, "",
+         "every window: shown or not"},
+        {"POST", "/api/windows", [](A& a, C c) { return a.windows(c.request.body); },
+         " {\"NN\": true|false}", "shows or hides windows; answers every window"},
+        {"POST", "/api/control", [](A& a, C c) { return a.control(c.request.body); },
+         " {\"paused\": bool} | {\"step\": N} | {\"state\": NAME}",
+         "pauses, runs N steps (what fits in a step's time at once, the rest over the next "
+         "steps) or sets the model's state"},
+        {"GET",  "/api/sound.wav", [](A& a, C c) { return a.sound(c.query); }, "?gauge=N&id=ID",
+         "a wave resource of the gauge's module"},
+        {"GET",  "/api/recording", [](A& a, C) { return a.recording(); }, "",
+         "the session since the start or the last state change as a cockpit scenario "
+         "(text/plain) that the bench replays to the tokens of now"},
+        {"GET",  "/api/stats", [](A& a, C) { return a.stats(); }, "",
+         "frames (steps) run, their cost, what was sent, the gauges stopped by a fault"},
+    };
+    // clang-format on
+    return table;
+}
+
+std::string CockpitApi::route_list() {
+    // The method and path with what it takes, then what it does in a column
+    // of its own, the lines broken between words to fit 80 characters.
+    constexpr std::size_t column = 34, width = 80;
+    std::string out;
+    for (const Route& r : routes()) {
+        std::string line = std::string("  ") + r.method;
+        line.resize(7, ' ');  // the method in a column of five, then a space
+        line += std::string(r.path) + r.takes;
+        if (line.size() >= column) {
+            out += line + "\n";
+            line.clear();
+        }
+        line.resize(column, ' ');
+        std::string_view what = r.what;
+        while (!what.empty()) {
+            std::size_t end = what.find(' ');
+            std::string_view word = what.substr(0, end);
+            if (line.size() > column && line.size() + 1 + word.size() > width) {
+                out += line + "\n";
+                line.assign(column, ' ');
+            }
+            if (line.size() > column) line += ' ';
+            line += word;
+            what = end == std::string_view::npos ? std::string_view() : what.substr(end + 1);
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
 HttpResponse CockpitApi::route(const HttpRequest& request, Reply& reply, bool& deferred) {
     const std::string& m = request.method;
     const std::string& path = request.path;
-    if (m != "GET" && m != "POST")
+    auto taken = [&](const Route& r) { return m == r.method; };
+    if (std::none_of(routes().begin(), routes().end(), taken))
         return HttpResponse::error(405, "method " + m + " is not allowed");
-    if (path.rfind("/api/", 0) != 0) {
-        if (m != "GET")
-            return HttpResponse::error(405, "method " + m + " is not allowed on the page's files");
-        HttpResponse file = static_file(web_root_, path);
-        if (auto cookie = access_.cookie_for(request)) file.headers.push_back(*cookie);
-        return file;
+    static const Query no_query;
+    if (path.rfind(api_prefix, 0) != 0) {
+        for (const Route& r : routes())
+            if (taken(r) && std::string_view(r.path) == "/")
+                return r.handle(*this, Call{request, no_query, reply, deferred});
+        return HttpResponse::error(405, "method " + m + " is not allowed on the page's files");
     }
     std::string why;
     auto query = parse_query(request.query, &why);
     if (!query) return HttpResponse::error(400, why);
-    const Query& q = *query;
-    const std::string& body = request.body;
-
-    struct Route {
-        const char* path;
-        bool get, post;
-    };
-    static const Route routes[] = {
-        {"/api/layout", true, false},     {"/api/names", true, false},
-        {"/api/frame", true, false},      {"/api/gauge.png", true, false},
-        {"/api/window.png", true, false}, {"/api/pointer", true, false},
-        {"/api/mouse", false, true},      {"/api/tokens", true, true},
-        {"/api/events", true, true},      {"/api/windows", true, true},
-        {"/api/control", false, true},    {"/api/sound.wav", true, false},
-        {"/api/stats", true, false},      {"/api/recording", true, false},
-    };
-    const Route* r = nullptr;
-    for (const Route& candidate : routes)
-        if (path == candidate.path) r = &candidate;
-    if (r == nullptr) return HttpResponse::error(404, "no such API: " + path);
-    bool get = m == "GET";
-    if ((get && !r->get) || (!get && !r->post))
-        return HttpResponse::error(405, "method " + m + " is not allowed on " + path);
-
-    if (path == "/api/layout") return layout();
-    if (path == "/api/names") return names();
-    if (path == "/api/frame") {
-        uint64_t after = 0;
-        if (auto it = q.find("after"); it != q.end()) {
-            auto v = parse_integer(it->second, 0, std::numeric_limits<int64_t>::max());
-            if (!v) return HttpResponse::error(400, "after: not a whole number of 0 or more");
-            after = static_cast<uint64_t>(*v);
-        }
-        // A page of another run of the server (it was restarted) is told
-        // everything at once, with this run's instance.
-        if (auto it = q.find("instance"); it != q.end() && it->second != instance_) after = 0;
-        if (after > seq_) after = 0;
-        if (after < seq_) return frame_changes(after);
-        polls_.push_back(
-            Poll{after, std::chrono::steady_clock::now() + poll_timeout, std::move(reply)});
-        deferred = true;
-        return {};
+    bool known = false;
+    for (const Route& r : routes()) {
+        if (path != r.path) continue;
+        if (taken(r)) return r.handle(*this, Call{request, *query, reply, deferred});
+        known = true;
     }
-    if (path == "/api/gauge.png") return gauge_png(q);
-    if (path == "/api/window.png") return window_png(q);
-    if (path == "/api/pointer") return pointer(q);
-    if (path == "/api/mouse") return mouse(body);
-    if (path == "/api/tokens") return get ? get_tokens(q) : set_tokens(body);
-    if (path == "/api/events") return get ? get_events(q) : send_event(body);
-    if (path == "/api/windows") return get ? visibility() : windows(body);
-    if (path == "/api/control") return control(body);
-    if (path == "/api/stats") return stats();
-    if (path == "/api/recording") return recording();
-    return sound(q);
+    if (!known) return HttpResponse::error(404, "no such API: " + path);
+    return HttpResponse::error(405, "method " + m + " is not allowed on " + path);
+}
+
+HttpResponse CockpitApi::page_file(const HttpRequest& request) const {
+    HttpResponse file = static_file(web_root_, request.path);
+    if (auto cookie = access_.cookie_for(request)) file.headers.push_back(*cookie);
+    return file;
+}
+
+HttpResponse CockpitApi::poll(const Query& q, Reply& reply, bool& deferred) {
+    uint64_t after = 0;
+    if (auto it = q.find("after"); it != q.end()) {
+        auto v = parse_integer(it->second, 0, std::numeric_limits<int64_t>::max());
+        if (!v) return HttpResponse::error(400, "after: not a whole number of 0 or more");
+        after = static_cast<uint64_t>(*v);
+    }
+    // A page of another run of the server (it was restarted) is told
+    // everything at once, with this run's instance.
+    if (auto it = q.find("instance"); it != q.end() && it->second != instance_) after = 0;
+    if (after > seq_) after = 0;
+    if (after < seq_) return changes_after(after);
+    polls_.push_back(
+        Poll{after, std::chrono::steady_clock::now() + poll_timeout, std::move(reply)});
+    deferred = true;
+    return {};
 }
 
 namespace {
@@ -279,7 +359,7 @@ HttpResponse CockpitApi::layout() const {
                           {"state", panel_.state()},
                           {"states", vocabulary_.states},
                           {"paused", paused_},
-                          {"frame_rate", frames_per_second},
+                          {"frame_rate", model::steps_per_second},
                           {"panel_grey", css_colour(base::panel_grey)}});
 }
 
@@ -298,7 +378,7 @@ HttpResponse CockpitApi::names() const {
     return json_response({{"tokens", tokens}, {"events", events}});
 }
 
-HttpResponse CockpitApi::frame_changes(uint64_t after) const {
+HttpResponse CockpitApi::changes_after(uint64_t after) const {
     json gauges = json::object();
     for (std::size_t i = 0; i < tracks_.size(); ++i)
         if (tracks_[i].version > after) gauges[panel_.gauges()[i].name] = tracks_[i].version;
@@ -314,7 +394,7 @@ HttpResponse CockpitApi::frame_changes(uint64_t after) const {
         windows[w.id] = panel_.window_visible(w.index);
     return json_response({{"instance", instance_},
                           {"seq", seq_},
-                          {"frame", frame_},
+                          {"frame", steps_},
                           {"paused", paused_},
                           {"state", panel_.state()},
                           {"windows", windows},
@@ -372,7 +452,7 @@ HttpResponse CockpitApi::window_png(const Query& q) {
     int w = find_window(it->second);
     if (w < 0) return HttpResponse::error(404, "no window " + it->second);
     WindowPicture& picture = window_pictures_[static_cast<std::size_t>(w)];
-    if (!picture.png || picture.frame != frame_) {
+    if (!picture.png || picture.step != steps_) {
         base::Image image = panel_.window_picture(w);
         bool same = picture.png && image.width == picture.image.width &&
                     image.height == picture.image.height && image.pixels == picture.image.pixels;
@@ -381,7 +461,7 @@ HttpResponse CockpitApi::window_png(const Query& q) {
             picture.png = std::make_shared<const std::string>(bytes.begin(), bytes.end());
             picture.image = std::move(image);
         }
-        picture.frame = frame_;
+        picture.step = steps_;
     }
     HttpResponse r;
     r.content_type = "image/png";
@@ -574,7 +654,7 @@ HttpResponse CockpitApi::get_events(const Query& q) const {
     json out = json::array();
     for (const LivePanel::SentEvent& e : panel_.recent_events())
         if (e.seq > after)
-            out.push_back({{"id", e.id}, {"value", e.value}, {"seq", e.seq}, {"frame", e.frame}});
+            out.push_back({{"id", e.id}, {"value", e.value}, {"seq", e.seq}, {"frame", e.step}});
     return json_response(out);
 }
 
@@ -681,7 +761,7 @@ HttpResponse CockpitApi::control(const std::string& body) {
     answer_polls(false);
     return json_response({{"paused", paused_},
                           {"state", panel_.state()},
-                          {"frame", frame_},
+                          {"frame", steps_},
                           {"steps_left", steps_left_}});
 }
 
@@ -704,10 +784,10 @@ HttpResponse CockpitApi::sound(const Query& q) {
 }
 
 HttpResponse CockpitApi::stats() const {
-    double ms = std::chrono::duration<double, std::milli>(traffic_.frame_time).count();
+    double ms = std::chrono::duration<double, std::milli>(traffic_.step_time).count();
     return json_response(
-        {{"frames", traffic_.frames},
-         {"frame_ms", traffic_.frames ? ms / traffic_.frames : 0.0},
+        {{"frames", traffic_.steps},
+         {"frame_ms", traffic_.steps ? ms / traffic_.steps : 0.0},
          {"requests", traffic_.requests},
          {"body_bytes", traffic_.bytes},
          {"pixel_bytes", traffic_.pixel_bytes},
@@ -727,15 +807,16 @@ HttpResponse CockpitApi::stats() const {
 void CockpitApi::start_recording() {
     recording_ = "# The live cockpit's session, as a scenario: ksv80-bench run replays it.\n";
     recording_ += "panel " + panel_.layout_file() + " " + panel_.state() + "\n";
-    unrecorded_frames_ = 0;
+    unrecorded_steps_ = 0;
     recorded_gauge_ = -1;
     recording_full_ = false;
 }
 
 void CockpitApi::record(const std::string& line) {
     if (recording_full_) return;
-    if (unrecorded_frames_ > 0) recording_ += "frame " + std::to_string(unrecorded_frames_) + "\n";
-    unrecorded_frames_ = 0;
+    // The scenario language's word for steps is "frame".
+    if (unrecorded_steps_ > 0) recording_ += "frame " + std::to_string(unrecorded_steps_) + "\n";
+    unrecorded_steps_ = 0;
     recording_ += line + "\n";
     if (recording_.size() > recording_limit) recording_full_ = true;
 }
@@ -755,7 +836,7 @@ HttpResponse CockpitApi::recording() const {
     HttpResponse r;
     r.content_type = "text/plain; charset=utf-8";
     r.body = recording_;
-    if (unrecorded_frames_ > 0) r.body += "frame " + std::to_string(unrecorded_frames_) + "\n";
+    if (unrecorded_steps_ > 0) r.body += "frame " + std::to_string(unrecorded_steps_) + "\n";
     // What the cockpit holds now, for the replay to reach.
     r.body += "# The tokens as the cockpit had them when this was read:\n";
     for (const Vocabulary::Token& t : vocabulary_.tokens) {
@@ -769,10 +850,10 @@ HttpResponse CockpitApi::recording() const {
     return r;
 }
 
-// ---- Frames and changes.
+// ---- Steps and changes.
 
 void CockpitApi::tick() {
-    if (!paused_) run_frame();
+    if (!paused_) run_step();
     run_steps();
     look_for_changes();
     std::size_t stopped = panel_.stopped().size();
@@ -788,20 +869,20 @@ void CockpitApi::tick() {
 void CockpitApi::run_steps() {
     auto start = std::chrono::steady_clock::now();
     while (steps_left_ > 0) {
-        run_frame();
+        run_step();
         --steps_left_;
         if (std::chrono::steady_clock::now() - start >= step_budget) break;
     }
 }
 
-void CockpitApi::run_frame() {
+void CockpitApi::run_step() {
     auto start = std::chrono::steady_clock::now();
-    panel_.frame();
-    ++frame_;
-    ++unrecorded_frames_;
+    panel_.step();
+    ++steps_;
+    ++unrecorded_steps_;
     look_for_changes();
-    traffic_.frame_time += std::chrono::steady_clock::now() - start;
-    ++traffic_.frames;
+    traffic_.step_time += std::chrono::steady_clock::now() - start;
+    ++traffic_.steps;
 }
 
 void CockpitApi::look_for_changes() {
@@ -864,7 +945,7 @@ void CockpitApi::answer_polls(bool timeouts_only) {
     }
     polls_ = std::move(waiting);
     for (Poll& p : due) {
-        HttpResponse r = frame_changes(p.after);
+        HttpResponse r = changes_after(p.after);
         traffic_.bytes += r.body.size();
         p.reply(std::move(r));
     }

@@ -1,48 +1,12 @@
-// The cockpit's HTTP API and page, on a running panel:
+// The cockpit's HTTP API and page, on a running panel. Its routes (method,
+// path, what each takes and answers) are one table, CockpitApi::routes() in
+// cockpit_api.cpp: the requests are dispatched from it, a path it lacks is
+// answered 404 and a method a path does not take 405, and route_list() (which
+// `ksv80-cockpit --help` prints) lists it.
 //
-//   GET  /                      the page (files of the web folder)
-//   GET  /api/layout            windows, gauges, state, frame rate, the panel
-//                               grey ("#rrggbb") and the instance: a value each
-//                               run of the server has anew
-//   GET  /api/names             the tokens and key events the model knows
-//   GET  /api/frame?after=SEQ[&instance=I]  long poll: what changed after SEQ
-//                               (pictures, windows, sounds, the night view)
-//                               (answers at once if anything did, else after the
-//                               next frame that changes something, at most 20 s
-//                               later); a page of another run (instance I is not
-//                               this run's) is told everything at once
-//   GET  /api/gauge.png?name=N[&since=SEQ]  the gauge's pixels as last drawn
-//                               (X-Frame: their SEQ); with since, only the boxes
-//                               that changed after SEQ, stacked one under the
-//                               other (X-Boxes: x,y,w,h;... where they go)
-//   GET  /api/window.png?window=NN   the window's picture
-//   GET  /api/pointer?gauge=N&x=&y=  cursor (its number and its name: up, down,
-//                               left, right, hand or null), help id and tooltip
-//                               text there
-//   POST /api/mouse             {"gauge", "action": press|move|release, "x", "y",
-//                               "pointer": the page's own}  (409: the gauge is
-//                               held by another page's pointer, heard of in the
-//                               last 5 s: a page holding a button sends "hold"
-//                               every second); action "wheel"
-//                               with "notches" (-10..10, up positive) turns the
-//                               wheel over an arrow area
-//   GET  /api/tokens?ids=A,B    {"A": value, ...};  POST {"A": value, ...} sets
-//   GET  /api/events[?after=SEQ]  recent key events, oldest first, each with
-//                               its seq and frame (after: only those sent after
-//                               SEQ); POST {"id", "value"} sends one
-//   POST /api/windows           {"NN": true|false} shows or hides; answers every window
-//   POST /api/control           {"paused": bool} | {"step": N} | {"state": NAME}
-//                               (a step runs what fits in a frame's time at
-//                               once, the rest over the next frames)
-//   GET  /api/sound.wav?gauge=N&id=ID  a wave resource of the gauge's module
-//   GET  /api/recording         the session since the start or the last state
-//                               change as a cockpit scenario (text/plain) that
-//                               the bench replays to the tokens of now
-//   GET  /api/stats             frames run, their cost, what was sent, the
-//                               gauges stopped by a fault
-//
-// Every request first passes Access (cockpit/server/access.h). A request the
-// API cannot carry out is answered 4xx with a one-line reason and changes
+// Every request first passes Access (cockpit/server/access.h): every route
+// under /api/ needs the token, the page's files do not. A request the API
+// cannot carry out is answered 4xx with a one-line reason and changes
 // nothing.
 #ifndef KSV80_COCKPIT_SERVER_COCKPIT_API_H
 #define KSV80_COCKPIT_SERVER_COCKPIT_API_H
@@ -54,7 +18,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cockpit/server/access.h"
@@ -90,12 +56,11 @@ struct Vocabulary {
 
 class CockpitApi {
 public:
-    // One frame a step of the model; the page reads it from the layout's frame_rate.
-    static constexpr int frames_per_second = model::steps_per_second;
     static constexpr std::chrono::seconds poll_timeout{20};
 
-    // Frames one step request runs at most (a minute's).
-    static constexpr int max_step = frames_per_second * 60;
+    // Steps one step request runs at most (a minute's); the page reads the
+    // steps a second from the layout's frame_rate.
+    static constexpr int max_step = model::steps_per_second * 60;
     // The time steps may take in one go: what is left runs over the next ticks.
     static constexpr std::chrono::milliseconds step_budget{25};
 
@@ -104,14 +69,29 @@ public:
 
     // The server's handler.
     void handle(const HttpRequest& request, Reply reply);
-    // One frame of the panel (unless paused), then the answers to the polls
+
+    // ---- The routes. Every path under api_prefix is the API's; any other
+    // is one of the page's files, served by the row of path "/".
+    static constexpr std::string_view api_prefix = "/api/";
+    struct Call;
+    struct Route {
+        const char* method;  // "GET" or "POST"
+        const char* path;
+        HttpResponse (*handle)(CockpitApi& api, const Call& call);
+        const char* takes;  // its query or body, as written in the list
+        const char* what;   // what it answers or does
+    };
+    static std::span<const Route> routes();
+    // One line a route: method, path with what it takes, what it does.
+    static std::string route_list();
+    // One step of the panel (unless paused), then the answers to the polls
     // waiting for it.
     void tick();
 
     // ---- What the server sent (for the figures in its log).
     struct Traffic {
-        uint64_t frames = 0, requests = 0, bytes = 0, pixel_bytes = 0, pictures = 0;
-        std::chrono::nanoseconds frame_time{0};
+        uint64_t steps = 0, requests = 0, bytes = 0, pixel_bytes = 0, pictures = 0;
+        std::chrono::nanoseconds step_time{0};
         std::chrono::nanoseconds picture_time{0};  // making the gauges' PNGs
     };
     const Traffic& traffic() const { return traffic_; }
@@ -142,10 +122,10 @@ private:
         std::string png_boxes;
         std::shared_ptr<const std::string> png;
     };
-    // A window's picture as a PNG, drawn again at most once a frame and
+    // A window's picture as a PNG, drawn again at most once a step and
     // encoded again only when its pixels changed.
     struct WindowPicture {
-        uint64_t frame = 0;
+        uint64_t step = 0;
         base::Image image;
         std::shared_ptr<const std::string> png;
     };
@@ -155,9 +135,12 @@ private:
     };
 
     HttpResponse route(const HttpRequest& request, Reply& reply, bool& deferred);
+    HttpResponse page_file(const HttpRequest& request) const;
+    HttpResponse poll(const std::map<std::string, std::string>& query, Reply& reply,
+                      bool& deferred);
     HttpResponse layout() const;
     HttpResponse names() const;
-    HttpResponse frame_changes(uint64_t after) const;
+    HttpResponse changes_after(uint64_t after) const;
     HttpResponse gauge_png(const std::map<std::string, std::string>& query);
     HttpResponse window_png(const std::map<std::string, std::string>& query);
     HttpResponse pointer(const std::map<std::string, std::string>& query) const;
@@ -173,14 +156,14 @@ private:
     HttpResponse recording() const;
 
     // ---- The session as a scenario: the panel line, then each thing done
-    // to the cockpit, with the frames run between them.
+    // to the cockpit, with the steps run between them.
     static constexpr std::size_t recording_limit = 16u << 20;
     void start_recording();
     void record(const std::string& line);
     // A mouse line for the gauge, after a gauge line if the last was another's.
     void record_mouse(int gauge, const std::string& line);
 
-    void run_frame();
+    void run_step();
     // Runs the steps asked for while the budget lasts.
     void run_steps();
     // Notes what changed since the last look (pixels, windows, sounds) and
@@ -198,10 +181,10 @@ private:
     const Access& access_;
     const std::string instance_;
     bool paused_ = false;
-    int64_t steps_left_ = 0;        // frames of step requests still to run
+    int64_t steps_left_ = 0;        // steps of step requests still to run
     std::size_t stopped_seen_ = 0;  // gauges stopped that the page was told of
     std::vector<WindowPicture> window_pictures_;
-    uint64_t frame_ = 0;  // frames run
+    uint64_t steps_ = 0;  // steps run
     uint64_t seq_ = 0;    // changes seen
     std::vector<GaugeTrack> tracks_;
     std::vector<bool> shown_;  // window visibility the page was told of
@@ -213,7 +196,7 @@ private:
     // When each pointer holding a button was last heard of.
     std::map<std::string, std::chrono::steady_clock::time_point> heard_;
     std::string recording_;
-    uint64_t unrecorded_frames_ = 0;
+    uint64_t unrecorded_steps_ = 0;
     int recorded_gauge_ = -1;
     bool recording_full_ = false;
 };

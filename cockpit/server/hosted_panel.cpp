@@ -107,14 +107,14 @@ base::Box HostedPanel::dirty_box(int index) const {
     return gauge(index).dirty_box();
 }
 
-void HostedPanel::frame() {
-    ++frames_;
+void HostedPanel::step() {
+    ++steps_;
     // A held button's tick comes first, so what it sends is in this step.
     for (const auto& [pointer, index] : pressed_) {
         if (running(index)) guarded_call(index, [](host::Gauge& g) { g.tick(); });
         collect(index);
     }
-    panel_->frame();
+    panel_->step();
     collect(-1);
 }
 
@@ -248,7 +248,7 @@ void HostedPanel::collect(int acting_gauge) {
     for (const host::Fault& f : host_.faults()) faults_.push_back(f.text);
     host_.clear_faults();
     for (const host::KeyEvent& e : host_.events()) {
-        recent_.push_back(SentEvent{++events_sent_, frames_, e.id, e.value});
+        recent_.push_back(SentEvent{++events_sent_, steps_, e.id, e.value});
         if (recent_.size() > recent_events_kept) recent_.pop_front();
     }
     host_.clear_events();

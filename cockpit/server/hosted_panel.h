@@ -32,7 +32,7 @@ public:
     uint64_t pixels_version(int gauge) const override;
     base::Box dirty_box(int gauge) const override;
 
-    void frame() override;
+    void step() override;
     bool press(const std::string& pointer, int gauge, int x, int y) override;
     void move(const std::string& pointer, int gauge, int x, int y) override;
     void release(const std::string& pointer) override;
@@ -75,7 +75,7 @@ public:
     std::vector<std::string> take_faults();
 
 private:
-    // Some 14 seconds of the overhead's events sent every frame.
+    // Some 14 seconds of the overhead's events sent every step.
     static constexpr std::size_t recent_events_kept = 1000;
 
     void open(const layout::Layout& layout, model::State state);
@@ -104,7 +104,7 @@ private:
     // The gauge each pointer holds; a pointer that holds none is not kept.
     std::map<std::string, int> pressed_;
     std::deque<SentEvent> recent_;
-    uint64_t events_sent_ = 0, frames_ = 0;
+    uint64_t events_sent_ = 0, steps_ = 0;
     std::vector<SoundPlayed> sounds_;
     std::vector<std::string> faults_;
     base::Image no_picture_;

@@ -1,5 +1,5 @@
 // What the cockpit server needs of the running panel: its windows and gauges,
-// a frame, the live mouse, tokens, key events and sounds. The panel host
+// a step, the live mouse, tokens, key events and sounds. The panel host
 // provides it (hosted_panel.cpp); the server's API is written against this.
 #ifndef KSV80_COCKPIT_SERVER_LIVE_PANEL_H
 #define KSV80_COCKPIT_SERVER_LIVE_PANEL_H
@@ -42,9 +42,9 @@ public:
         uint32_t resource = 0;
     };
     // A key event sent: the how-manyth since the start (from 1), in which
-    // frame (the frames run before it, counted from the start).
+    // step (the steps run before it, counted from the start).
     struct SentEvent {
-        uint64_t seq = 0, frame = 0;
+        uint64_t seq = 0, step = 0;
         uint32_t id = 0;
         int32_t value = 0;
     };
@@ -72,12 +72,12 @@ public:
     virtual uint64_t pixels_version(int gauge) const = 0;
     virtual base::Box dirty_box(int gauge) const = 0;
 
-    // One frame: a model step, every gauge's update, and the draw of every
+    // One step: a model step, every gauge's update, and the draw of every
     // gauge of a visible window; a held button's repeat area acts once more.
-    virtual void frame() = 0;
+    virtual void step() = 0;
 
     // The left button, live, in gauge pixels: a press acts as a click (and as
-    // the first tick of a hold, and the first point of a drag); each frame
+    // the first tick of a hold, and the first point of a drag); each step
     // while held is a tick; a move while held is a drag point.
     //
     // Each page has a pointer of its own, named by the page ("" for a client

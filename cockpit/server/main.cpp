@@ -29,7 +29,7 @@
 #include "cockpit/server/http_server.h"
 #include "cockpit/server/qr_text.h"
 #include "frame/simulator.h"
-#include "host/host.h"
+#include "host/module.h"
 #include "base/system.h"
 #include "model/meanings.h"
 #include "model/systems_model.h"
@@ -209,7 +209,9 @@ int main(int argc, char** argv) {
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << usage_text << "\n" << help_text;
+        std::cout << usage_text << "\n"
+                  << help_text << "\nThe routes (every /api/ one needs the token):\n"
+                  << cockpit::CockpitApi::route_list();
         return 0;
     }
     if (args.size() == 1 && args[0] == "--version") {
@@ -244,43 +246,42 @@ int main(int argc, char** argv) {
         api.count_bytes_with([&server] { return server.bytes_sent(); });
         std::size_t warned = panel.warnings().size();
         std::size_t reported_stops = 0;
-        server.every(
-            std::chrono::nanoseconds(1'000'000'000 / cockpit::CockpitApi::frames_per_second), [&] {
-                api.tick();
-                for (; warned < panel.warnings().size(); ++warned)
-                    std::cerr << panel.warnings()[warned] << "\n";
-                for (const std::string& f : panel.take_faults())
-                    std::cerr << "ksv80-cockpit: fault: " << f << "\n";
-                std::vector<cockpit::LivePanel::Stopped> stopped = panel.stopped();
-                if (stopped.size() < reported_stops) reported_stops = 0;  // started again
-                for (; reported_stops < stopped.size(); ++reported_stops)
-                    std::cerr << "ksv80-cockpit: stopped "
-                              << panel.gauges()[stopped[reported_stops].gauge].name << ": "
-                              << stopped[reported_stops].why << "\n";
-            });
+        server.every(std::chrono::nanoseconds(1'000'000'000 / model::steps_per_second), [&] {
+            api.tick();
+            for (; warned < panel.warnings().size(); ++warned)
+                std::cerr << panel.warnings()[warned] << "\n";
+            for (const std::string& f : panel.take_faults())
+                std::cerr << "ksv80-cockpit: fault: " << f << "\n";
+            std::vector<cockpit::LivePanel::Stopped> stopped = panel.stopped();
+            if (stopped.size() < reported_stops) reported_stops = 0;  // started again
+            for (; reported_stops < stopped.size(); ++reported_stops)
+                std::cerr << "ksv80-cockpit: stopped "
+                          << panel.gauges()[stopped[reported_stops].gauge].name << ": "
+                          << stopped[reported_stops].why << "\n";
+        });
         if (o.stats_seconds > 0) {
             auto last = std::make_shared<cockpit::CockpitApi::Traffic>(api.traffic());
             auto last_sent = std::make_shared<uint64_t>(0);
-            server.every(
-                std::chrono::seconds(o.stats_seconds), [&api, &server, last, last_sent, &o] {
-                    const cockpit::CockpitApi::Traffic& t = api.traffic();
-                    uint64_t sent = server.bytes_sent();
-                    uint64_t frames = t.frames - last->frames;
-                    double ms = frames ? std::chrono::duration<double, std::milli>(t.frame_time -
-                                                                                   last->frame_time)
-                                                 .count() /
-                                             frames
-                                       : 0.0;
-                    std::fprintf(stderr,
-                                 "ksv80-cockpit: %llu frames, %.2f ms a frame; sent %.0f bytes/s "
-                                 "(%.0f of pixels), %.1f requests/s\n",
-                                 static_cast<unsigned long long>(frames), ms,
-                                 double(sent - *last_sent) / o.stats_seconds,
-                                 double(t.pixel_bytes - last->pixel_bytes) / o.stats_seconds,
-                                 double(t.requests - last->requests) / o.stats_seconds);
-                    *last = t;
-                    *last_sent = sent;
-                });
+            server.every(std::chrono::seconds(o.stats_seconds), [&api, &server, last, last_sent,
+                                                                 &o] {
+                const cockpit::CockpitApi::Traffic& t = api.traffic();
+                uint64_t sent = server.bytes_sent();
+                uint64_t steps = t.steps - last->steps;
+                double ms =
+                    steps ? std::chrono::duration<double, std::milli>(t.step_time - last->step_time)
+                                    .count() /
+                                steps
+                          : 0.0;
+                std::fprintf(stderr,
+                             "ksv80-cockpit: %llu frames, %.2f ms a frame; sent %.0f bytes/s "
+                             "(%.0f of pixels), %.1f requests/s\n",
+                             static_cast<unsigned long long>(steps), ms,
+                             double(sent - *last_sent) / o.stats_seconds,
+                             double(t.pixel_bytes - last->pixel_bytes) / o.stats_seconds,
+                             double(t.requests - last->requests) / o.stats_seconds);
+                *last = t;
+                *last_sent = sent;
+            });
         }
         print_address(o.listen, server.port(), token);
         server.run();

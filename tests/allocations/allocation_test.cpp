@@ -84,12 +84,12 @@ TEST(Allocations, AFrameOfAnyGaugeAllocatesNothing) {
         SCOPED_TRACE(file.label);
         host::Host h;
         h.load(file.path);
-        h.install();
-        h.initialize();
+        h.gauge().install();
+        h.gauge().initialize();
         // Every token the gauge reads has a value: the simulator's store
         // holds them all before the frames.
-        h.update();
-        std::vector<uint32_t> tokens = module_files::tokens_read(h.selected());
+        h.gauge().update();
+        std::vector<uint32_t> tokens = module_files::tokens_read(h.gauge());
         for (uint32_t t : tokens) h.set_token(t, 0.0);
         Allocations during;
         for (int frame = 0; frame < 200; ++frame) {
@@ -98,8 +98,8 @@ TEST(Allocations, AFrameOfAnyGaugeAllocatesNothing) {
                 h.set_token(
                     tokens[std::uniform_int_distribution<size_t>(0, tokens.size() - 1)(random)],
                     module_files::random_value(random));
-            h.update();
-            h.draw();
+            h.gauge().update();
+            h.gauge().draw();
         }
         EXPECT_EQ(during.made(), 0);
         EXPECT_TRUE(h.faults().empty());
@@ -116,9 +116,9 @@ TEST(Allocations, AFrameOfTheCockpitAllocatesNothing) {
     Allocations during;
     // In cruise with the thrust levers moving, for longer than the logs
     // hold, nobody reading them.
-    for (int frame = 0; frame < 1500; ++frame) {
-        for (uint32_t lever : levers) h.send_event(host::KeyEvent{lever, (frame * 331) % 16384});
-        panel->frame();
+    for (int step = 0; step < 1500; ++step) {
+        for (uint32_t lever : levers) h.send_event(host::KeyEvent{lever, (step * 331) % 16384});
+        panel->step();
     }
     EXPECT_EQ(during.made(), 0);
     EXPECT_TRUE(h.faults().empty());

@@ -15,7 +15,7 @@ using host::Host;
 constexpr uint32_t red = 0xE02010, green = 0x20C040, white = 0xF0F0F0;
 
 uint32_t rgb_at(const Host& h, int x, int y) {
-    uint32_t p = h.framebuffer().at(x, y);
+    uint32_t p = h.gauge().framebuffer().at(x, y);
     return (p >> 24) == 0 ? 0 : ((p & 0xFF) << 16 | (p >> 8 & 0xFF) << 8 | (p >> 16 & 0xFF));
 }
 
@@ -117,11 +117,11 @@ TEST(ElementEngine, WalksEachElementThenTheSubtreesOfItsChildren) {
     fixture::Gauge g = tree_gauge();
     g.install(h);
     ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
-    ASSERT_EQ(h.elements().size(), 4u);
-    EXPECT_EQ(h.elements()[0].element, &tree.header);
-    EXPECT_EQ(h.elements()[1].element, &lamp.header);
-    EXPECT_EQ(h.elements()[2].element, &mark.header);
-    EXPECT_EQ(h.elements()[3].element, &dot.header);
+    ASSERT_EQ(h.gauge().elements().size(), 4u);
+    EXPECT_EQ(h.gauge().elements()[0].element, &tree.header);
+    EXPECT_EQ(h.gauge().elements()[1].element, &lamp.header);
+    EXPECT_EQ(h.gauge().elements()[2].element, &mark.header);
+    EXPECT_EQ(h.gauge().elements()[3].element, &dot.header);
     EXPECT_EQ(tree.picture->size.x, 6);
     EXPECT_EQ(tree.picture->size.y, 6);
 }
@@ -198,7 +198,7 @@ TEST(ElementEngine, IconsShowTheValueTruncatedAndLimitedToTheirPictures) {
     for (const auto& c : cases) {
         h.set_token(7, c.value);
         h.element_list_update(&controls.header);
-        const host::ElementState* s = h.element_state(&switch_icon.header);
+        const host::ElementState* s = h.gauge().element_state(&switch_icon.header);
         EXPECT_EQ(s->pictures[static_cast<size_t>(s->picture_index)]->id, c.picture) << c.value;
     }
 }
@@ -211,7 +211,7 @@ TEST(ElementEngine, SlidersMoveByValueTimesScale) {
     g.install(h);
     h.set_token(163, 16384);
     h.element_list_update(&controls.header);
-    const host::ElementState* s = h.element_state(&lever.header);
+    const host::ElementState* s = h.gauge().element_state(&lever.header);
     EXPECT_NEAR(s->y, 43 - 16384 * 0.00255, 1e-9);
     EXPECT_EQ(s->x, 1.0);
     EXPECT_EQ(s->value, 16384.0);
@@ -271,10 +271,10 @@ TEST(ElementEngine, StringsGetTheirBufferAndShowTheTextDrawn) {
     EXPECT_EQ(readout.text_size, 4u);
     h.set_token(9, 95.4);
     h.element_list_update(&readout_panel.header);
-    EXPECT_EQ(h.element_state(&readout.header)->text, "095");
+    EXPECT_EQ(h.gauge().element_state(&readout.header)->text, "095");
     h.element_list_plot(&readout_panel.header);
     int red = 0;
-    for (uint32_t p : h.framebuffer().pixels) red += (p & 0xFFFFFF) == 0x0000FF;
+    for (uint32_t p : h.gauge().framebuffer().pixels) red += (p & 0xFFFFFF) == 0x0000FF;
     EXPECT_GT(red, 20);  // the digits, in the readout colour
     EXPECT_TRUE(h.faults().empty());
 }
@@ -330,7 +330,7 @@ TEST(ElementEngine, NeedlesTurnAboutTheirPivot) {
         h.set_token(5, c.value);
         h.element_list_update(&dial.header);
         h.element_list_plot(&dial.header);
-        EXPECT_NEAR(h.element_state(&pointer.header)->angle, c.value, 1e-9);
+        EXPECT_NEAR(h.gauge().element_state(&pointer.header)->angle, c.value, 1e-9);
         EXPECT_EQ(rgb_at(h, c.tip_x, c.tip_y), white) << c.value;
         EXPECT_EQ(rgb_at(h, c.off_x, c.off_y), 0x202020u) << c.value;
     }

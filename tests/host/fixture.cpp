@@ -29,7 +29,7 @@ void Gauge::install(host::Host& host) {
     auto resources = std::make_unique<host::ResourceFile>(*resources_);
     host.load(std::make_unique<host::LoadedModule>("fixture", &linkage_, &import_table_,
                                                    std::move(resources)));
-    install_records(host.module().resource_handle());
+    install_records(host.gauge().module().resource_handle());
 }
 
 host::Gauge& Gauge::add(host::Host& host, const std::string& name) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "host/host.h"
+#include "host/module.h"
 #include "host/resources.h"
 #include "module_files.h"
 

@@ -51,67 +51,67 @@ protected:
 };
 
 TEST_F(Mouse, ChildBoxesAreRelativeToTheirParent) {
-    h.click(-6, 6);  // outside the gauge, inside the area
-    h.click(45, 5);
-    h.click(54, 14);
-    h.click(55, 15);  // only the repeat area, second in the list
-    h.click(-7, 6);   // in no area
+    h.gauge().click(-6, 6);  // outside the gauge, inside the area
+    h.gauge().click(45, 5);
+    h.gauge().click(54, 14);
+    h.gauge().click(55, 15);  // only the repeat area, second in the list
+    h.gauge().click(-7, 6);   // in no area
     EXPECT_EQ(h.events(), (std::vector<host::KeyEvent>{{1001, 0}, {1002, 0}}));
     EXPECT_EQ(handled, (std::vector<std::pair<int, int>>{{0, 0}, {9, 9}}));
     EXPECT_EQ(handled_flags[0], MOUSE_LEFTSINGLE);
     // Events of child areas are the host's own, not calls of the module.
-    EXPECT_EQ(h.call_count("trigger_key_event"), 0);
+    EXPECT_EQ(h.gauge().call_count("trigger_key_event"), 0);
 }
 
 TEST_F(Mouse, HoldRepeatsOnlyWhereTheAreaSaysSo) {
-    h.hold(60, 20, 4);
+    h.gauge().hold(60, 20, 4);
     EXPECT_EQ(h.events().size(), 4u);
-    h.hold(46, 6, 4);
+    h.gauge().hold(46, 6, 4);
     EXPECT_EQ(handled.size(), 1u);
-    h.hold(5, 45, 3);  // a drag area does not act on a press
+    h.gauge().hold(5, 45, 3);  // a drag area does not act on a press
     EXPECT_EQ(handled.size(), 1u);
 }
 
 TEST_F(Mouse, DragCallsTheAreaUnderTheFirstPointForEveryPoint) {
-    h.drag({{5, 45}, {5, 50}, {30, -2}});
+    h.gauge().drag({{5, 45}, {5, 50}, {30, -2}});
     EXPECT_EQ(handled, (std::vector<std::pair<int, int>>{{5, 5}, {5, 10}, {30, -42}}));
     EXPECT_EQ(handled_flags[0], MOUSE_LEFTDRAG);
     // Points at the ends of the 32-bit range: the differences wrap.
     handled.clear();
-    h.drag({{5, 45}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}});
+    h.gauge().drag({{5, 45}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}});
     EXPECT_EQ(handled, (std::vector<std::pair<int, int>>{
                            {5, 5}, {INT32_MIN, INT32_MAX - 39}, {INT32_MAX, INT32_MAX - 40}}));
     handled.clear();
-    h.click(5, 45);
-    h.drag({{46, 6}, {47, 7}});  // a click area does not drag
+    h.gauge().click(5, 45);
+    h.gauge().drag({{46, 6}, {47, 7}});  // a click area does not drag
     EXPECT_TRUE(handled.empty());
 }
 
 TEST_F(Mouse, TooltipsAndCursors) {
-    EXPECT_EQ(h.tooltip(50, 10), 0x20u);  // the inner area
-    EXPECT_EQ(h.tooltip(1, 1), 0x10u);    // the outer one covers the gauge
-    EXPECT_EQ(h.tooltip(10, 50), 0x10u);  // an inner area without help shows the outer's
-    EXPECT_EQ(h.tooltip(80, 10), 0u);     // past the gauge
-    EXPECT_EQ(h.cursor(45, 5), CURSOR_HAND);
-    EXPECT_EQ(h.cursor(60, 20), CURSOR_DOWNARROW);
-    EXPECT_EQ(h.cursor(-6, 6), CURSOR_UPARROW);
-    EXPECT_EQ(h.cursor(30, 30), -1);
+    EXPECT_EQ(h.gauge().tooltip(50, 10), 0x20u);  // the inner area
+    EXPECT_EQ(h.gauge().tooltip(1, 1), 0x10u);    // the outer one covers the gauge
+    EXPECT_EQ(h.gauge().tooltip(10, 50), 0x10u);  // an inner area without help shows the outer's
+    EXPECT_EQ(h.gauge().tooltip(80, 10), 0u);     // past the gauge
+    EXPECT_EQ(h.gauge().cursor(45, 5), CURSOR_HAND);
+    EXPECT_EQ(h.gauge().cursor(60, 20), CURSOR_DOWNARROW);
+    EXPECT_EQ(h.gauge().cursor(-6, 6), CURSOR_UPARROW);
+    EXPECT_EQ(h.gauge().cursor(30, 30), -1);
 }
 
 TEST_F(Mouse, NothingActsWhileUnregistered) {
     h.mouse_list_unregister(areas, nullptr);
-    h.click(45, 5);
-    h.click(-6, 6);
-    h.hold(60, 20, 3);
+    h.gauge().click(45, 5);
+    h.gauge().click(-6, 6);
+    h.gauge().hold(60, 20, 3);
     EXPECT_TRUE(handled.empty());
     EXPECT_TRUE(h.events().empty());
-    EXPECT_EQ(h.cursor(45, 5), -1);
+    EXPECT_EQ(h.gauge().cursor(45, 5), -1);
 }
 
 // The live button (the cockpit's pointer) does what hold and drag do, spread
 // over the host's ticks and the pointer's moves.
 TEST_F(Mouse, LiveButtonHoldsAndDragsAsHoldAndDragDo) {
-    host::Gauge& g = h.selected();
+    host::Gauge& g = h.gauge();
     g.press(60, 20);  // the repeat area
     for (int i = 0; i < 3; ++i) g.tick();
     g.release();
@@ -155,10 +155,10 @@ TEST(MouseFlags, AnAreaActsOnTheActionsItsFlagsName) {
     g.bitmap(0x100, testdib::solid(10, 10, 0x505050));
     g.install(h);
     ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
-    h.click(1, 1);
+    h.gauge().click(1, 1);
     EXPECT_TRUE(h.events().empty());
-    h.hold(1, 1, 3);
-    h.hold(6, 1, 3);
+    h.gauge().hold(1, 1, 3);
+    h.gauge().hold(6, 1, 3);
     EXPECT_EQ(h.events(),
               (std::vector<host::KeyEvent>{{2001, 0}, {2001, 0}, {2001, 0}, {2002, 0}}));
 }
@@ -213,8 +213,8 @@ TEST(MouseGrammar, MalformedListsAreReportedAtInstall) {
         EXPECT_EQ(h.faults().size(), 1u) << h.faults().back().text;
         EXPECT_EQ(h.faults()[0].kind, host::FaultKind::mouse_list);
         EXPECT_NE(h.faults()[0].text.find(c.problem), std::string::npos) << h.faults()[0].text;
-        EXPECT_FALSE(h.mouse_registered());
-        h.click(1, 1);
+        EXPECT_FALSE(h.gauge().mouse_registered());
+        h.gauge().click(1, 1);
         EXPECT_TRUE(h.events().empty());
     }
 }
@@ -238,7 +238,7 @@ TEST(MouseGrammar, RegisteringAListNeverInstalledIsACallOutOfOrder) {
     ASSERT_EQ(h.faults().size(), 1u);
     EXPECT_EQ(h.faults()[0].kind, host::FaultKind::call_order);
     EXPECT_NE(h.faults()[0].text.find("not installed"), std::string::npos) << h.faults()[0].text;
-    EXPECT_FALSE(h.mouse_registered());
+    EXPECT_FALSE(gauge.mouse_registered());
 }
 
 TEST(MouseGrammar, ATooltipOnlyListIsBoundAndRegistered) {
@@ -250,9 +250,9 @@ TEST(MouseGrammar, ATooltipOnlyListIsBoundAndRegistered) {
     g.bitmap(0x100, testdib::solid(94, 50, 0x505050));
     g.install(h);
     EXPECT_TRUE(h.faults().empty());
-    EXPECT_TRUE(h.mouse_registered());
-    EXPECT_EQ(h.tooltip(44, 44), 0xAB39u);
-    EXPECT_EQ(h.tooltip(45, 44), 0u);
+    EXPECT_TRUE(h.gauge().mouse_registered());
+    EXPECT_EQ(h.gauge().tooltip(44, 44), 0xAB39u);
+    EXPECT_EQ(h.gauge().tooltip(45, 44), 0u);
 }
 
 }  // namespace

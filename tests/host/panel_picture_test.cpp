@@ -74,7 +74,7 @@ TEST_F(PanelPicture, GaugesLandOnTheWindowPictureAtTheirPlaceAndSize) {
     EXPECT_EQ(panel->gauges()[1].gauge->name(), "KSV80_PBrake@2");
     EXPECT_EQ(panel->gauges()[3].gauge->name(), "KSV80_PLG@2");
     EXPECT_EQ(panel->gauges()[1].size, (layout::GaugeSize{206, 84}));
-    panel->frame();
+    panel->step();
     base::Image main = panel->draw_window(0);
     ASSERT_EQ(main.width, 400);
     ASSERT_EQ(main.height, 250);
@@ -100,7 +100,7 @@ TEST_F(PanelPicture, GaugesLandOnTheWindowPictureAtTheirPlaceAndSize) {
     EXPECT_EQ(panel->draw_visible().width, 400);
     EXPECT_FALSE(panel->gauges()[2].gauge->drawn());
     panel->set_visible(1, true);
-    panel->frame();
+    panel->step();
     EXPECT_TRUE(panel->gauges()[2].gauge->drawn());
     base::Image both = panel->draw_visible();
     EXPECT_EQ(both.width, 400 + 16 + 120);
@@ -116,21 +116,21 @@ TEST_F(PanelPicture, GaugesLandOnTheWindowPictureAtTheirPlaceAndSize) {
 
 namespace {
 
-// Paused, frames leave the model alone: an event waits, the values hold,
+// Paused, steps leave the model alone: an event waits, the values hold,
 // the gauges still update and draw; resumed, the event is carried out.
 TEST_F(PanelPicture, APausedPanelHoldsTheModelWhileTheGaugesDraw) {
-    panel->frame();
+    panel->step();
     double brake = h.token(sim::token::parking_brake);
     host::Gauge& gauge = *panel->gauges().front().gauge;
     panel->set_paused(true);
     EXPECT_TRUE(panel->paused());
     h.send_event(host::KeyEvent{sim::event::parking_brake_toggle, 0});
     gauge.clear_calls();
-    for (int i = 0; i < 3; ++i) panel->frame();
+    for (int i = 0; i < 3; ++i) panel->step();
     EXPECT_EQ(h.token(sim::token::parking_brake), brake);
     EXPECT_EQ(gauge.call_count(host::Service::element_list_plot), 3);
     panel->set_paused(false);
-    panel->frame();
+    panel->step();
     EXPECT_EQ(h.token(sim::token::parking_brake), 1.0 - brake);
 }
 

@@ -103,11 +103,11 @@ TEST(Panel, EachGaugeKeepsItsOwnTreeAndMouseWhileTokensAndEventsAreShared) {
     EXPECT_EQ(gb.tooltip(3, 2), 22u);
     EXPECT_EQ(gb.cursor(3, 2), CURSOR_UPARROW);
 
-    // The single-gauge calls address the selected gauge.
+    // gauge() is the selected one.
     h.select(gb);
-    EXPECT_EQ(&h.gauge(), &gb.header());
-    EXPECT_EQ(h.tooltip(3, 2), 22u);
-    EXPECT_EQ(h.elements().size(), 2u);
+    EXPECT_EQ(&h.gauge(), &gb);
+    EXPECT_EQ(h.gauge().tooltip(3, 2), 22u);
+    EXPECT_EQ(h.gauge().elements().size(), 2u);
 
     // A mouse call reaches the gauge its header names, whichever is selected.
     panels->mouse_list_unregister(a_areas, &ga.header());

@@ -174,18 +174,18 @@ TEST(Raster, TheGaugesNeedlesAreWithinOneLevelOfThePlainDrawing) {
         SCOPED_TRACE(file.label);
         host::Host h;
         h.load(file.path);
-        h.install();
-        h.initialize();
-        h.update();
-        h.draw();
+        h.gauge().install();
+        h.gauge().initialize();
+        h.gauge().update();
+        h.gauge().draw();
         // Drawn over a part of the gauge as large as a turned needle reaches.
-        const Image& drawn = h.selected().framebuffer();
+        const Image& drawn = h.gauge().framebuffer();
         Image framebuffer;
         framebuffer.resize(std::min(drawn.width, 128), std::min(drawn.height, 128));
         for (int y = 0; y < framebuffer.height; ++y)
             for (int x = 0; x < framebuffer.width; ++x)
                 framebuffer.pixels[static_cast<size_t>(y) * framebuffer.width + x] = drawn.at(x, y);
-        for (const host::ElementState& e : h.selected().elements()) {
+        for (const host::ElementState& e : h.gauge().elements()) {
             if (e.turnable == nullptr || e.pictures.empty()) continue;
             ++needles;
             const Picture& p = *e.pictures.front();

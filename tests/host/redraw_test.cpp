@@ -29,11 +29,11 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
         SCOPED_TRACE(file.label);
         host::Host h;
         h.load(file.path);
-        h.install();
-        h.initialize();
-        h.update();
-        h.draw();
-        host::Gauge& g = h.selected();
+        h.gauge().install();
+        h.gauge().initialize();
+        h.gauge().update();
+        h.gauge().draw();
+        host::Gauge& g = h.gauge();
         ASSERT_TRUE(g.pixels_changed());
         EXPECT_EQ(g.dirty_box(), base::box_of(g.framebuffer()));
         std::vector<uint32_t> tokens = tokens_read(g);
@@ -52,13 +52,14 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
                 const host::MouseArea& a =
                     areas[std::uniform_int_distribution<size_t>(0, areas.size() - 1)(random)];
                 if (a.width > 0 && a.height > 0)
-                    h.click(a.x + std::uniform_int_distribution<int>(0, a.width - 1)(random),
-                            a.y + std::uniform_int_distribution<int>(0, a.height - 1)(random));
+                    h.gauge().click(
+                        a.x + std::uniform_int_distribution<int>(0, a.width - 1)(random),
+                        a.y + std::uniform_int_distribution<int>(0, a.height - 1)(random));
             }
             base::Image before = g.framebuffer();
             uint64_t version = g.pixels_version();
-            h.update();
-            h.draw();
+            h.gauge().update();
+            h.gauge().draw();
             ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
             Difference full = pixel_difference::between(g.framebuffer(), g.redrawn());
             ASSERT_EQ(full.count, 0)
@@ -73,7 +74,7 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
             EXPECT_EQ(g.pixels_version(), version + (g.pixels_changed() ? 1 : 0));
             frames_changed += g.pixels_changed();
             frames_partly += g.pixels_changed() && g.dirty_box() != base::box_of(g.framebuffer());
-            h.clear_calls();
+            h.gauge().clear_calls();
             h.clear_events();
         }
         // The frames drew something now and then, and where there is more
@@ -115,17 +116,17 @@ TEST(Redraw, AFrameWhereNothingChangedDrawsNothing) {
         SCOPED_TRACE(file.label);
         host::Host h;
         h.load(file.path);
-        h.install();
-        h.initialize();
+        h.gauge().install();
+        h.gauge().initialize();
         for (int i = 0; i < 3; ++i) {
-            h.update();
-            h.draw();
+            h.gauge().update();
+            h.gauge().draw();
         }
-        host::Gauge& g = h.selected();
+        host::Gauge& g = h.gauge();
         base::Image before = g.framebuffer();
         uint64_t version = g.pixels_version();
-        h.update();
-        h.draw();
+        h.gauge().update();
+        h.gauge().draw();
         EXPECT_FALSE(g.pixels_changed());
         EXPECT_TRUE(g.dirty_box().empty());
         EXPECT_EQ(g.pixels_version(), version);

@@ -15,18 +15,18 @@ using module_files::module_path;
 TEST(Loader, EveryLoadIsAFreshInstance) {
     host::Host h;
     h.load(module_path("KSV80_PLD"));
-    h.install();
+    h.gauge().install();
     ASSERT_TRUE(h.faults().empty()) << h.faults()[0].text;
-    ELEMENT_HEADER* glow = h.gauge().elements_list[0];
+    ELEMENT_HEADER* glow = h.gauge().header().elements_list[0];
     EXPECT_EQ(glow->image_flags, 0x3u);
-    h.update();  // token 10 reads 0: the glow hides
+    h.gauge().update();  // token 10 reads 0: the glow hides
     EXPECT_EQ(glow->image_flags, 0x3u | IMAGE_HIDDEN);
-    EXPECT_EQ(h.call_count("lookup_var"), 1);
+    EXPECT_EQ(h.gauge().call_count("lookup_var"), 1);
 
     h.load(module_path("KSV80_PLD"));
-    EXPECT_EQ(h.gauge().elements_list[0]->image_flags, 0x3u);
-    EXPECT_TRUE(h.calls().empty());
-    EXPECT_EQ(h.module().import_table()->panels, h.services());
+    EXPECT_EQ(h.gauge().header().elements_list[0]->image_flags, 0x3u);
+    EXPECT_TRUE(h.gauge().calls().empty());
+    EXPECT_EQ(h.gauge().module().import_table()->panels, h.services());
 }
 
 TEST(Loader, AMissingModuleIsAClearError) {

@@ -16,6 +16,7 @@
 #include "base/numbers.h"
 #include "bench/list.h"
 #include "host/host.h"
+#include "host/module.h"
 #include "host/module_list.h"
 #include "layout/layout.h"
 

@@ -39,7 +39,7 @@ void collect(host::Host& h, Met& met, const std::string& where) {
     h.clear_events();
 }
 
-// Every child area acted on once, each followed by a frame.
+// Every child area acted on once, each followed by a step.
 void work_every_area(host::Host& h, panels::Panel& panel, Met& met) {
     for (const panels::Panel::Placed& p : panel.gauges()) {
         for (const host::MouseArea& a : p.gauge->mouse_areas()) {
@@ -51,8 +51,8 @@ void work_every_area(host::Host& h, panels::Panel& panel, Met& met) {
             else if (a.flags & MOUSE_REPEAT) p.gauge->hold(x, y, 3);
             else p.gauge->click(x, y);
             collect(h, met, p.gauge->name() + " area " + std::to_string(a.index));
-            panel.frame();
-            collect(h, met, p.gauge->name() + " area " + std::to_string(a.index) + ", next frame");
+            panel.step();
+            collect(h, met, p.gauge->name() + " area " + std::to_string(a.index) + ", next step");
         }
     }
 }
@@ -65,16 +65,16 @@ TEST(OurVocabulary, EveryTokenReadAndEveryEventSentHasARowInTheModelsTable) {
         std::unique_ptr<panels::Panel> panel =
             panels::open_panel(h, KSV80_SOURCE_DIR "/aircraft/panel.cfg", {KSV80_GAUGE_DIR}, state);
         for (int w = 0; w < panel->window_count(); ++w) panel->set_visible(w, true);
-        for (int frame = 0; frame < 3; ++frame) {
-            panel->frame();
-            collect(h, met, "a frame");
+        for (int step = 0; step < 3; ++step) {
+            panel->step();
+            collect(h, met, "a step");
         }
         work_every_area(h, *panel, met);
         EXPECT_TRUE(h.faults().empty());
     }
 
     // The run reached what it is meant to: tokens read by element records and
-    // by code, events sent every frame and by clicks, drags and holds.
+    // by code, events sent every step and by clicks, drags and holds.
     const uint32_t some_tokens[] = {sim::token::n1_left, sim::token::gear_lever,
                                     sim::token::total_air_temperature};
     for (uint32_t id : some_tokens) EXPECT_TRUE(met.tokens.count(id)) << "token " << id;

@@ -31,9 +31,9 @@ struct Cockpit {
     explicit Cockpit(State state) : model(state) { model.start(tokens); }
     double operator[](uint32_t id) const { return tokens.get(id); }
     void send(uint32_t id, int32_t value = 0) { model.event(id, value); }
-    // One step with the events the overhead sends every frame, as it does
+    // One step with the events the overhead sends every step, as it does
     // from its switches' tokens.
-    void frame() {
+    void step() {
         send(tokens.get(t::fuel_switch_middle) > 0 ? e::fuel_supply_middle_open
                                                    : e::fuel_supply_middle_shut);
         send(tokens.get(t::fuel_switch_left) > 0 ? e::fuel_supply_left_open
@@ -44,7 +44,7 @@ struct Cockpit {
         model.step(tokens);
     }
     void seconds(double s) {
-        for (int i = 0; i < std::lround(s * model::steps_per_second); ++i) frame();
+        for (int i = 0; i < std::lround(s * model::steps_per_second); ++i) step();
     }
     MapTokens tokens;
     SystemsModel model;
@@ -69,13 +69,13 @@ TEST(SystemsModel, ThrottleEventsSetTheirLeverWithinItsRange) {
             Cockpit c(State::cold);
             c.send(lever.event, v.sent);
             EXPECT_EQ(c[lever.token], 0) << "consumed only at the next step";
-            c.frame();
+            c.step();
             EXPECT_EQ(c[lever.token], v.expected) << lever.event << " with " << v.sent;
         }
     }
     Cockpit c(State::cold);
     c.send(e::throttle_left_set, 8000);
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::throttle_middle], 0);
     EXPECT_EQ(c[t::throttle_right], 0);
 }
@@ -85,11 +85,11 @@ TEST(SystemsModel, ThrottleEventsSetTheirLeverWithinItsRange) {
 TEST(SystemsModel, FlapLeverStepsBetweenDetentsAndTheFlapsTravelForSeconds) {
     Cockpit c(State::cold);
     c.send(e::flaps_up);  // already up: stays
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::flap_lever], 0);
 
     c.send(e::flaps_down);
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::flap_lever], 5460);
     EXPECT_GT(c[t::flap_position], 0);
     EXPECT_LT(c[t::flap_position], 100) << "one step moves the flaps, not a jump";
@@ -102,12 +102,12 @@ TEST(SystemsModel, FlapLeverStepsBetweenDetentsAndTheFlapsTravelForSeconds) {
     EXPECT_EQ(c[t::flap_position], 5460);
 
     for (int i = 0; i < 4; ++i) c.send(e::flaps_down);  // past the last detent
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::flap_lever], 16380);
     double previous = c[t::flap_position];
     int steps = 1;
     while (c[t::flap_position] != 16380 && steps < 40 * 18) {
-        c.frame();
+        c.step();
         EXPECT_GT(c[t::flap_position], previous) << "a steady travel";
         EXPECT_LE(c[t::flap_position] - previous, 1368.0 / 18 + 1e-9);
         previous = c[t::flap_position];
@@ -117,7 +117,7 @@ TEST(SystemsModel, FlapLeverStepsBetweenDetentsAndTheFlapsTravelForSeconds) {
     EXPECT_GT(steps, 5 * 18) << "from slats to 48 degrees takes seconds";
 
     c.send(e::flaps_up);
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::flap_lever], 8280);
     c.seconds(10);
     EXPECT_EQ(c[t::flap_position], 8280);
@@ -136,7 +136,7 @@ TEST(SystemsModel, FlapLeverOffADetentStepsFromTheDetentItsPictureShows) {
         Cockpit c(State::cold);
         c.tokens.set(t::flap_lever, k.lever);
         c.send(k.event);
-        c.frame();
+        c.step();
         EXPECT_EQ(c[t::flap_lever], k.expected) << k.lever << " " << k.event;
     }
 }
@@ -152,7 +152,7 @@ TEST(SystemsModel, GearCyclesOverSecondsAndReversesMidTravel) {
     ASSERT_EQ(c[t::gear_middle], 16383);
 
     c.send(e::gear_toggle);
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::gear_lever], 0);
     EXPECT_GT(c[t::gear_outer], 0);
     EXPECT_LT(c[t::gear_outer], 16383) << "travelling, no longer down and locked";
@@ -162,7 +162,7 @@ TEST(SystemsModel, GearCyclesOverSecondsAndReversesMidTravel) {
     EXPECT_LT(outer, 16383);
 
     c.send(e::gear_toggle);  // reversed mid-travel: back down from where it is
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::gear_lever], 16383);
     EXPECT_GT(c[t::gear_outer], outer);
     c.seconds(7);
@@ -172,7 +172,7 @@ TEST(SystemsModel, GearCyclesOverSecondsAndReversesMidTravel) {
     c.send(e::gear_toggle);
     int steps = 0;
     do {
-        c.frame();
+        c.step();
         ++steps;
     } while (c[t::gear_outer] != 0 && steps < 30 * 18);
     EXPECT_EQ(c[t::gear_outer], 0);
@@ -200,7 +200,7 @@ TEST(SystemsModel, OnTheGroundTheGearStaysDownWhateverTheLeverIsAskedToDo) {
     // A lever found up on the ground (written from outside) goes down.
     c.tokens.set(t::gear_lever, 0);
     c.send(e::gear_toggle);
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::gear_lever], 16383);
 }
 
@@ -226,14 +226,14 @@ TEST(SystemsModel, ToggleEventsFlipTheirTokenBetween0And1) {
         Cockpit c(State::cold);
         const double start = c[k.token];
         c.send(k.event);
-        c.frame();
+        c.step();
         EXPECT_EQ(c[k.token], start == 0 ? 1 : 0) << k.event;
         c.send(k.event);
-        c.frame();
+        c.step();
         EXPECT_EQ(c[k.token], start) << k.event;
         c.tokens.set(k.token, 0.5);  // any other reading counts as on
         c.send(k.event);
-        c.frame();
+        c.step();
         EXPECT_EQ(c[k.token], 0) << k.event;
     }
 }
@@ -244,14 +244,14 @@ TEST(SystemsModel, ParkingBrakeIsSetWhenColdAndTogglesTwice) {
     c.send(e::parking_brake_toggle);
     c.send(e::parking_brake_toggle);
     c.send(e::parking_brake_toggle);
-    c.frame();
-    EXPECT_EQ(c[t::parking_brake], 0) << "three events in one frame, consumed in order";
+    c.step();
+    EXPECT_EQ(c[t::parking_brake], 0) << "three events in one step, consumed in order";
 }
 
 TEST(SystemsModel, AirBrakesTravelOutAndInWithTheirLever) {
     Cockpit c(State::cruise);
     c.send(e::air_brake_toggle);
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::air_brake_lever], 1);
     EXPECT_GT(c[t::air_brake_position], 0);
     EXPECT_LT(c[t::air_brake_position], 16383);
@@ -276,10 +276,10 @@ TEST(SystemsModel, SwitchesSetByValueTakeTheValueWithinTheirRange) {
     for (auto [event, token] : cases) {
         Cockpit c(State::cold);
         c.send(event, 8000);
-        c.frame();
+        c.step();
         EXPECT_EQ(c[token], 8000) << event;
         c.send(event, -3);
-        c.frame();
+        c.step();
         EXPECT_EQ(c[token], 0) << event;
     }
     const std::tuple<uint32_t, uint32_t, double> fuel_switches[] = {
@@ -313,15 +313,15 @@ TEST(SystemsModel, TrimsStepWithinTheGaugesLimits) {
     for (const Case& k : cases) {
         Cockpit c(State::cold);
         c.send(k.plus);
-        c.frame();
+        c.step();
         const double one = c[k.token];
         EXPECT_GT(one, 0);
         EXPECT_LT(one, k.limit / 10) << "one event is a small step";
         for (int i = 0; i < 200; ++i) c.send(k.plus);
-        c.frame();
+        c.step();
         EXPECT_DOUBLE_EQ(c[k.token], k.limit);
         for (int i = 0; i < 400; ++i) c.send(k.minus);
-        c.frame();
+        c.step();
         EXPECT_DOUBLE_EQ(c[k.token], -k.limit);
     }
 }
@@ -334,7 +334,7 @@ TEST(SystemsModel, WindowToggleEventsNameTheirWindowsInOrder) {
     c.send(e::yoke_toggle);
     c.send(e::overhead_window_toggle);
     EXPECT_TRUE(c.model.take_window_toggles().empty()) << "consumed at the next step";
-    c.frame();
+    c.step();
     EXPECT_EQ(c.model.take_window_toggles(),
               (std::vector<std::string>{"OVERHEAD", "YOKE", "OVERHEAD"}));
     EXPECT_TRUE(c.model.take_window_toggles().empty());
@@ -372,15 +372,15 @@ TEST(SystemsModel, EngineStartsWithStarterIgnitionAndFuelAndItsGeneratorComesOnL
     c.send(e::guarded_switch_3_toggle);  // APU
     c.send(e::fuel_switch_left_on);
     c.send(e::ign_switch_left_set, 8000);
-    c.frame();
+    c.step();
     c.send(e::starter_left_engage, 4);
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::starter_left], 1);
     EXPECT_EQ(c[t::ign_button_left], 1);
 
     bool ign_lamp_seen = false, generator_below_idle = false;
     for (int i = 0; i < 40 * 18; ++i) {
-        c.frame();
+        c.step();
         const double n2 = c[t::n2_left];
         if (c[t::starter_left] == 1 && n2 > 12 && n2 < 40 && c[t::ign_switch_left] > 0)
             ign_lamp_seen = true;
@@ -397,7 +397,7 @@ TEST(SystemsModel, EngineStartsWithStarterIgnitionAndFuelAndItsGeneratorComesOnL
     EXPECT_EQ(c[t::generator_volts_middle], 0) << "the middle engine was not started";
     EXPECT_EQ(c[t::battery_volts], 27.5) << "charged by the generator";
 
-    // Ignition off: the overhead also shuts the engine's fuel for a frame.
+    // Ignition off: the overhead also shuts the engine's fuel for a step.
     c.send(e::ign_switch_left_set, 0);
     c.send(e::fuel_supply_left_shut);
     c.seconds(30);
@@ -420,11 +420,11 @@ TEST(SystemsModel, StarterWithoutIgnitionTurnsTheEngineButDoesNotLightIt) {
 TEST(SystemsModel, GeneratorSwitchTakesItsGeneratorOffLine) {
     Cockpit c(State::cruise);
     c.send(e::guarded_switch_5_toggle);
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::generator_volts_right], 0);
     EXPECT_EQ(c[t::generator_volts_left], 28.5);
     c.send(e::guarded_switch_5_toggle);
-    c.frame();
+    c.step();
     EXPECT_EQ(c[t::generator_volts_right], 28.5);
 }
 
@@ -592,22 +592,22 @@ TEST(SystemsModel, UnknownEventsAreConsumedAndChangeNothing) {
 TEST(SystemsModel, SameInputsGiveTheSameTokensFrameByFrame) {
     for (State state : {State::cold, State::cruise}) {
         Cockpit a(state), b(state);
-        auto script = [](Cockpit& c, int frame) {
-            if (frame == 3) c.send(e::gear_toggle);
-            if (frame == 5) c.send(e::flaps_down);
-            if (frame == 9) c.send(e::throttle_middle_set, 15000);
-            if (frame == 20) c.send(e::starter_right_engage, 4);
-            if (frame == 21) c.send(e::ign_switch_right_set, 8000);
-            if (frame == 30) c.send(e::fuel_switch_right_on);
-            if (frame == 40) c.send(e::stabilizer_trim_nose_up);
-            if (frame == 50) c.send(e::bus_tie_set, 8000);
+        auto script = [](Cockpit& c, int step) {
+            if (step == 3) c.send(e::gear_toggle);
+            if (step == 5) c.send(e::flaps_down);
+            if (step == 9) c.send(e::throttle_middle_set, 15000);
+            if (step == 20) c.send(e::starter_right_engage, 4);
+            if (step == 21) c.send(e::ign_switch_right_set, 8000);
+            if (step == 30) c.send(e::fuel_switch_right_on);
+            if (step == 40) c.send(e::stabilizer_trim_nose_up);
+            if (step == 50) c.send(e::bus_tie_set, 8000);
         };
-        for (int frame = 0; frame < 40 * 18; ++frame) {
-            script(a, frame);
-            script(b, frame);
-            a.frame();
-            b.frame();
-            ASSERT_EQ(a.tokens.values, b.tokens.values) << "frame " << frame;
+        for (int step = 0; step < 40 * model::steps_per_second; ++step) {
+            script(a, step);
+            script(b, step);
+            a.step();
+            b.step();
+            ASSERT_EQ(a.tokens.values, b.tokens.values) << "step " << step;
         }
     }
 }

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(Restart, AFailedStateChangeLeavesTheCockpitRunning) {
     cockpit::HostedPanel panel((dir / "panel.cfg").string(), {dir.string()}, model::State::cold);
-    panel.frame();
+    panel.step();
     ASSERT_FALSE(panel.framebuffer(0).pixels.empty());
     fs::remove(dir / "panel.cfg");  // read once: not needed again
 
@@ -48,7 +48,7 @@ TEST_F(Restart, AFailedStateChangeLeavesTheCockpitRunning) {
         },
         std::runtime_error);
     EXPECT_EQ(panel.state(), "cold");
-    panel.frame();
+    panel.step();
     EXPECT_FALSE(panel.framebuffer(0).pixels.empty());
     EXPECT_TRUE(panel.stopped().empty());
 
@@ -57,7 +57,7 @@ TEST_F(Restart, AFailedStateChangeLeavesTheCockpitRunning) {
     std::ofstream(dir / "KSV80_PBrake.so") << "not a module";
     EXPECT_THROW(panel.restart("cruise"), std::exception);
     EXPECT_EQ(panel.state(), "cold");
-    panel.frame();
+    panel.step();
     ASSERT_EQ(panel.stopped().size(), 1u);
     EXPECT_NE(panel.stopped()[0].why.find("could not be started again"), std::string::npos);
     EXPECT_EQ(panel.cursor(0, 5, 5), -1);
@@ -72,7 +72,7 @@ TEST_F(Restart, AFailedStateChangeLeavesTheCockpitRunning) {
     panel.restart("cruise");
     EXPECT_EQ(panel.state(), "cruise");
     EXPECT_TRUE(panel.stopped().empty());
-    panel.frame();
+    panel.step();
     EXPECT_FALSE(panel.framebuffer(0).pixels.empty());
 }
 

@@ -1,7 +1,7 @@
 // A small panel held in memory for the cockpit server's API: two windows and
-// two gauges whose pictures change a pixel a frame, a few tokens, one key
-// event, and the second gauge stopped by a fault at its seventh frame. Each
-// frame can be made to cost some time, as a real panel's does.
+// two gauges whose pictures change a pixel a step, a few tokens, one key
+// event, and the second gauge stopped by a fault at its seventh step. Each
+// step can be made to cost some time, as a real panel's does.
 #ifndef KSV80_TESTS_SERVER_MEMORY_PANEL_H
 #define KSV80_TESTS_SERVER_MEMORY_PANEL_H
 
@@ -37,29 +37,29 @@ public:
     }
     const std::vector<GaugeInfo>& gauges() const override { return gauges_; }
     const base::Image& framebuffer(int g) const override { return framebuffers_[g]; }
-    // Each frame flips one pixel of one gauge: its version grows, its dirty
+    // Each step flips one pixel of one gauge: its version grows, its dirty
     // box is that pixel.
     uint64_t pixels_version(int g) const override { return versions_[g]; }
     base::Box dirty_box(int g) const override { return dirty_[g]; }
-    // What each frame costs, spent waiting.
-    std::chrono::microseconds frame_cost{0};
-    uint64_t frames() const { return frames_; }
-    void frame() override {
-        if (frame_cost.count() > 0) {
-            const auto until = std::chrono::steady_clock::now() + frame_cost;
+    // What each step costs, spent waiting.
+    std::chrono::microseconds step_cost{0};
+    uint64_t steps() const { return steps_; }
+    void step() override {
+        if (step_cost.count() > 0) {
+            const auto until = std::chrono::steady_clock::now() + step_cost;
             while (std::chrono::steady_clock::now() < until) {
             }
         }
-        ++frames_;
-        const int g = static_cast<int>(frames_ % 2);
+        ++steps_;
+        const int g = static_cast<int>(steps_ % 2);
         base::Image& fb = framebuffers_[g];
-        const std::size_t at = frames_ % fb.pixels.size();
+        const std::size_t at = steps_ % fb.pixels.size();
         fb.pixels[at] ^= 0xFF00FF00u;
         const int x = static_cast<int>(at % static_cast<std::size_t>(fb.width));
         const int y = static_cast<int>(at / static_cast<std::size_t>(fb.width));
         ++versions_[g];
         dirty_[g] = {x, y, x + 1, y + 1};
-        if (frames_ == 7) stopped_.push_back({1, "KSV80_Overhead: the draw routine crashed"});
+        if (steps_ == 7) stopped_.push_back({1, "KSV80_Overhead: the draw routine crashed"});
     }
     Wheeled wheel(int, int, int, int) override { return {}; }
     bool wheel_acts(int, int, int) const override { return false; }
@@ -81,10 +81,10 @@ public:
     void set_token(uint32_t id, double v) override { tokens_[id] = v; }
     std::vector<SentEvent> recent_events() const override { return events_; }
     void send_event(uint32_t id, int32_t v) override {
-        if (events_.size() < 64) events_.push_back({events_.size() + 1, frames_, id, v});
+        if (events_.size() < 64) events_.push_back({events_.size() + 1, steps_, id, v});
     }
     std::vector<SoundPlayed> take_sounds() override {
-        if (frames_ % 5 != 0) return {};
+        if (steps_ % 5 != 0) return {};
         return {{0, 0x7000}};
     }
     const std::vector<uint8_t>* sound_resource(int, uint32_t id) override {
@@ -109,7 +109,7 @@ private:
     std::vector<Stopped> stopped_;
     std::vector<uint8_t> sound_ = {'R', 'I', 'F', 'F'};
     std::string state_ = "cold";
-    uint64_t frames_ = 0;
+    uint64_t steps_ = 0;
     int pressed_ = -1, last_ = 0;
 };
 

@@ -347,16 +347,16 @@ std::vector<std::string> check_native_twin(const std::string& so_path, const Mod
     try {
         host::Host h;
         h.load(so_path);
-        if (const char* name = h.gauge().gauge_name; !name || entry.gauge_name != name)
+        if (const char* name = h.gauge().header().gauge_name; !name || entry.gauge_name != name)
             problems.push_back("native twin: gauge name \"" + std::string(name ? name : "(null)") +
                                "\", the module list says \"" + entry.gauge_name + "\"");
-        h.install();
+        h.gauge().install();
         for (const host::Fault& fault : h.faults())
             problems.push_back("native twin: " + fault.text);
-        for (const host::ElementState& s : h.elements())
+        for (const host::ElementState& s : h.gauge().elements())
             for (const base::Picture* p : s.pictures)
                 if (p) used.insert(p->id);
-        h.kill();
+        h.gauge().kill();
         h.unload();
     } catch (const std::exception& e) {
         problems.push_back("native twin " + so_path + ": " + e.what());

@@ -17,7 +17,7 @@
 #include "base/numbers.h"
 #include "host/guard.h"
 #include "checks.h"
-#include "host/host.h"
+#include "host/module.h"
 #include "base/system.h"
 #include "child_process.h"
 #include "report.h"

@@ -639,7 +639,7 @@ void Run::timed_out(const char* what) {
 }
 
 void Run::harvest_calls() {
-    for (const host::ServiceCall& c : host_->calls()) {
+    for (const host::ServiceCall& c : host_->gauge().calls()) {
         ++cycle_calls_[c.name()];
         const std::span<const int64_t> args = c.arguments();
         // Tokens past the simulator's numbers are left alone: no scenario sets them.
@@ -649,7 +649,7 @@ void Run::harvest_calls() {
         if (c.service == host::Service::mouse_list_install && !args.empty())
             mouse_list_ = reinterpret_cast<const MOUSERECT*>(static_cast<intptr_t>(args[0]));
     }
-    host_->clear_calls();
+    host_->gauge().clear_calls();
     host_->clear_events();
     for (const host::SoundCall& s : host_->sound().log()) {
         if (s.operation == KSV80_SOUND_LOAD) ++sounds_held_[s.resource_id];
@@ -675,7 +675,7 @@ void Run::check_faults(Check phase) {
 
 void Run::check_records() {
     std::vector<std::string> p;
-    host::LoadedModule& m = host_->module();
+    host::LoadedModule& m = host_->gauge().module();
     if (m.linkage()->module_id != linkage_module_id)
         p.push_back("Linkage module id " + hex_text(m.linkage()->module_id) + ", not " +
                     hex_text(linkage_module_id));
@@ -684,7 +684,7 @@ void Run::check_records() {
                     hex_text(import_table_panels_id));
     if (m.linkage()->module_init == nullptr || m.linkage()->module_deinit == nullptr)
         p.push_back("Linkage lacks its init or deinit routine");
-    GAUGEHDR& g = host_->gauge();
+    GAUGEHDR& g = host_->gauge().header();
     if (g.gauge_header_version != gauge_header_version_number)
         p.push_back("gauge header version " + std::to_string(g.gauge_header_version) + ", not " +
                     std::to_string(gauge_header_version_number));
@@ -705,9 +705,9 @@ void Run::check_records() {
 
 void Run::mouse_action() {
     std::vector<const host::MouseArea*> children;
-    for (const host::MouseArea& a : host_->mouse_areas())
+    for (const host::MouseArea& a : host_->gauge().mouse_areas())
         if (!a.parent) children.push_back(&a);
-    if (!host_->mouse_registered() || children.empty()) return;
+    if (!host_->gauge().mouse_registered() || children.empty()) return;
     std::uniform_int_distribution<size_t> pick(0, children.size() - 1);
     const host::MouseArea& a = *children[pick(rng_)];
     auto inside = [&](int from, int length) {
@@ -724,13 +724,13 @@ void Run::mouse_action() {
     int k = kind(rng_);
     if (k < 4) {
         lines_.push_back("click " + std::to_string(x) + " " + std::to_string(y));
-        call("a mouse handler", [&] { host_->click(x, y); });
+        call("a mouse handler", [&] { host_->gauge().click(x, y); });
     } else if (k < 6) {
         std::uniform_int_distribution<int> ticks(1, 8);
         int n = ticks(rng_);
         lines_.push_back("hold " + std::to_string(x) + " " + std::to_string(y) + " " +
                          std::to_string(n));
-        call("a mouse handler", [&] { host_->hold(x, y, n); });
+        call("a mouse handler", [&] { host_->gauge().hold(x, y, n); });
     } else if (k < 9) {
         std::vector<std::pair<int, int>> points = {{x, y}};
         std::uniform_int_distribution<int> count(1, 5);
@@ -742,16 +742,16 @@ void Run::mouse_action() {
         std::string line = "drag";
         for (auto [px, py] : points) line += " " + std::to_string(px) + " " + std::to_string(py);
         lines_.push_back(line);
-        call("a mouse handler", [&] { host_->drag(points); });
+        call("a mouse handler", [&] { host_->gauge().drag(points); });
     } else if (o_.strictness >= 6) {
         int fx = far_point(), fy = far_point();
         lines_.push_back("click " + std::to_string(fx) + " " + std::to_string(fy));
-        call("a mouse handler", [&] { host_->click(fx, fy); });
+        call("a mouse handler", [&] { host_->gauge().click(fx, fy); });
     }
 }
 
 void Run::check_state() {
-    TreeSnapshot now = snapshot_tree(host_->gauge());
+    TreeSnapshot now = snapshot_tree(host_->gauge().header());
     if (std::string d = tree_difference(tree_, now); !d.empty()) fail(Check::element_tree, d);
     for (size_t i = 0; i < flags_.size() && i < now.elements.size(); ++i) {
         uint32_t flags = now.elements[i]->image_flags;
@@ -763,7 +763,7 @@ void Run::check_state() {
                  "expect flags index=" + std::to_string(i) + " " + hex_text(want));
         }
     }
-    if (!same_mouse(mouse_, snapshot_mouse(host_->module(), mouse_list_)))
+    if (!same_mouse(mouse_, snapshot_mouse(host_->gauge().module(), mouse_list_)))
         fail(Check::mouse_list, "the mouse area list changed while the gauge ran");
 }
 
@@ -785,8 +785,8 @@ void Run::frames(int cycle) {
         }
         mouse_action();
         lines_.push_back("frame");
-        call("the update routine", [&] { host_->update(); });
-        call("the draw routine", [&] { host_->draw(); });
+        call("the update routine", [&] { host_->gauge().update(); });
+        call("the draw routine", [&] { host_->gauge().draw(); });
         harvest_calls();
         check_faults(Check::frames);
         check_state();
@@ -926,18 +926,18 @@ int Run::run() {
             results_.running(Check::install);
             cycle_calls_.clear();
             lines_.push_back("install");
-            call("the install routine", [&] { host_->install(); });
+            call("the install routine", [&] { host_->gauge().install(); });
             lines_.push_back("initialize");
-            call("the initialize routine", [&] { host_->initialize(); });
+            call("the initialize routine", [&] { host_->gauge().initialize(); });
             harvest_calls();
             check_faults(Check::install);
             if (cycle == 0) {
                 finish(Check::install);
                 finish(Check::bitmaps);
                 finish(Check::mouse_grammar);
-                tree_ = snapshot_tree(host_->gauge());
+                tree_ = snapshot_tree(host_->gauge().header());
                 for (const ELEMENT_HEADER* e : tree_.elements) flags_.push_back(e->image_flags);
-                for (const host::ElementState& s : host_->elements()) {
+                for (const host::ElementState& s : host_->gauge().elements()) {
                     auto add = [&](const MODULE_VAR& v) {
                         if (v.id && v.id <= sim::max_token) tokens_.insert(v.id);
                     };
@@ -962,18 +962,18 @@ int Run::run() {
                         }
                     }
                 }
-                mouse_ = snapshot_mouse(host_->module(), mouse_list_);
+                mouse_ = snapshot_mouse(host_->gauge().module(), mouse_list_);
             }
             frames(cycle);
             current_ = Check::registrations;
             results_.running(Check::registrations);
             lines_.push_back("kill");
-            call("the kill routine", [&] { host_->kill(); });
+            call("the kill routine", [&] { host_->gauge().kill(); });
             harvest_calls();
             check_faults(Check::registrations);
             check_state();
             auto count_of = [&](const char* s) { return cycle_calls_[s]; };
-            if (host_->mouse_registered())
+            if (host_->gauge().mouse_registered())
                 fail(Check::registrations, "the mouse areas are still registered after kill");
             if (count_of("element_list_install") != count_of("element_list_kill"))
                 fail(Check::registrations, std::to_string(count_of("element_list_install")) +
@@ -1014,12 +1014,13 @@ int Run::run() {
         finish(Check::registrations);
         current_ = Check::after_kill;
         results_.running(Check::after_kill);
-        host_->clear_calls();
+        host_->gauge().clear_calls();
         lines_.push_back("unload");
         call("the deinit routine", [&] { host_->unload(); });
-        if (!host_->calls().empty())
+        if (!host_->gauge().calls().empty())
             fail(Check::after_kill, "the deinit routine called " +
-                                        std::string(host_->calls().front().name()) + " after kill");
+                                        std::string(host_->gauge().calls().front().name()) +
+                                        " after kill");
         finish(Check::after_kill);
         finish(Check::fp_control);
         finish(Check::memory);

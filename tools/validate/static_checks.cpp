@@ -7,7 +7,7 @@
 #if !defined(_WIN32)
 #include "elf_file.h"
 #endif
-#include "host/host.h"
+#include "host/module.h"
 #include "host/resources.h"
 #include "base/system.h"
 #include "tools/cpu/pentium_instructions.h"

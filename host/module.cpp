@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 
 #include "host/guard.h"
-#include "host/host.h"
+#include "host/module.h"
 #include "base/system.h"
 
 #if defined(_WIN32)
