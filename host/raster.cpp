@@ -35,12 +35,15 @@ inline Premultiplied premultiply(uint32_t p) {
 }
 
 // A turned picture's texel: each channel times alpha, in 128ths of a level,
-// rounded.
-inline PremultipliedColour texel_of(uint32_t p) {
+// rounded; red, green, blue and alpha.
+struct Texel {
+    int16_t channel[4];
+};
+inline Texel texel_of(uint32_t p) {
     const uint32_t a = p >> 24;
     auto times_alpha = [&](uint32_t c) { return static_cast<int16_t>((c * a * 128 + 127) / 255); };
-    return {times_alpha(p & 0xFF), times_alpha(p >> 8 & 0xFF), times_alpha(p >> 16 & 0xFF),
-            static_cast<int16_t>(a * 128)};
+    return {{times_alpha(p & 0xFF), times_alpha(p >> 8 & 0xFF), times_alpha(p >> 16 & 0xFF),
+             static_cast<int16_t>(a * 128)}};
 }
 constexpr int opaque_texel = 255 * 128;
 
@@ -184,21 +187,26 @@ inline Weights weights_of(int wx, int wy) {
 }
 #if defined(__SSE2__)
 using Sample = __m128i;
-[[gnu::always_inline]] inline Sample sample(const PremultipliedColour* p, int stride, int wx,
-                                            int wy) {
-    const Weights w = weights_of(wx, wy);
+// The two pairs' weights in one register: LEFT in the low half of each
+// 32-bit lane, RIGHT in the high.
+inline __m128i weight_pairs(int left, int right) {
+    return _mm_set1_epi32(
+        static_cast<int>(static_cast<uint32_t>(right) << 16 | static_cast<uint32_t>(left)));
+}
+// A sample from the texel pair P and the pair below it, weighted by
+// WEIGHTS_TOP and WEIGHTS_BELOW (each as weight_pairs gives them).
+[[gnu::always_inline]] inline Sample weighted(const TexelPair* p, int stride, __m128i weights_top,
+                                              __m128i weights_below) {
     const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride));
-    // Channel by channel, pairs (left, right) of each row.
-    auto pairs = [](int left, int right) {
-        return _mm_set1_epi32(
-            static_cast<int>(static_cast<uint32_t>(right) << 16 | static_cast<uint32_t>(left)));
-    };
-    __m128i out = _mm_madd_epi16(_mm_unpacklo_epi16(top, _mm_srli_si128(top, 8)),
-                                 pairs(w.top_left, w.top_right));
-    out = _mm_add_epi32(out, _mm_madd_epi16(_mm_unpacklo_epi16(below, _mm_srli_si128(below, 8)),
-                                            pairs(w.bottom_left, w.bottom_right)));
+    const __m128i out =
+        _mm_add_epi32(_mm_madd_epi16(top, weights_top), _mm_madd_epi16(below, weights_below));
     return _mm_srai_epi32(_mm_add_epi32(out, _mm_set1_epi32(weight_one / 2)), weight_bits);
+}
+[[gnu::always_inline]] inline Sample sample(const TexelPair* p, int stride, int wx, int wy) {
+    const Weights w = weights_of(wx, wy);
+    return weighted(p, stride, weight_pairs(w.top_left, w.top_right),
+                    weight_pairs(w.bottom_left, w.bottom_right));
 }
 inline int alpha_of(Sample v) {
     return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
@@ -231,14 +239,16 @@ inline uint32_t over_opaque(Sample v, uint32_t d, int a) {
 struct Sample {
     int v[4];
 };
-inline Sample sample(const PremultipliedColour* p, int stride, int wx, int wy) {
+inline Sample sample(const TexelPair* p, int stride, int wx, int wy) {
     const Weights w = weights_of(wx, wy);
-    const int16_t* t[4] = {&p[0].r, &p[1].r, &p[stride].r, &p[stride + 1].r};
+    const int16_t* top = p[0].channels;
+    const int16_t* below = p[stride].channels;
     Sample out;
     for (int k = 0; k < 4; ++k)
-        out.v[k] = (t[0][k] * w.top_left + t[1][k] * w.top_right + t[2][k] * w.bottom_left +
-                    t[3][k] * w.bottom_right + weight_one / 2) >>
-                   weight_bits;
+        out.v[k] =
+            (top[2 * k] * w.top_left + top[2 * k + 1] * w.top_right + below[2 * k] * w.bottom_left +
+             below[2 * k + 1] * w.bottom_right + weight_one / 2) >>
+            weight_bits;
     return out;
 }
 inline int alpha_of(Sample v) { return v.v[3]; }
@@ -277,6 +287,119 @@ inline Lanes lanes_of(Sample v) {
     }
     composite(d, lanes_of(sampled));
 }
+
+#if defined(__SSE2__)
+// Four pixels of a row at a time. The same steps as one pixel at a time,
+// lane by lane, so each pixel comes out the same to the bit: the source
+// points as 32.32 fixed point in two pairs of 64-bit lanes, the weights of
+// the four in one register, and the four laid over opaque pixels together
+// (over any other pixel one at a time, as composite does).
+struct FourPoints {
+    __m128i x01, x23, y01, y23;  // the source points of pixels 0 to 3 less half a pixel
+    __m128i step_x4, step_y4;    // four pixels along
+};
+
+inline FourPoints four_points(int64_t fx, int64_t fy, int64_t step_x, int64_t step_y) {
+    return {_mm_set_epi64x(fx + step_x, fx), _mm_set_epi64x(fx + 3 * step_x, fx + 2 * step_x),
+            _mm_set_epi64x(fy + step_y, fy), _mm_set_epi64x(fy + 3 * step_y, fy + 2 * step_y),
+            _mm_set1_epi64x(4 * step_x),     _mm_set1_epi64x(4 * step_y)};
+}
+
+// The whole parts (the top-left texel) and the 32-bit fractions of four
+// points kept in two pairs of 64-bit lanes.
+inline __m128i whole_parts(__m128i p01, __m128i p23) {
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(p01), _mm_castsi128_ps(p23), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+inline __m128i fractions(__m128i p01, __m128i p23) {
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(p01), _mm_castsi128_ps(p23), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// Pixel I's sample of the four, from its texel pair P; the four's weights
+// in WEIGHTS_TOP (top left in the low half of a lane, top right in the high)
+// and WEIGHTS_BELOW.
+template <int i>
+[[gnu::always_inline]] inline Sample sample_of_four(const TexelPair* p, int stride,
+                                                    __m128i weights_top, __m128i weights_below) {
+    return weighted(p, stride, _mm_shuffle_epi32(weights_top, _MM_SHUFFLE(i, i, i, i)),
+                    _mm_shuffle_epi32(weights_below, _MM_SHUFFLE(i, i, i, i)));
+}
+
+// Two samples (packed to 16 bits, red first) over the two opaque pixels
+// UNDER (each byte in the high half of a 16-bit lane): over_opaque's steps.
+inline __m128i two_over_opaque(__m128i samples, __m128i under) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(samples, 0xFF), 0xFF);
+    const __m128i left = _mm_sub_epi16(_mm_set1_epi16(opaque_texel), a);
+    // (32640 - a) * 257 + 128 >> 8, without leaving 16 bits.
+    const __m128i k =
+        _mm_add_epi16(left, _mm_srli_epi16(_mm_add_epi16(left, _mm_set1_epi16(128)), 8));
+    const __m128i out = _mm_add_epi16(samples, _mm_mulhi_epu16(under, k));
+    return _mm_srli_epi16(_mm_add_epi16(out, _mm_set1_epi16(64)), 7);
+}
+
+// Draws the pixels of a row from X on, four at a time while four are left
+// up to TO, the first's source point less half a pixel at (FX, FY); returns
+// the first pixel left undrawn, FX and FY moved on to it.
+inline int draw_fours(uint32_t* row, int x, int to, int64_t& fx, int64_t& fy, int64_t step_x,
+                      int64_t step_y, const TexelPair* texels, const uint8_t* shows, int stride,
+                      int height) {
+    if (to - x < 3 || stride > INT16_MAX || height > INT16_MAX) return x;
+    const __m128i stride4 = _mm_set1_epi32(stride);
+    FourPoints p = four_points(fx, fy, step_x, step_y);
+    const __m128i zero = _mm_setzero_si128();
+    int n = 0;
+    for (; to - x >= 3; x += 4, n += 4) {
+        // The top-left texels, y0 * stride + x0: y0 (-1 to the height - 1)
+        // and the stride each fit 16 bits.
+        const __m128i at4 = _mm_add_epi32(_mm_madd_epi16(whole_parts(p.y01, p.y23), stride4),
+                                          whole_parts(p.x01, p.x23));
+        constexpr int drop = fraction_bits - weight_bits;
+        const __m128i wx = _mm_srli_epi32(fractions(p.x01, p.x23), drop);
+        const __m128i wy = _mm_srli_epi32(fractions(p.y01, p.y23), drop);
+        p.x01 = _mm_add_epi64(p.x01, p.step_x4);
+        p.x23 = _mm_add_epi64(p.x23, p.step_x4);
+        p.y01 = _mm_add_epi64(p.y01, p.step_y4);
+        p.y23 = _mm_add_epi64(p.y23, p.step_y4);
+        const int at[4] = {_mm_cvtsi128_si32(at4),
+                           _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(1, 1, 1, 1))),
+                           _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(2, 2, 2, 2))),
+                           _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(3, 3, 3, 3)))};
+        if (!(shows[at[0]] | shows[at[1]] | shows[at[2]] | shows[at[3]])) continue;
+        // weights_of for the four: each weight below 2^14 in its lane, so
+        // madd's product of the low halves is the whole product.
+        const __m128i br = _mm_srai_epi32(
+            _mm_add_epi32(_mm_madd_epi16(wx, wy), _mm_set1_epi32(weight_one / 2)), weight_bits);
+        const __m128i tl =
+            _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(weight_one), wx), wy), br);
+        const __m128i top = _mm_or_si128(tl, _mm_slli_epi32(_mm_sub_epi32(wx, br), 16));
+        const __m128i below = _mm_or_si128(_mm_sub_epi32(wy, br), _mm_slli_epi32(br, 16));
+        const Sample s0 = sample_of_four<0>(texels + at[0], stride, top, below);
+        const Sample s1 = sample_of_four<1>(texels + at[1], stride, top, below);
+        const Sample s2 = sample_of_four<2>(texels + at[2], stride, top, below);
+        const Sample s3 = sample_of_four<3>(texels + at[3], stride, top, below);
+        __m128i* d = reinterpret_cast<__m128i*>(row + x);
+        const __m128i under = _mm_loadu_si128(d);
+        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, opaque), opaque)) == 0xFFFF) {
+            // A sample of nothing over an opaque pixel leaves it as it is.
+            const __m128i out01 =
+                two_over_opaque(_mm_packs_epi32(s0, s1), _mm_unpacklo_epi8(zero, under));
+            const __m128i out23 =
+                two_over_opaque(_mm_packs_epi32(s2, s3), _mm_unpackhi_epi8(zero, under));
+            _mm_storeu_si128(d, _mm_packus_epi16(out01, out23));
+        } else {
+            composite(row[x], s0);
+            composite(row[x + 1], s1);
+            composite(row[x + 2], s2);
+            composite(row[x + 3], s3);
+        }
+    }
+    fx += n * step_x;
+    fy += n * step_y;
+    return x;
+}
+#endif
 
 // Where along a row (x) base + x * step lies strictly between lo and hi:
 // from a to b; everywhere or nowhere when the step is 0 (INVERSE, 1 / step,
@@ -398,15 +521,19 @@ Box blit_box(const Picture& picture, int x, int y) {
 TurnablePicture::TurnablePicture(const Picture& p)
     : width(p.width), height(p.height), stride(p.width + 2) {
     size_t framed = static_cast<size_t>(stride) * (p.height + 2);
-    // One texel more at the end: a sample reads two at once.
-    pixels.assign(framed + 1, PremultipliedColour{});
+    texels.assign(framed, TexelPair{});
     shows.assign(framed, 0);
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             uint32_t px = p.at(x, y);
             size_t at = static_cast<size_t>(y + 1) * stride + x + 1;
-            pixels[at] = texel_of(px);
+            // The texel, and the right-hand half of its left neighbour's pair.
+            const Texel t = texel_of(px);
+            for (int k = 0; k < 4; ++k) {
+                texels[at].channels[2 * k] = t.channel[k];
+                texels[at - 1].channels[2 * k + 1] = t.channel[k];
+            }
             if (px >> 24 == 0) continue;
             // The four blocks this pixel belongs to.
             shows[at] = shows[at - 1] = shows[at - stride] = shows[at - stride - 1] = 1;
@@ -498,7 +625,7 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     const int64_t step_x = fixed(c), step_y = fixed(-s);
     const int stride = picture.stride;
     // The framed picture from its texel (1, 1), the picture's first.
-    const PremultipliedColour* texels_from = picture.pixels.data() + stride + 1;
+    const TexelPair* texels_from = picture.texels.data() + stride + 1;
     const uint8_t* shows_from = picture.shows.data() + stride + 1;
     for (int y = box.y0; y < box.y1; ++y) {
         double vy = y + 0.5 - ay;
@@ -526,7 +653,12 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
         // From here on the source point less half a pixel: its integer part
         // names the top-left texel a sample reads (-1 to the size - 1).
         int64_t fx = sx - half, fy = sy - half;
-        for (int x = from; x <= to; ++x, fx += step_x, fy += step_y) {
+        int x = from;
+#if defined(__SSE2__)
+        x = draw_fours(row, x, to, fx, fy, step_x, step_y, texels_from, shows_from, stride,
+                       picture.height);
+#endif
+        for (; x <= to; ++x, fx += step_x, fy += step_y) {
             const int64_t x0 = fx >> fraction_bits, y0 = fy >> fraction_bits;
             const int64_t at = y0 * stride + x0;  // from the framed picture's texel (1, 1)
             if (!shows_from[at]) continue;        // all four see-through

@@ -50,11 +50,12 @@ Box intersection(const Box& a, const Box& b);
 Box union_of(const Box& a, const Box& b);
 inline bool overlap(const Box& a, const Box& b) { return !intersection(a, b).empty(); }
 
-// A colour with its channels multiplied by its alpha, in 128ths of a level:
-// 0 to 32640 (an opaque white), in 16 bits each; two texels fill a vector
-// register.
-struct PremultipliedColour {
-    int16_t r = 0, g = 0, b = 0, a = 0;
+// A texel and its right-hand neighbour, channel by channel (the red of
+// each, then green, blue and alpha): colours multiplied by their alpha, in
+// 128ths of a level, 0 to 32640 (an opaque white) in 16 bits each. One load
+// gives a sample's two texels of a row in the order its weighting wants.
+struct TexelPair {
+    int16_t channels[8] = {};
 };
 
 // A picture made ready to be drawn turned, once, from the picture as it is
@@ -66,10 +67,10 @@ struct TurnablePicture {
     explicit TurnablePicture(const Picture& picture);
     TurnablePicture() = default;
     int width = 0, height = 0;
-    int stride = 0;                           // width + 2
-    std::vector<PremultipliedColour> pixels;  // (width + 2) x (height + 2), and one more
-    std::vector<uint8_t> shows;               // by the block's top-left pixel, framed
-    Box drawn;  // in the picture's pixels; empty if all are see-through
+    int stride = 0;                 // width + 2
+    std::vector<TexelPair> texels;  // (width + 2) x (height + 2), each with its right neighbour
+    std::vector<uint8_t> shows;     // by the block's top-left pixel, framed
+    Box drawn;                      // in the picture's pixels; empty if all are see-through
 };
 
 // Each drawing operation draws only inside CLIP (the whole image when not
