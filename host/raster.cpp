@@ -152,7 +152,8 @@ const TurnablePicture& turnable(const Picture& p) {
     thread_local std::vector<CachedTurnable> cache;
     for (CachedTurnable& c : cache)
         if (c.picture == &p) {
-            if (c.turnable.stride == p.width + 2 && c.source == p.rgba) return c.turnable;
+            if (c.turnable.stride == p.width + 2 * turnable_border && c.source == p.rgba)
+                return c.turnable;
             c.picture = nullptr;
         }
     auto slot = std::find_if(cache.begin(), cache.end(),
@@ -294,16 +295,29 @@ inline Lanes lanes_of(Sample v) {
 // points as 32.32 fixed point in two pairs of 64-bit lanes, the weights of
 // the four in one register, and the four laid over opaque pixels together
 // (over any other pixel one at a time, as composite does).
-struct FourPoints {
-    __m128i x01, x23, y01, y23;  // the source points of pixels 0 to 3 less half a pixel
-    __m128i step_x4, step_y4;    // four pixels along
+// The steps along a row of a turn, four pixels at a time, in two pairs of
+// 64-bit lanes for each coordinate.
+struct FourSteps {
+    int64_t x, y;                // one step
+    __m128i x01, x23, y01, y23;  // 0, 1, 2 and 3 steps, for the four pixels
+    __m128i x4, y4;              // four steps
 };
 
-inline FourPoints four_points(int64_t fx, int64_t fy, int64_t step_x, int64_t step_y) {
-    return {_mm_set_epi64x(fx + step_x, fx), _mm_set_epi64x(fx + 3 * step_x, fx + 2 * step_x),
-            _mm_set_epi64x(fy + step_y, fy), _mm_set_epi64x(fy + 3 * step_y, fy + 2 * step_y),
-            _mm_set1_epi64x(4 * step_x),     _mm_set1_epi64x(4 * step_y)};
+inline FourSteps four_steps(int64_t step_x, int64_t step_y) {
+    return {step_x,
+            step_y,
+            _mm_set_epi64x(step_x, 0),
+            _mm_set_epi64x(3 * step_x, 2 * step_x),
+            _mm_set_epi64x(step_y, 0),
+            _mm_set_epi64x(3 * step_y, 2 * step_y),
+            _mm_set1_epi64x(4 * step_x),
+            _mm_set1_epi64x(4 * step_y)};
 }
+
+// The source points of four pixels less half a pixel.
+struct FourPoints {
+    __m128i x01, x23, y01, y23;
+};
 
 // The whole parts (the top-left texel) and the 32-bit fractions of four
 // points kept in two pairs of 64-bit lanes.
@@ -338,66 +352,78 @@ inline __m128i two_over_opaque(__m128i samples, __m128i under) {
     return _mm_srli_epi16(_mm_add_epi16(out, _mm_set1_epi16(64)), 7);
 }
 
-// Draws the pixels of a row from X on, four at a time while four are left
-// up to TO, the first's source point less half a pixel at (FX, FY); returns
-// the first pixel left undrawn, FX and FY moved on to it.
-inline int draw_fours(uint32_t* row, int x, int to, int64_t& fx, int64_t& fy, int64_t step_x,
-                      int64_t step_y, const TexelPair* texels, const uint8_t* shows, int stride,
-                      int height) {
-    if (to - x < 3 || stride > INT16_MAX || height > INT16_MAX) return x;
-    const __m128i stride4 = _mm_set1_epi32(stride);
-    FourPoints p = four_points(fx, fy, step_x, step_y);
-    const __m128i zero = _mm_setzero_si128();
-    int n = 0;
-    for (; to - x >= 3; x += 4, n += 4) {
-        // The top-left texels, y0 * stride + x0: y0 (-1 to the height - 1)
-        // and the stride each fit 16 bits.
-        const __m128i at4 = _mm_add_epi32(_mm_madd_epi16(whole_parts(p.y01, p.y23), stride4),
-                                          whole_parts(p.x01, p.x23));
-        constexpr int drop = fraction_bits - weight_bits;
-        const __m128i wx = _mm_srli_epi32(fractions(p.x01, p.x23), drop);
-        const __m128i wy = _mm_srli_epi32(fractions(p.y01, p.y23), drop);
-        p.x01 = _mm_add_epi64(p.x01, p.step_x4);
-        p.x23 = _mm_add_epi64(p.x23, p.step_x4);
-        p.y01 = _mm_add_epi64(p.y01, p.step_y4);
-        p.y23 = _mm_add_epi64(p.y23, p.step_y4);
-        const int at[4] = {_mm_cvtsi128_si32(at4),
-                           _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(1, 1, 1, 1))),
-                           _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(2, 2, 2, 2))),
-                           _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(3, 3, 3, 3)))};
-        if (!(shows[at[0]] | shows[at[1]] | shows[at[2]] | shows[at[3]])) continue;
-        // weights_of for the four: each weight below 2^14 in its lane, so
-        // madd's product of the low halves is the whole product.
-        const __m128i br = _mm_srai_epi32(
-            _mm_add_epi32(_mm_madd_epi16(wx, wy), _mm_set1_epi32(weight_one / 2)), weight_bits);
-        const __m128i tl =
-            _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(weight_one), wx), wy), br);
-        const __m128i top = _mm_or_si128(tl, _mm_slli_epi32(_mm_sub_epi32(wx, br), 16));
-        const __m128i below = _mm_or_si128(_mm_sub_epi32(wy, br), _mm_slli_epi32(br, 16));
-        const Sample s0 = sample_of_four<0>(texels + at[0], stride, top, below);
-        const Sample s1 = sample_of_four<1>(texels + at[1], stride, top, below);
-        const Sample s2 = sample_of_four<2>(texels + at[2], stride, top, below);
-        const Sample s3 = sample_of_four<3>(texels + at[3], stride, top, below);
-        __m128i* d = reinterpret_cast<__m128i*>(row + x);
-        const __m128i under = _mm_loadu_si128(d);
-        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, opaque), opaque)) == 0xFFFF) {
-            // A sample of nothing over an opaque pixel leaves it as it is.
-            const __m128i out01 =
-                two_over_opaque(_mm_packs_epi32(s0, s1), _mm_unpacklo_epi8(zero, under));
-            const __m128i out23 =
-                two_over_opaque(_mm_packs_epi32(s2, s3), _mm_unpackhi_epi8(zero, under));
-            _mm_storeu_si128(d, _mm_packus_epi16(out01, out23));
-        } else {
-            composite(row[x], s0);
-            composite(row[x + 1], s1);
-            composite(row[x + 2], s2);
-            composite(row[x + 3], s3);
-        }
+// Draws the four pixels from ROW[X] on, whose source points less half a
+// pixel are P, except the first KEPT of them (already drawn).
+[[gnu::always_inline]] inline void draw_four(uint32_t* row, int x, const FourPoints& p, int kept,
+                                             const TexelPair* texels, const uint8_t* shows,
+                                             int stride) {
+    // The top-left texels, y0 * stride + x0: y0 (within the border of the
+    // height) and the stride each fit 16 bits.
+    const __m128i at4 =
+        _mm_add_epi32(_mm_madd_epi16(whole_parts(p.y01, p.y23), _mm_set1_epi32(stride)),
+                      whole_parts(p.x01, p.x23));
+    const int at[4] = {_mm_cvtsi128_si32(at4),
+                       _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(1, 1, 1, 1))),
+                       _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(2, 2, 2, 2))),
+                       _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(3, 3, 3, 3)))};
+    if (!(shows[at[0]] | shows[at[1]] | shows[at[2]] | shows[at[3]])) return;
+    // weights_of for the four: each weight below 2^14 in its lane, so madd's
+    // product of the low halves is the whole product.
+    constexpr int drop = fraction_bits - weight_bits;
+    const __m128i wx = _mm_srli_epi32(fractions(p.x01, p.x23), drop);
+    const __m128i wy = _mm_srli_epi32(fractions(p.y01, p.y23), drop);
+    const __m128i br = _mm_srai_epi32(
+        _mm_add_epi32(_mm_madd_epi16(wx, wy), _mm_set1_epi32(weight_one / 2)), weight_bits);
+    const __m128i tl =
+        _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(weight_one), wx), wy), br);
+    const __m128i top = _mm_or_si128(tl, _mm_slli_epi32(_mm_sub_epi32(wx, br), 16));
+    const __m128i below = _mm_or_si128(_mm_sub_epi32(wy, br), _mm_slli_epi32(br, 16));
+    const Sample s[4] = {sample_of_four<0>(texels + at[0], stride, top, below),
+                         sample_of_four<1>(texels + at[1], stride, top, below),
+                         sample_of_four<2>(texels + at[2], stride, top, below),
+                         sample_of_four<3>(texels + at[3], stride, top, below)};
+    __m128i* d = reinterpret_cast<__m128i*>(row + x);
+    const __m128i under = _mm_loadu_si128(d);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, opaque), opaque)) != 0xFFFF) {
+        for (int i = kept; i < 4; ++i) composite(row[x + i], s[i]);
+        return;
     }
-    fx += n * step_x;
-    fy += n * step_y;
-    return x;
+    // A sample of nothing over an opaque pixel leaves it as it is.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i out01 =
+        two_over_opaque(_mm_packs_epi32(s[0], s[1]), _mm_unpacklo_epi8(zero, under));
+    const __m128i out23 =
+        two_over_opaque(_mm_packs_epi32(s[2], s[3]), _mm_unpackhi_epi8(zero, under));
+    const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(kept), _mm_setr_epi32(0, 1, 2, 3));
+    _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(keep, under),
+                                     _mm_andnot_si128(keep, _mm_packus_epi16(out01, out23))));
+}
+
+// Draws the pixels X to TO of a row (four or more), the first's source
+// point less half a pixel at (FX, FY), four at a time; where fewer than
+// four are left, the last four reach back over pixels already drawn and
+// keep them as they are.
+inline void draw_span_by_fours(uint32_t* row, int x, int to, int64_t fx, int64_t fy,
+                               const FourSteps& steps, const TexelPair* texels,
+                               const uint8_t* shows, int stride) {
+    const __m128i from_x = _mm_set1_epi64x(fx), from_y = _mm_set1_epi64x(fy);
+    FourPoints p{_mm_add_epi64(from_x, steps.x01), _mm_add_epi64(from_x, steps.x23),
+                 _mm_add_epi64(from_y, steps.y01), _mm_add_epi64(from_y, steps.y23)};
+    for (; to - x >= 3; x += 4) {
+        draw_four(row, x, p, 0, texels, shows, stride);
+        p.x01 = _mm_add_epi64(p.x01, steps.x4);
+        p.x23 = _mm_add_epi64(p.x23, steps.x4);
+        p.y01 = _mm_add_epi64(p.y01, steps.y4);
+        p.y23 = _mm_add_epi64(p.y23, steps.y4);
+    }
+    if (x > to) return;
+    const int kept = 4 - (to - x + 1);
+    const __m128i back_x = _mm_set1_epi64x(kept * steps.x),
+                  back_y = _mm_set1_epi64x(kept * steps.y);
+    p = {_mm_sub_epi64(p.x01, back_x), _mm_sub_epi64(p.x23, back_x), _mm_sub_epi64(p.y01, back_y),
+         _mm_sub_epi64(p.y23, back_y)};
+    draw_four(row, to - 3, p, kept, texels, shows, stride);
 }
 #endif
 
@@ -459,16 +485,6 @@ uint8_t segments(char c) {
 
 }  // namespace
 
-Box intersection(const Box& a, const Box& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-Box union_of(const Box& a, const Box& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 namespace {
 
 // Beyond this many pixels from the image nothing can be seen: coordinates
@@ -519,15 +535,15 @@ Box blit_box(const Picture& picture, int x, int y) {
 }
 
 TurnablePicture::TurnablePicture(const Picture& p)
-    : width(p.width), height(p.height), stride(p.width + 2) {
-    size_t framed = static_cast<size_t>(stride) * (p.height + 2);
+    : width(p.width), height(p.height), stride(p.width + 2 * turnable_border) {
+    size_t framed = static_cast<size_t>(stride) * (p.height + 2 * turnable_border);
     texels.assign(framed, TexelPair{});
     shows.assign(framed, 0);
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             uint32_t px = p.at(x, y);
-            size_t at = static_cast<size_t>(y + 1) * stride + x + 1;
+            size_t at = static_cast<size_t>(y + turnable_border) * stride + x + turnable_border;
             // The texel, and the right-hand half of its left neighbour's pair.
             const Texel t = texel_of(px);
             for (int k = 0; k < 4; ++k) {
@@ -610,9 +626,11 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     const double inverse_c = inverse(c), inverse_s = inverse(s);
     // A turn or a point that is not a number, or infinitely far: nothing to draw.
     if (!std::isfinite(c + s + px + py + ax + ay)) return;
-    // Source points in fixed point: within the picture's edge, strictly
-    // between -0.5 and the size + 0.5, every texel a sample reads is in the
-    // framed picture.
+    // Source points in fixed point. Only within the picture's edge,
+    // strictly between -0.5 and the size + 0.5, can a sample read a texel
+    // that shows; up to two pixels beyond it, in the border, a sample reads
+    // see-through texels only and changes nothing, and every texel it reads
+    // is in the framed picture.
     constexpr double one = static_cast<double>(int64_t{1} << fraction_bits);
     auto fixed = [&](double v) {  // rounded half up
         const double scaled = std::clamp(v, -1e6, 1e6) * one + 0.5;
@@ -620,47 +638,71 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
         return i - (scaled < static_cast<double>(i) ? 1 : 0);
     };
     constexpr int64_t half = int64_t{1} << (fraction_bits - 1);
-    const int64_t low = -half, high_x = fixed(picture.width + 0.5),
-                  high_y = fixed(picture.height + 0.5);
+    constexpr double beyond = turnable_border - 0.5;
+    const int64_t low = fixed(-beyond), high_x = fixed(picture.width + beyond),
+                  high_y = fixed(picture.height + beyond);
     const int64_t step_x = fixed(c), step_y = fixed(-s);
     const int stride = picture.stride;
-    // The framed picture from its texel (1, 1), the picture's first.
-    const TexelPair* texels_from = picture.texels.data() + stride + 1;
-    const uint8_t* shows_from = picture.shows.data() + stride + 1;
-    for (int y = box.y0; y < box.y1; ++y) {
+    // The framed picture from the picture's first texel.
+    const size_t first = static_cast<size_t>(turnable_border) * stride + turnable_border;
+    const TexelPair* texels_from = picture.texels.data() + first;
+    const uint8_t* shows_from = picture.shows.data() + first;
+#if defined(__SSE2__)
+    const FourSteps steps = four_steps(step_x, step_y);
+    // Four at a time where a texel's row and column fit 16 bits.
+    const bool by_fours = stride <= INT16_MAX && picture.height + 2 * turnable_border <= INT16_MAX;
+#endif
+    // A row's span: the pixels from..to (none if to < from) and the first's
+    // source point less half a pixel, whose integer part names the top-left
+    // texel a sample reads.
+    struct Span {
+        int from, to;
+        int64_t fx, fy;
+    };
+    auto inside = [&](int64_t u, int64_t v) {
+        return u > low && v > low && u < high_x && v < high_y;
+    };
+    auto span_of = [&](int y) {
         double vy = y + 0.5 - ay;
         // Where along the row the source point can fall within reach of a
         // drawn pixel; each pixel there is still tested exactly.
         int from = box.x0, to = box.x1 - 1;
         narrow(solve(px + (0.5 - ax) * c + vy * s, inverse_c, reach.x0, reach.x1),
                solve(py - (0.5 - ax) * s + vy * c, -inverse_s, reach.y0, reach.y1), from, to);
-        if (from > to) continue;
-        uint32_t* row = dst.pixels.data() + static_cast<size_t>(y) * dst.width;
+        if (from > to) return Span{from, to, 0, 0};
         // Turning the picture clockwise by t: undo it for the source point.
         const double vx = from + 0.5 - ax;
         int64_t sx = fixed(px + vx * c + vy * s), sy = fixed(py - vx * s + vy * c);
-        // The pixels whose source point is within the picture's edge lie in
-        // one run: the span's ends beyond it are cut off.
-        auto inside = [&](int64_t u, int64_t v) {
-            return u > low && v > low && u < high_x && v < high_y;
-        };
+        // The pixels whose source point is within the border lie in one
+        // run: the span's ends beyond it (which the allowance for rounding
+        // above seldom leaves) are cut off.
         while (from <= to && !inside(sx, sy)) {
             ++from;
             sx += step_x;
             sy += step_y;
         }
         while (from <= to && !inside(sx + (to - from) * step_x, sy + (to - from) * step_y)) --to;
-        // From here on the source point less half a pixel: its integer part
-        // names the top-left texel a sample reads (-1 to the size - 1).
-        int64_t fx = sx - half, fy = sy - half;
-        int x = from;
+        return Span{from, to, sx - half, sy - half};
+    };
+    // Each row's span is found before the row before it is drawn, so that
+    // finding it overlaps the drawing.
+    Span next = span_of(box.y0);
+    for (int y = box.y0; y < box.y1; ++y) {
+        const Span span = next;
+        if (y + 1 < box.y1) next = span_of(y + 1);
+        const int from = span.from, to = span.to;
+        if (from > to) continue;
+        int64_t fx = span.fx, fy = span.fy;
+        uint32_t* row = dst.pixels.data() + static_cast<size_t>(y) * dst.width;
 #if defined(__SSE2__)
-        x = draw_fours(row, x, to, fx, fy, step_x, step_y, texels_from, shows_from, stride,
-                       picture.height);
+        if (to - from >= 3 && by_fours) {
+            draw_span_by_fours(row, from, to, fx, fy, steps, texels_from, shows_from, stride);
+            continue;
+        }
 #endif
-        for (; x <= to; ++x, fx += step_x, fy += step_y) {
+        for (int x = from; x <= to; ++x, fx += step_x, fy += step_y) {
             const int64_t x0 = fx >> fraction_bits, y0 = fy >> fraction_bits;
-            const int64_t at = y0 * stride + x0;  // from the framed picture's texel (1, 1)
+            const int64_t at = y0 * stride + x0;  // from the picture's first texel
             if (!shows_from[at]) continue;        // all four see-through
             constexpr int drop = fraction_bits - weight_bits;
             const int wx = static_cast<int>((fx & (int64_t{0xFFFFFFFF})) >> drop);
