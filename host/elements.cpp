@@ -458,11 +458,19 @@ void Gauge::element_list_plot(ELEMENT_HEADER* root) {
             base_count_ = i;
             base_valid_ = false;
         }
-        mark_dirty(s.drawn_box);
+        const Box before = s.drawn_box;
         s.look = look;
         if (is_string) s.drawn_text = s.text;
         s.drawn_box = box_of_look(s);
-        mark_dirty(s.drawn_box);
+        // The box it leaves and the box it takes: one box where that is no
+        // larger than the two, as mark_dirty would join them.
+        const Box both = union_of(before, s.drawn_box);
+        if (both.area() <= before.area() + s.drawn_box.area()) {
+            mark_dirty(both);
+        } else {
+            mark_dirty(before);
+            mark_dirty(s.drawn_box);
+        }
     }
     if (everything) {
         dirty_.clear();

@@ -633,7 +633,7 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     // is in the framed picture.
     constexpr double one = static_cast<double>(int64_t{1} << fraction_bits);
     auto fixed = [&](double v) {  // rounded half up
-        const double scaled = std::clamp(v, -1e6, 1e6) * one + 0.5;
+        const double scaled = std::min(std::max(v, -1e6), 1e6) * one + 0.5;
         const int64_t i = static_cast<int64_t>(scaled);
         return i - (scaled < static_cast<double>(i) ? 1 : 0);
     };
