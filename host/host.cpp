@@ -23,10 +23,11 @@ const Image no_picture;
 // gave it is a fault of the calling gauge.
 void report_x87_change(const char* what, int set, int left) {
     if (active_host == nullptr) return;
-    active_host->fault(FaultKind::fp_control,
-                       std::string(what) + " left the x87 precision control at " +
-                       (left ? std::to_string(left) + " bits" : std::string("its reserved value")) +
-                       "; it was called with " + std::to_string(set) + " bits");
+    active_host->fault(
+        FaultKind::fp_control,
+        std::string(what) + " left the x87 precision control at " +
+            (left ? std::to_string(left) + " bits" : std::string("its reserved value")) +
+            "; it was called with " + std::to_string(set) + " bits");
 }
 }  // namespace
 
@@ -120,7 +121,6 @@ void Gauge::forget_tree() {
     drawn_ = false;
     turnables_.clear();
     base_ = Image{};
-    base_count_ = 0;
     base_valid_ = false;
     sounds_.clear();
 }

@@ -509,10 +509,15 @@ void blit(Image& dst, const Picture& picture, int x, int y) {
     blit(dst, picture, x, y, box_of(dst));
 }
 
-void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip) {
-    Box c = intersection(clip, box_of(dst));
+namespace {
+
+// Calls DRAW(run, dy, from, to) for the part from..to (in the picture's
+// pixels) of every run of the picture drawn at (x, y) that lies inside the
+// box C, row dy of the image, until it returns false.
+template <typename Draw>
+void runs_inside(const Picture& picture, int x, int y, const Box& c, Draw&& draw) {
     if (c.empty()) return;
-    // The runs go row by row: only the rows inside the clip are visited.
+    // The runs go row by row: only the rows inside the box are visited.
     auto run = std::partition_point(picture.runs.begin(), picture.runs.end(),
                                     [&](const Picture::Run& r) { return int64_t{y} + r.y < c.y0; });
     for (; run != picture.runs.end(); ++run) {
@@ -520,11 +525,30 @@ void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip) {
         if (dy >= c.y1) break;
         int64_t from = std::max<int64_t>(run->x, int64_t{c.x0} - x);
         int64_t to = std::min<int64_t>(run->x + run->length, int64_t{c.x1} - x);
-        if (from >= to) continue;
-        const uint32_t* source = &picture.rgba[static_cast<size_t>(run->y) * picture.width + from];
-        std::copy(source, source + (to - from),
-                  &dst.pixels[static_cast<size_t>(dy) * dst.width + x + from]);
+        if (from < to && !draw(*run, dy, from, to)) return;
     }
+}
+
+}  // namespace
+
+void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip) {
+    runs_inside(picture, x, y, intersection(clip, box_of(dst)),
+                [&](const Picture::Run& run, int64_t dy, int64_t from, int64_t to) {
+                    const uint32_t* source =
+                        &picture.rgba[static_cast<size_t>(run.y) * picture.width + from];
+                    std::copy(source, source + (to - from),
+                              &dst.pixels[static_cast<size_t>(dy) * dst.width + x + from]);
+                    return true;
+                });
+}
+
+bool blit_reaches(const Picture& picture, int x, int y, const Box& clip) {
+    bool reaches = false;
+    runs_inside(picture, x, y, clip, [&](const Picture::Run&, int64_t, int64_t, int64_t) {
+        reaches = true;
+        return false;
+    });
+    return reaches;
 }
 
 Box blit_box(const Picture& picture, int x, int y) {

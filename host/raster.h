@@ -91,6 +91,8 @@ void blit(Image& dst, const Picture& picture, int x, int y);
 void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip);
 // The pixels blit changes.
 Box blit_box(const Picture& picture, int x, int y);
+// Whether blit changes any pixel inside CLIP.
+bool blit_reaches(const Picture& picture, int x, int y, const Box& clip);
 // Draws the picture turned clockwise by `degrees` about its point (pivot_x,
 // pivot_y), which lands on (at_x, at_y) of the image; resampled bilinearly.
 void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y, double at_x,
