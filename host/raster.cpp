@@ -295,6 +295,7 @@ inline Lanes lanes_of(Sample v) {
 // points as 32.32 fixed point in two pairs of 64-bit lanes, the weights of
 // the four in one register, and the four laid over opaque pixels together
 // (over any other pixel one at a time, as composite does).
+
 // The steps along a row of a turn, four pixels at a time, in two pairs of
 // 64-bit lanes for each coordinate.
 struct FourSteps {
@@ -357,8 +358,8 @@ inline __m128i two_over_opaque(__m128i samples, __m128i under) {
 [[gnu::always_inline]] inline void draw_four(uint32_t* row, int x, const FourPoints& p, int kept,
                                              const TexelPair* texels, const uint8_t* shows,
                                              int stride) {
-    // The top-left texels, y0 * stride + x0: y0 (within the border of the
-    // height) and the stride each fit 16 bits.
+    // The top-left texels, y0 * stride + x0: y0 (from the border above the
+    // picture to the border below it) and the stride each fit 16 bits.
     const __m128i at4 =
         _mm_add_epi32(_mm_madd_epi16(whole_parts(p.y01, p.y23), _mm_set1_epi32(stride)),
                       whole_parts(p.x01, p.x23));

@@ -76,11 +76,10 @@ struct TurnablePicture {
     explicit TurnablePicture(const Picture& picture);
     TurnablePicture() = default;
     int width = 0, height = 0;
-    int stride = 0;  // width + 2 x the border
-    std::vector<TexelPair>
-        texels;  // stride x (height + 2 x the border), each with its right neighbour
-    std::vector<uint8_t> shows;  // by the block's top-left pixel, framed
-    Box drawn;                   // in the picture's pixels; empty if all are see-through
+    int stride = 0;                 // width + 2 x the border
+    std::vector<TexelPair> texels;  // stride x (height + 2 x the border)
+    std::vector<uint8_t> shows;     // by the block's top-left pixel, framed
+    Box drawn;                      // in the picture's pixels; empty if all are see-through
 };
 
 // Each drawing operation draws only inside CLIP (the whole image when not
