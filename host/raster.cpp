@@ -644,7 +644,8 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     const Turn t = turn_of(pivot_x, pivot_y, at_x, at_y, degrees);
     const double c = t.c, s = t.s, px = t.px, py = t.py, ax = t.ax, ay = t.ay;
     // Only the box around the turned picture's drawn pixels can change.
-    Box box = intersection(intersection(turned_box(picture, t), clip), box_of(dst));
+    const Box turned = turned_box(picture, t);
+    const Box box = intersection(intersection(turned, clip), box_of(dst));
     if (box.empty()) return;
     const Reach reach = reach_of(picture);
     auto inverse = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : 1 / v; };
@@ -690,14 +691,19 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     auto span_of = [&](int y) {
         double vy = y + 0.5 - ay;
         // Where along the row the source point can fall within reach of a
-        // drawn pixel; each pixel there is still tested exactly.
-        int from = box.x0, to = box.x1 - 1;
+        // drawn pixel, whatever the clip and the image's edge: the source
+        // points are reckoned from its start, so that a pixel comes out the
+        // same however the row is cut. Each pixel there is still tested
+        // exactly.
+        int start = turned.x0, end = turned.x1 - 1;
         narrow(solve(px + (0.5 - ax) * c + vy * s, inverse_c, reach.x0, reach.x1),
-               solve(py - (0.5 - ax) * s + vy * c, -inverse_s, reach.y0, reach.y1), from, to);
+               solve(py - (0.5 - ax) * s + vy * c, -inverse_s, reach.y0, reach.y1), start, end);
+        int from = std::max(start, box.x0), to = std::min(end, box.x1 - 1);
         if (from > to) return Span{from, to, 0, 0};
         // Turning the picture clockwise by t: undo it for the source point.
-        const double vx = from + 0.5 - ax;
-        int64_t sx = fixed(px + vx * c + vy * s), sy = fixed(py - vx * s + vy * c);
+        const double vx = start + 0.5 - ax;
+        int64_t sx = fixed(px + vx * c + vy * s) + int64_t{from - start} * step_x,
+                sy = fixed(py - vx * s + vy * c) + int64_t{from - start} * step_y;
         // The pixels whose source point is within the border lie in one
         // run: the span's ends beyond it (which the allowance for rounding
         // above seldom leaves) are cut off.
