@@ -35,12 +35,15 @@ inline Premultiplied premultiply(uint32_t p) {
 }
 
 // A turned picture's texel: each channel times alpha, in 128ths of a level,
-// rounded.
-inline PremultipliedColour texel_of(uint32_t p) {
+// rounded; red, green, blue and alpha.
+struct Texel {
+    int16_t channel[4];
+};
+inline Texel texel_of(uint32_t p) {
     const uint32_t a = p >> 24;
     auto times_alpha = [&](uint32_t c) { return static_cast<int16_t>((c * a * 128 + 127) / 255); };
-    return {times_alpha(p & 0xFF), times_alpha(p >> 8 & 0xFF), times_alpha(p >> 16 & 0xFF),
-            static_cast<int16_t>(a * 128)};
+    return {{times_alpha(p & 0xFF), times_alpha(p >> 8 & 0xFF), times_alpha(p >> 16 & 0xFF),
+             static_cast<int16_t>(a * 128)}};
 }
 constexpr int opaque_texel = 255 * 128;
 
@@ -149,7 +152,8 @@ const TurnablePicture& turnable(const Picture& p) {
     thread_local std::vector<CachedTurnable> cache;
     for (CachedTurnable& c : cache)
         if (c.picture == &p) {
-            if (c.turnable.stride == p.width + 2 && c.source == p.rgba) return c.turnable;
+            if (c.turnable.stride == p.width + 2 * turnable_border && c.source == p.rgba)
+                return c.turnable;
             c.picture = nullptr;
         }
     auto slot = std::find_if(cache.begin(), cache.end(),
@@ -184,21 +188,26 @@ inline Weights weights_of(int wx, int wy) {
 }
 #if defined(__SSE2__)
 using Sample = __m128i;
-[[gnu::always_inline]] inline Sample sample(const PremultipliedColour* p, int stride, int wx,
-                                            int wy) {
-    const Weights w = weights_of(wx, wy);
+// The two pairs' weights in one register: LEFT in the low half of each
+// 32-bit lane, RIGHT in the high.
+inline __m128i weight_pairs(int left, int right) {
+    return _mm_set1_epi32(
+        static_cast<int>(static_cast<uint32_t>(right) << 16 | static_cast<uint32_t>(left)));
+}
+// A sample from the texel pair P and the pair below it, weighted by
+// WEIGHTS_TOP and WEIGHTS_BELOW (each as weight_pairs gives them).
+[[gnu::always_inline]] inline Sample weighted(const TexelPair* p, int stride, __m128i weights_top,
+                                              __m128i weights_below) {
     const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride));
-    // Channel by channel, pairs (left, right) of each row.
-    auto pairs = [](int left, int right) {
-        return _mm_set1_epi32(
-            static_cast<int>(static_cast<uint32_t>(right) << 16 | static_cast<uint32_t>(left)));
-    };
-    __m128i out = _mm_madd_epi16(_mm_unpacklo_epi16(top, _mm_srli_si128(top, 8)),
-                                 pairs(w.top_left, w.top_right));
-    out = _mm_add_epi32(out, _mm_madd_epi16(_mm_unpacklo_epi16(below, _mm_srli_si128(below, 8)),
-                                            pairs(w.bottom_left, w.bottom_right)));
+    const __m128i out =
+        _mm_add_epi32(_mm_madd_epi16(top, weights_top), _mm_madd_epi16(below, weights_below));
     return _mm_srai_epi32(_mm_add_epi32(out, _mm_set1_epi32(weight_one / 2)), weight_bits);
+}
+[[gnu::always_inline]] inline Sample sample(const TexelPair* p, int stride, int wx, int wy) {
+    const Weights w = weights_of(wx, wy);
+    return weighted(p, stride, weight_pairs(w.top_left, w.top_right),
+                    weight_pairs(w.bottom_left, w.bottom_right));
 }
 inline int alpha_of(Sample v) {
     return _mm_cvtsi128_si32(_mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
@@ -231,14 +240,16 @@ inline uint32_t over_opaque(Sample v, uint32_t d, int a) {
 struct Sample {
     int v[4];
 };
-inline Sample sample(const PremultipliedColour* p, int stride, int wx, int wy) {
+inline Sample sample(const TexelPair* p, int stride, int wx, int wy) {
     const Weights w = weights_of(wx, wy);
-    const int16_t* t[4] = {&p[0].r, &p[1].r, &p[stride].r, &p[stride + 1].r};
+    const int16_t* top = p[0].channels;
+    const int16_t* below = p[stride].channels;
     Sample out;
     for (int k = 0; k < 4; ++k)
-        out.v[k] = (t[0][k] * w.top_left + t[1][k] * w.top_right + t[2][k] * w.bottom_left +
-                    t[3][k] * w.bottom_right + weight_one / 2) >>
-                   weight_bits;
+        out.v[k] =
+            (top[2 * k] * w.top_left + top[2 * k + 1] * w.top_right + below[2 * k] * w.bottom_left +
+             below[2 * k + 1] * w.bottom_right + weight_one / 2) >>
+            weight_bits;
     return out;
 }
 inline int alpha_of(Sample v) { return v.v[3]; }
@@ -277,6 +288,145 @@ inline Lanes lanes_of(Sample v) {
     }
     composite(d, lanes_of(sampled));
 }
+
+#if defined(__SSE2__)
+// Four pixels of a row at a time. The same steps as one pixel at a time,
+// lane by lane, so each pixel comes out the same to the bit: the source
+// points as 32.32 fixed point in two pairs of 64-bit lanes, the weights of
+// the four in one register, and the four laid over opaque pixels together
+// (over any other pixel one at a time, as composite does).
+
+// The steps along a row of a turn, four pixels at a time, in two pairs of
+// 64-bit lanes for each coordinate.
+struct FourSteps {
+    int64_t x, y;                // one step
+    __m128i x01, x23, y01, y23;  // 0, 1, 2 and 3 steps, for the four pixels
+    __m128i x4, y4;              // four steps
+};
+
+inline FourSteps four_steps(int64_t step_x, int64_t step_y) {
+    return {step_x,
+            step_y,
+            _mm_set_epi64x(step_x, 0),
+            _mm_set_epi64x(3 * step_x, 2 * step_x),
+            _mm_set_epi64x(step_y, 0),
+            _mm_set_epi64x(3 * step_y, 2 * step_y),
+            _mm_set1_epi64x(4 * step_x),
+            _mm_set1_epi64x(4 * step_y)};
+}
+
+// The source points of four pixels less half a pixel.
+struct FourPoints {
+    __m128i x01, x23, y01, y23;
+};
+
+// The whole parts (the top-left texel) and the 32-bit fractions of four
+// points kept in two pairs of 64-bit lanes.
+inline __m128i whole_parts(__m128i p01, __m128i p23) {
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(p01), _mm_castsi128_ps(p23), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+inline __m128i fractions(__m128i p01, __m128i p23) {
+    return _mm_castps_si128(
+        _mm_shuffle_ps(_mm_castsi128_ps(p01), _mm_castsi128_ps(p23), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+// Pixel I's sample of the four, from its texel pair P; the four's weights
+// in WEIGHTS_TOP (top left in the low half of a lane, top right in the high)
+// and WEIGHTS_BELOW.
+template <int i>
+[[gnu::always_inline]] inline Sample sample_of_four(const TexelPair* p, int stride,
+                                                    __m128i weights_top, __m128i weights_below) {
+    return weighted(p, stride, _mm_shuffle_epi32(weights_top, _MM_SHUFFLE(i, i, i, i)),
+                    _mm_shuffle_epi32(weights_below, _MM_SHUFFLE(i, i, i, i)));
+}
+
+// Two samples (packed to 16 bits, red first) over the two opaque pixels
+// UNDER (each byte in the high half of a 16-bit lane): over_opaque's steps.
+inline __m128i two_over_opaque(__m128i samples, __m128i under) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(samples, 0xFF), 0xFF);
+    const __m128i left = _mm_sub_epi16(_mm_set1_epi16(opaque_texel), a);
+    // (32640 - a) * 257 + 128 >> 8, without leaving 16 bits.
+    const __m128i k =
+        _mm_add_epi16(left, _mm_srli_epi16(_mm_add_epi16(left, _mm_set1_epi16(128)), 8));
+    const __m128i out = _mm_add_epi16(samples, _mm_mulhi_epu16(under, k));
+    return _mm_srli_epi16(_mm_add_epi16(out, _mm_set1_epi16(64)), 7);
+}
+
+// Draws the four pixels from ROW[X] on, whose source points less half a
+// pixel are P, except the first KEPT of them (already drawn).
+[[gnu::always_inline]] inline void draw_four(uint32_t* row, int x, const FourPoints& p, int kept,
+                                             const TexelPair* texels, const uint8_t* shows,
+                                             int stride) {
+    // The top-left texels, y0 * stride + x0: y0 (from the border above the
+    // picture to the border below it) and the stride each fit 16 bits.
+    const __m128i at4 =
+        _mm_add_epi32(_mm_madd_epi16(whole_parts(p.y01, p.y23), _mm_set1_epi32(stride)),
+                      whole_parts(p.x01, p.x23));
+    const int at[4] = {_mm_cvtsi128_si32(at4),
+                       _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(1, 1, 1, 1))),
+                       _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(2, 2, 2, 2))),
+                       _mm_cvtsi128_si32(_mm_shuffle_epi32(at4, _MM_SHUFFLE(3, 3, 3, 3)))};
+    if (!(shows[at[0]] | shows[at[1]] | shows[at[2]] | shows[at[3]])) return;
+    // weights_of for the four: each weight below 2^14 in its lane, so madd's
+    // product of the low halves is the whole product.
+    constexpr int drop = fraction_bits - weight_bits;
+    const __m128i wx = _mm_srli_epi32(fractions(p.x01, p.x23), drop);
+    const __m128i wy = _mm_srli_epi32(fractions(p.y01, p.y23), drop);
+    const __m128i br = _mm_srai_epi32(
+        _mm_add_epi32(_mm_madd_epi16(wx, wy), _mm_set1_epi32(weight_one / 2)), weight_bits);
+    const __m128i tl =
+        _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(weight_one), wx), wy), br);
+    const __m128i top = _mm_or_si128(tl, _mm_slli_epi32(_mm_sub_epi32(wx, br), 16));
+    const __m128i below = _mm_or_si128(_mm_sub_epi32(wy, br), _mm_slli_epi32(br, 16));
+    const Sample s[4] = {sample_of_four<0>(texels + at[0], stride, top, below),
+                         sample_of_four<1>(texels + at[1], stride, top, below),
+                         sample_of_four<2>(texels + at[2], stride, top, below),
+                         sample_of_four<3>(texels + at[3], stride, top, below)};
+    __m128i* d = reinterpret_cast<__m128i*>(row + x);
+    const __m128i under = _mm_loadu_si128(d);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(under, opaque), opaque)) != 0xFFFF) {
+        for (int i = kept; i < 4; ++i) composite(row[x + i], s[i]);
+        return;
+    }
+    // A sample of nothing over an opaque pixel leaves it as it is.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i out01 =
+        two_over_opaque(_mm_packs_epi32(s[0], s[1]), _mm_unpacklo_epi8(zero, under));
+    const __m128i out23 =
+        two_over_opaque(_mm_packs_epi32(s[2], s[3]), _mm_unpackhi_epi8(zero, under));
+    const __m128i keep = _mm_cmpgt_epi32(_mm_set1_epi32(kept), _mm_setr_epi32(0, 1, 2, 3));
+    _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(keep, under),
+                                     _mm_andnot_si128(keep, _mm_packus_epi16(out01, out23))));
+}
+
+// Draws the pixels X to TO of a row (four or more), the first's source
+// point less half a pixel at (FX, FY), four at a time; where fewer than
+// four are left, the last four reach back over pixels already drawn and
+// keep them as they are.
+inline void draw_span_by_fours(uint32_t* row, int x, int to, int64_t fx, int64_t fy,
+                               const FourSteps& steps, const TexelPair* texels,
+                               const uint8_t* shows, int stride) {
+    const __m128i from_x = _mm_set1_epi64x(fx), from_y = _mm_set1_epi64x(fy);
+    FourPoints p{_mm_add_epi64(from_x, steps.x01), _mm_add_epi64(from_x, steps.x23),
+                 _mm_add_epi64(from_y, steps.y01), _mm_add_epi64(from_y, steps.y23)};
+    for (; to - x >= 3; x += 4) {
+        draw_four(row, x, p, 0, texels, shows, stride);
+        p.x01 = _mm_add_epi64(p.x01, steps.x4);
+        p.x23 = _mm_add_epi64(p.x23, steps.x4);
+        p.y01 = _mm_add_epi64(p.y01, steps.y4);
+        p.y23 = _mm_add_epi64(p.y23, steps.y4);
+    }
+    if (x > to) return;
+    const int kept = 4 - (to - x + 1);
+    const __m128i back_x = _mm_set1_epi64x(kept * steps.x),
+                  back_y = _mm_set1_epi64x(kept * steps.y);
+    p = {_mm_sub_epi64(p.x01, back_x), _mm_sub_epi64(p.x23, back_x), _mm_sub_epi64(p.y01, back_y),
+         _mm_sub_epi64(p.y23, back_y)};
+    draw_four(row, to - 3, p, kept, texels, shows, stride);
+}
+#endif
 
 // Where along a row (x) base + x * step lies strictly between lo and hi:
 // from a to b; everywhere or nowhere when the step is 0 (INVERSE, 1 / step,
@@ -336,16 +486,6 @@ uint8_t segments(char c) {
 
 }  // namespace
 
-Box intersection(const Box& a, const Box& b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
-}
-
-Box union_of(const Box& a, const Box& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 namespace {
 
 // Beyond this many pixels from the image nothing can be seen: coordinates
@@ -370,10 +510,15 @@ void blit(Image& dst, const Picture& picture, int x, int y) {
     blit(dst, picture, x, y, box_of(dst));
 }
 
-void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip) {
-    Box c = intersection(clip, box_of(dst));
+namespace {
+
+// Calls DRAW(run, dy, from, to) for the part from..to (in the picture's
+// pixels) of every run of the picture drawn at (x, y) that lies inside the
+// box C, row dy of the image, until it returns false.
+template <typename Draw>
+void runs_inside(const Picture& picture, int x, int y, const Box& c, Draw&& draw) {
     if (c.empty()) return;
-    // The runs go row by row: only the rows inside the clip are visited.
+    // The runs go row by row: only the rows inside the box are visited.
     auto run = std::partition_point(picture.runs.begin(), picture.runs.end(),
                                     [&](const Picture::Run& r) { return int64_t{y} + r.y < c.y0; });
     for (; run != picture.runs.end(); ++run) {
@@ -381,11 +526,30 @@ void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip) {
         if (dy >= c.y1) break;
         int64_t from = std::max<int64_t>(run->x, int64_t{c.x0} - x);
         int64_t to = std::min<int64_t>(run->x + run->length, int64_t{c.x1} - x);
-        if (from >= to) continue;
-        const uint32_t* source = &picture.rgba[static_cast<size_t>(run->y) * picture.width + from];
-        std::copy(source, source + (to - from),
-                  &dst.pixels[static_cast<size_t>(dy) * dst.width + x + from]);
+        if (from < to && !draw(*run, dy, from, to)) return;
     }
+}
+
+}  // namespace
+
+void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip) {
+    runs_inside(picture, x, y, intersection(clip, box_of(dst)),
+                [&](const Picture::Run& run, int64_t dy, int64_t from, int64_t to) {
+                    const uint32_t* source =
+                        &picture.rgba[static_cast<size_t>(run.y) * picture.width + from];
+                    std::copy(source, source + (to - from),
+                              &dst.pixels[static_cast<size_t>(dy) * dst.width + x + from]);
+                    return true;
+                });
+}
+
+bool blit_reaches(const Picture& picture, int x, int y, const Box& clip) {
+    bool reaches = false;
+    runs_inside(picture, x, y, clip, [&](const Picture::Run&, int64_t, int64_t, int64_t) {
+        reaches = true;
+        return false;
+    });
+    return reaches;
 }
 
 Box blit_box(const Picture& picture, int x, int y) {
@@ -396,17 +560,21 @@ Box blit_box(const Picture& picture, int x, int y) {
 }
 
 TurnablePicture::TurnablePicture(const Picture& p)
-    : width(p.width), height(p.height), stride(p.width + 2) {
-    size_t framed = static_cast<size_t>(stride) * (p.height + 2);
-    // One texel more at the end: a sample reads two at once.
-    pixels.assign(framed + 1, PremultipliedColour{});
+    : width(p.width), height(p.height), stride(p.width + 2 * turnable_border) {
+    size_t framed = static_cast<size_t>(stride) * (p.height + 2 * turnable_border);
+    texels.assign(framed, TexelPair{});
     shows.assign(framed, 0);
     int x0 = width, y0 = height, x1 = 0, y1 = 0;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             uint32_t px = p.at(x, y);
-            size_t at = static_cast<size_t>(y + 1) * stride + x + 1;
-            pixels[at] = texel_of(px);
+            size_t at = static_cast<size_t>(y + turnable_border) * stride + x + turnable_border;
+            // The texel, and the right-hand half of its left neighbour's pair.
+            const Texel t = texel_of(px);
+            for (int k = 0; k < 4; ++k) {
+                texels[at].channels[2 * k] = t.channel[k];
+                texels[at - 1].channels[2 * k + 1] = t.channel[k];
+            }
             if (px >> 24 == 0) continue;
             // The four blocks this pixel belongs to.
             shows[at] = shows[at - 1] = shows[at - stride] = shows[at - stride - 1] = 1;
@@ -476,59 +644,96 @@ void blit_rotated(Image& dst, const TurnablePicture& picture, double pivot_x, do
     const Turn t = turn_of(pivot_x, pivot_y, at_x, at_y, degrees);
     const double c = t.c, s = t.s, px = t.px, py = t.py, ax = t.ax, ay = t.ay;
     // Only the box around the turned picture's drawn pixels can change.
-    Box box = intersection(intersection(turned_box(picture, t), clip), box_of(dst));
+    const Box turned = turned_box(picture, t);
+    const Box box = intersection(intersection(turned, clip), box_of(dst));
     if (box.empty()) return;
     const Reach reach = reach_of(picture);
     auto inverse = [](double v) { return std::fabs(v) < 1e-12 ? 0.0 : 1 / v; };
     const double inverse_c = inverse(c), inverse_s = inverse(s);
     // A turn or a point that is not a number, or infinitely far: nothing to draw.
     if (!std::isfinite(c + s + px + py + ax + ay)) return;
-    // Source points in fixed point: within the picture's edge, strictly
-    // between -0.5 and the size + 0.5, every texel a sample reads is in the
-    // framed picture.
+    // Source points in fixed point. Only within the picture's edge,
+    // strictly between -0.5 and the size + 0.5, can a sample read a texel
+    // that shows; up to two pixels beyond it, in the border, a sample reads
+    // see-through texels only and changes nothing, and every texel it reads
+    // is in the framed picture.
     constexpr double one = static_cast<double>(int64_t{1} << fraction_bits);
     auto fixed = [&](double v) {  // rounded half up
-        const double scaled = std::clamp(v, -1e6, 1e6) * one + 0.5;
+        const double scaled = std::min(std::max(v, -1e6), 1e6) * one + 0.5;
         const int64_t i = static_cast<int64_t>(scaled);
         return i - (scaled < static_cast<double>(i) ? 1 : 0);
     };
     constexpr int64_t half = int64_t{1} << (fraction_bits - 1);
-    const int64_t low = -half, high_x = fixed(picture.width + 0.5),
-                  high_y = fixed(picture.height + 0.5);
+    constexpr double beyond = turnable_border - 0.5;
+    const int64_t low = fixed(-beyond), high_x = fixed(picture.width + beyond),
+                  high_y = fixed(picture.height + beyond);
     const int64_t step_x = fixed(c), step_y = fixed(-s);
     const int stride = picture.stride;
-    // The framed picture from its texel (1, 1), the picture's first.
-    const PremultipliedColour* texels_from = picture.pixels.data() + stride + 1;
-    const uint8_t* shows_from = picture.shows.data() + stride + 1;
-    for (int y = box.y0; y < box.y1; ++y) {
+    // The framed picture from the picture's first texel.
+    const size_t first = static_cast<size_t>(turnable_border) * stride + turnable_border;
+    const TexelPair* texels_from = picture.texels.data() + first;
+    const uint8_t* shows_from = picture.shows.data() + first;
+#if defined(__SSE2__)
+    const FourSteps steps = four_steps(step_x, step_y);
+    // Four at a time where a texel's row and column fit 16 bits.
+    const bool by_fours = stride <= INT16_MAX && picture.height + 2 * turnable_border <= INT16_MAX;
+#endif
+    // A row's span: the pixels from..to (none if to < from) and the first's
+    // source point less half a pixel, whose integer part names the top-left
+    // texel a sample reads.
+    struct Span {
+        int from, to;
+        int64_t fx, fy;
+    };
+    auto inside = [&](int64_t u, int64_t v) {
+        return u > low && v > low && u < high_x && v < high_y;
+    };
+    auto span_of = [&](int y) {
         double vy = y + 0.5 - ay;
         // Where along the row the source point can fall within reach of a
-        // drawn pixel; each pixel there is still tested exactly.
-        int from = box.x0, to = box.x1 - 1;
+        // drawn pixel, whatever the clip and the image's edge: the source
+        // points are reckoned from its start, so that a pixel comes out the
+        // same however the row is cut. Each pixel there is still tested
+        // exactly.
+        int start = turned.x0, end = turned.x1 - 1;
         narrow(solve(px + (0.5 - ax) * c + vy * s, inverse_c, reach.x0, reach.x1),
-               solve(py - (0.5 - ax) * s + vy * c, -inverse_s, reach.y0, reach.y1), from, to);
-        if (from > to) continue;
-        uint32_t* row = dst.pixels.data() + static_cast<size_t>(y) * dst.width;
+               solve(py - (0.5 - ax) * s + vy * c, -inverse_s, reach.y0, reach.y1), start, end);
+        int from = std::max(start, box.x0), to = std::min(end, box.x1 - 1);
+        if (from > to) return Span{from, to, 0, 0};
         // Turning the picture clockwise by t: undo it for the source point.
-        const double vx = from + 0.5 - ax;
-        int64_t sx = fixed(px + vx * c + vy * s), sy = fixed(py - vx * s + vy * c);
-        // The pixels whose source point is within the picture's edge lie in
-        // one run: the span's ends beyond it are cut off.
-        auto inside = [&](int64_t u, int64_t v) {
-            return u > low && v > low && u < high_x && v < high_y;
-        };
+        const double vx = start + 0.5 - ax;
+        int64_t sx = fixed(px + vx * c + vy * s) + int64_t{from - start} * step_x,
+                sy = fixed(py - vx * s + vy * c) + int64_t{from - start} * step_y;
+        // The pixels whose source point is within the border lie in one
+        // run: the span's ends beyond it (which the allowance for rounding
+        // above seldom leaves) are cut off.
         while (from <= to && !inside(sx, sy)) {
             ++from;
             sx += step_x;
             sy += step_y;
         }
         while (from <= to && !inside(sx + (to - from) * step_x, sy + (to - from) * step_y)) --to;
-        // From here on the source point less half a pixel: its integer part
-        // names the top-left texel a sample reads (-1 to the size - 1).
-        int64_t fx = sx - half, fy = sy - half;
+        return Span{from, to, sx - half, sy - half};
+    };
+    // Each row's span is found before the row before it is drawn, so that
+    // finding it overlaps the drawing.
+    Span next = span_of(box.y0);
+    for (int y = box.y0; y < box.y1; ++y) {
+        const Span span = next;
+        if (y + 1 < box.y1) next = span_of(y + 1);
+        const int from = span.from, to = span.to;
+        if (from > to) continue;
+        int64_t fx = span.fx, fy = span.fy;
+        uint32_t* row = dst.pixels.data() + static_cast<size_t>(y) * dst.width;
+#if defined(__SSE2__)
+        if (to - from >= 3 && by_fours) {
+            draw_span_by_fours(row, from, to, fx, fy, steps, texels_from, shows_from, stride);
+            continue;
+        }
+#endif
         for (int x = from; x <= to; ++x, fx += step_x, fy += step_y) {
             const int64_t x0 = fx >> fraction_bits, y0 = fy >> fraction_bits;
-            const int64_t at = y0 * stride + x0;  // from the framed picture's texel (1, 1)
+            const int64_t at = y0 * stride + x0;  // from the picture's first texel
             if (!shows_from[at]) continue;        // all four see-through
             constexpr int drop = fraction_bits - weight_bits;
             const int wx = static_cast<int>((fx & (int64_t{0xFFFFFFFF})) >> drop);

@@ -3,6 +3,7 @@
 #ifndef KSV80_BASE_RASTER_H
 #define KSV80_BASE_RASTER_H
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,31 +46,40 @@ struct Box {
 };
 // The image's own box.
 inline Box box_of(const Image& image) { return {0, 0, image.width, image.height}; }
-Box intersection(const Box& a, const Box& b);
+inline Box intersection(const Box& a, const Box& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
 // The smallest box holding both (an empty box adds nothing).
-Box union_of(const Box& a, const Box& b);
+inline Box union_of(const Box& a, const Box& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
 inline bool overlap(const Box& a, const Box& b) { return !intersection(a, b).empty(); }
 
-// A colour with its channels multiplied by its alpha, in 128ths of a level:
-// 0 to 32640 (an opaque white), in 16 bits each; two texels fill a vector
-// register.
-struct PremultipliedColour {
-    int16_t r = 0, g = 0, b = 0, a = 0;
+// A texel and its right-hand neighbour, channel by channel (the red of
+// each, then green, blue and alpha): colours multiplied by their alpha, in
+// 128ths of a level, 0 to 32640 (an opaque white) in 16 bits each. One load
+// gives a sample's two texels of a row in the order its weighting wants.
+struct TexelPair {
+    int16_t channels[8] = {};
 };
 
 // A picture made ready to be drawn turned, once, from the picture as it is
 // then: its pixels premultiplied, framed by a border of see-through pixels
-// so that every sample within the picture's reach reads its four neighbours
-// without bounds checks; for each 2 x 2 block of the framed picture, whether
-// anything in it shows; and the box of the pixels that are not see-through.
+// (turnable_border of them on each side) so that every sample up to two
+// pixels beyond the picture's edge reads its four neighbours without bounds
+// checks; for each 2 x 2 block of the framed picture, whether anything in it
+// shows; and the box of the pixels that are not see-through.
+constexpr int turnable_border = 3;
 struct TurnablePicture {
     explicit TurnablePicture(const Picture& picture);
     TurnablePicture() = default;
     int width = 0, height = 0;
-    int stride = 0;                           // width + 2
-    std::vector<PremultipliedColour> pixels;  // (width + 2) x (height + 2), and one more
-    std::vector<uint8_t> shows;               // by the block's top-left pixel, framed
-    Box drawn;  // in the picture's pixels; empty if all are see-through
+    int stride = 0;                 // width + 2 x the border
+    std::vector<TexelPair> texels;  // stride x (height + 2 x the border)
+    std::vector<uint8_t> shows;     // by the block's top-left pixel, framed
+    Box drawn;                      // in the picture's pixels; empty if all are see-through
 };
 
 // Each drawing operation draws only inside CLIP (the whole image when not
@@ -80,6 +90,8 @@ void blit(Image& dst, const Picture& picture, int x, int y);
 void blit(Image& dst, const Picture& picture, int x, int y, const Box& clip);
 // The pixels blit changes.
 Box blit_box(const Picture& picture, int x, int y);
+// Whether blit changes any pixel inside CLIP.
+bool blit_reaches(const Picture& picture, int x, int y, const Box& clip);
 // Draws the picture turned clockwise by `degrees` about its point (pivot_x,
 // pivot_y), which lands on (at_x, at_y) of the image; resampled bilinearly.
 void blit_rotated(Image& dst, const Picture& picture, double pivot_x, double pivot_y, double at_x,

@@ -209,10 +209,7 @@ void Gauge::element_list_install(ELEMENT_HEADER* root, void* resource_handle) {
     framebuffer_.resize(gauge_width_, gauge_height_);
     drawn_ = false;  // the first plot draws everything
     base_.resize(gauge_width_, gauge_height_);
-    base_count_ = 0;
-    while (base_count_ < elements_.size() &&
-           elements_[base_count_].element->element_type == ELEMENT_TYPE_STATIC)
-        ++base_count_;
+    for (ElementState& s : elements_) s.in_base = s.element->element_type == ELEMENT_TYPE_STATIC;
     base_valid_ = false;
 }
 
@@ -453,16 +450,23 @@ void Gauge::element_list_plot(ELEMENT_HEADER* root) {
         ElementLook look = look_of(s);
         bool is_string = s.element->element_type == ELEMENT_TYPE_STRING;
         if (!everything && look == s.look && (!is_string || s.text == s.drawn_text)) continue;
-        if (i < base_count_ && !everything) {
-            // The base layer ends before an element that changes.
-            base_count_ = i;
+        if (s.in_base && !everything) {  // it leaves the base layer
+            s.in_base = false;
             base_valid_ = false;
         }
-        mark_dirty(s.drawn_box);
+        const Box before = s.drawn_box;
         s.look = look;
         if (is_string) s.drawn_text = s.text;
         s.drawn_box = box_of_look(s);
-        mark_dirty(s.drawn_box);
+        // The box it leaves and the box it takes: one box where that is no
+        // larger than the two, as mark_dirty would join them.
+        const Box both = union_of(before, s.drawn_box);
+        if (both.area() <= before.area() + s.drawn_box.area()) {
+            mark_dirty(both);
+        } else {
+            mark_dirty(before);
+            mark_dirty(s.drawn_box);
+        }
     }
     if (everything) {
         dirty_.clear();
@@ -470,17 +474,23 @@ void Gauge::element_list_plot(ELEMENT_HEADER* root) {
     }
     if (!dirty_.empty() && !base_valid_) draw_base();
     for (const Box& box : dirty_) {
-        // From the base layer (or nothing), then every later element reaching in.
+        // From the base layer, then every other element reaching in; but
+        // from nothing, every element reaching in, where one of the base
+        // layer reaching in comes after another: the walk draws it over that.
+        const bool from_base = base_holds(box);
         for (int y = box.y0; y < box.y1; ++y) {
-            size_t row = static_cast<size_t>(y) * framebuffer_.width;
-            std::copy(base_.pixels.begin() + static_cast<std::ptrdiff_t>(row + box.x0),
-                      base_.pixels.begin() + static_cast<std::ptrdiff_t>(row + box.x1),
-                      framebuffer_.pixels.begin() + static_cast<std::ptrdiff_t>(row + box.x0));
+            const size_t row = static_cast<size_t>(y) * framebuffer_.width;
+            uint32_t* to = framebuffer_.pixels.data() + row;
+            if (from_base) {
+                std::copy(base_.pixels.data() + row + box.x0, base_.pixels.data() + row + box.x1,
+                          to + box.x0);
+            } else {
+                std::fill(to + box.x0, to + box.x1, 0u);
+            }
         }
-        for (size_t i = base_count_; i < elements_.size(); ++i) {
-            const ElementState& s = elements_[i];
-            if (s.look.shown && overlap(s.drawn_box, box)) draw_look(framebuffer_, s, box);
-        }
+        for (const ElementState& s : elements_)
+            if (!(from_base && s.in_base) && s.look.shown && overlap(s.drawn_box, box))
+                draw_look(framebuffer_, s, box);
         dirty_box_ = union_of(dirty_box_, box);
     }
     if (!dirty_.empty()) {
@@ -491,8 +501,24 @@ void Gauge::element_list_plot(ELEMENT_HEADER* root) {
 
 void Gauge::draw_base() {
     std::fill(base_.pixels.begin(), base_.pixels.end(), 0u);
-    for (size_t i = 0; i < base_count_; ++i) draw_look(base_, elements_[i], box_of(base_));
+    for (const ElementState& s : elements_)
+        if (s.in_base) draw_look(base_, s, box_of(base_));
     base_valid_ = true;
+}
+
+// Whether the base layer holds the box as the walk draws it: every element
+// of the base layer that draws into it comes before every other reaching in.
+bool Gauge::base_holds(const Box& box) const {
+    bool other_before = false;
+    for (const ElementState& s : elements_) {
+        if (!s.look.shown || !overlap(s.drawn_box, box)) continue;
+        if (!s.in_base) {
+            other_before = true;
+        } else if (other_before && blit_reaches(*s.look.picture, s.look.x, s.look.y, box)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Image Gauge::redrawn() const {
@@ -529,7 +555,6 @@ void Gauge::element_list_kill(ELEMENT_HEADER* root) {
     }
     elements_.clear();
     element_index_.clear();
-    base_count_ = 0;
     base_valid_ = false;
 }
 

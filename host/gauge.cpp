@@ -104,7 +104,6 @@ void Gauge::forget_tree() {
     drawn_ = false;
     turnables_.clear();
     base_ = Image{};
-    base_count_ = 0;
     base_valid_ = false;
     sounds_.clear();
 }

@@ -105,6 +105,7 @@ struct ElementState {
     ElementLook look;                           // as last plotted
     std::string drawn_text;                     // strings: the text as last plotted
     Box drawn_box;                              // the pixels it covered when last plotted
+    bool in_base = false;                       // static and unchanged: in the base layer
 
     // The id of the picture shown: the element's, for an icon its state's.
     uint32_t picture_id() const {
@@ -282,15 +283,15 @@ private:
     std::vector<std::pair<const Picture*, std::unique_ptr<TurnablePicture>>> turnables_;
     // The boxes the plot under way redraws (kept apart where joining them
     // would redraw more), at most max_dirty_boxes.
-    static constexpr size_t max_dirty_boxes = 16;
+    static constexpr size_t max_dirty_boxes = 32;
     std::vector<Box> dirty_;
-    // The base layer: the leading static elements drawn once, from which a
-    // redrawn box starts; it holds the first base_count_ elements (fewer
-    // once one of them changes), and is drawn anew when one of them does.
+    // The base layer: the static elements (those in_base: each leaves it
+    // when it first changes) drawn once in walk order, from which a redrawn
+    // box starts; drawn anew when one of them leaves.
     Image base_;
-    size_t base_count_ = 0;
     bool base_valid_ = false;
     void draw_base();
+    bool base_holds(const Box& box) const;
     bool drawing_ = false;  // in the draw routine
     bool pixels_changed_ = false;
     Box dirty_box_;

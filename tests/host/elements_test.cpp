@@ -7,6 +7,7 @@
 
 #include "fixture.h"
 #include "host/needle.h"
+#include "pixel_difference.h"
 
 namespace {
 
@@ -333,6 +334,46 @@ TEST(ElementEngine, NeedlesTurnAboutTheirPivot) {
         EXPECT_NEAR(h.gauge().element_state(&pointer.header)->angle, c.value, 1e-9);
         EXPECT_EQ(rgb_at(h, c.tip_x, c.tip_y), white) << c.value;
         EXPECT_EQ(rgb_at(h, c.off_x, c.off_y), 0x202020u) << c.value;
+    }
+}
+
+// The same needle under a cap, a static element after it in the walk that
+// covers its pivot: a box the needle redraws is drawn as the walk draws it
+// (the cap over the needle), the cap shown or hidden.
+ELEMENT_NEEDLE capped_pointer = frame::needle_element({.picture = 0x600,
+                                                       .position = {30, 30},
+                                                       .pivot = {1, 1},
+                                                       .tip = {19, 1},
+                                                       .token = 5,
+                                                       .callback = nullptr,
+                                                       .calibration = compass,
+                                                       .calibration_entries = 4,
+                                                       .image_flags = image_flags::needle});
+ELEMENT_STATIC cap = frame::static_element(
+    {.picture = 0x700, .position = {27, 27}, .image_flags = image_flags::still});
+ELEMENT_HEADER* const capped_dial_children[] = {&capped_pointer.header, &cap.header, nullptr};
+ELEMENT_STATIC capped_dial = frame::static_element({.picture = 0x100,
+                                                    .position = {0, 0},
+                                                    .image_flags = image_flags::still,
+                                                    .children = capped_dial_children});
+
+TEST(ElementEngine, AStaticElementAfterANeedleStaysOverItAsTheNeedleTurns) {
+    Host h;
+    fixture::Gauge g(&capped_dial.header);
+    g.bitmap(0x100, testdib::solid(60, 60, 0x202020))
+        .bitmap(0x600, testdib::solid(20, 3, white))
+        .bitmap(0x700, testdib::solid(6, 6, red));
+    g.install(h);
+    for (int step = 0; step < 12; ++step) {
+        h.set_token(5, step * 35.0);
+        const bool capped = step < 4 || step % 3 != 0;
+        frame::set_shown(cap.header, capped);
+        h.element_list_update(&capped_dial.header);
+        h.element_list_plot(&capped_dial.header);
+        const host::Gauge& gauge = h.gauge();
+        EXPECT_EQ(pixel_difference::between(gauge.framebuffer(), gauge.redrawn()).count, 0)
+            << "step " << step;
+        EXPECT_EQ(rgb_at(h, 30, 30), capped ? red : white) << "step " << step;
     }
 }
 

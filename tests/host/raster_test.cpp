@@ -342,4 +342,44 @@ TEST(Raster, ClippedDrawingIsTheWholeDrawingCutToTheClipAndStaysInItsBox) {
         }
 }
 
+// A turned picture cut by a clip: each pixel's source point is reckoned the
+// same whatever the clip, so that no pixel comes out a level apart from the
+// whole drawing's. Turns where reckoning from the clip's edge did, and every
+// left edge of a clip along their rows.
+TEST(Raster, APixelOfATurnedPictureIsTheSameHoweverAClipCutsItsRow) {
+    std::mt19937 random(5);
+    auto pixel = [&](uint32_t alpha) {
+        uint32_t p = 0;
+        for (int k = 0; k < 4; ++k) p |= (random() & 0xFF) << (8 * k);
+        return p | alpha << 24;
+    };
+    Picture p;
+    p.width = 46;
+    p.height = 19;
+    p.rgba.resize(46 * 19);
+    for (uint32_t& px : p.rgba) px = pixel(0);
+    const host::TurnablePicture turnable(p);
+    Image under;
+    under.resize(96, 96);
+    for (uint32_t& px : under.pixels) px = pixel(255);
+    const struct {
+        double degrees, at_x, at_y;
+        int clip_y;
+    } cases[] = {{146.2815, 59.9261, 65.9243, 34}, {162.5358, 35.0228, 54.6784, 23}};
+    for (const auto& c : cases) {
+        Image whole = under;
+        host::blit_rotated(whole, turnable, 9, 9, c.at_x, c.at_y, c.degrees, host::box_of(whole));
+        for (int clip_x = 0; clip_x < under.width; ++clip_x) {
+            const host::Box clip{clip_x, c.clip_y, under.width, under.height};
+            Image cut = under;
+            host::blit_rotated(cut, turnable, 9, 9, c.at_x, c.at_y, c.degrees, clip);
+            for (int y = clip.y0; y < clip.y1; ++y)
+                for (int x = clip.x0; x < clip.x1; ++x)
+                    ASSERT_EQ(cut.at(x, y), whole.at(x, y))
+                        << "turned " << c.degrees << ", clip from " << clip_x << " at " << x << ","
+                        << y;
+        }
+    }
+}
+
 }  // namespace
