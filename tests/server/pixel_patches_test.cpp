@@ -40,6 +40,7 @@ TEST(PixelPatches, OnlyChangedTilesTravelAndTheyRebuildThePicture) {
     const Case cases[] = {
         {"nothing", {}, {}},
         {"one pixel", {{20, 20}}, {{16, 16, 8, 8}}},
+        {"two rows of one tile", {{3, 1}, {5, 6}}, {{0, 0, 8, 8}}},
         {"the corner tile, clipped", {{99, 69}}, {{96, 64, 4, 6}}},
         {"two tiles one apart join", {{1, 1}, {20, 2}}, {{0, 0, 24, 8}}},
         {"two tiles far apart stay two", {{1, 1}, {98, 2}}, {{0, 0, 8, 8}, {96, 0, 4, 8}}},
