@@ -59,16 +59,20 @@ TileMask take_changed_tiles(base::Image& before, const base::Image& now, const b
         uint32_t* a = &before.pixels[at];
         const uint32_t* p = &now.pixels[at];
         if (std::memcmp(a, p, n * sizeof(uint32_t)) == 0) continue;
+        // Only the changed tiles' pixels are copied (a tile found changed on
+        // a row above is copied without looking).
         uint8_t* tiles = &m.dirty[static_cast<std::size_t>(y / tile_size) * m.columns];
         for (int c = b.x0 / tile_size; c * tile_size < b.x1; ++c) {
-            if (tiles[c]) continue;
             const int from = std::max(b.x0, c * tile_size);
-            const int to = std::min(b.x1, (c + 1) * tile_size);
-            if (std::memcmp(a + (from - b.x0), p + (from - b.x0),
-                            static_cast<std::size_t>(to - from) * sizeof(uint32_t)) != 0)
-                tiles[c] = 1;
+            const std::size_t bytes =
+                static_cast<std::size_t>(std::min(b.x1, (c + 1) * tile_size) - from) *
+                sizeof(uint32_t);
+            uint32_t* kept = a + (from - b.x0);
+            const uint32_t* drawn = p + (from - b.x0);
+            if (!tiles[c] && std::memcmp(kept, drawn, bytes) == 0) continue;
+            tiles[c] = 1;
+            std::memcpy(kept, drawn, bytes);
         }
-        std::memcpy(a, p, n * sizeof(uint32_t));
     }
     return m;
 }

@@ -11,7 +11,9 @@
 
 namespace cockpit {
 
-constexpr int tile_size = 16;  // pixels a side
+// Pixels a side: small enough that a needle's thin sweep takes few pixels
+// besides its own (tiles of 16 sent nearly twice the engine's pixels).
+constexpr int tile_size = 8;
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;

@@ -74,7 +74,10 @@ std::optional<std::string> percent_decode(const std::string& text, bool plus_is_
 std::optional<std::map<std::string, std::string>> parse_query(const std::string& query,
                                                               std::string* why) {
     std::map<std::string, std::string> out;
-    for (const std::string& pair : split(query, '&')) {
+    for (std::size_t from = 0; from <= query.size();) {
+        std::size_t to = std::min(query.find('&', from), query.size());
+        const std::string pair = query.substr(from, to - from);
+        from = to + 1;
         if (pair.empty()) continue;
         std::size_t eq = pair.find('=');
         auto name = percent_decode(pair.substr(0, eq), true);

@@ -36,15 +36,16 @@ TEST(PixelPatches, OnlyChangedTilesTravelAndTheyRebuildThePicture) {
         std::vector<std::pair<int, int>> changed;  // pixels changed
         std::vector<Box> boxes;
     };
-    // 100 x 70: tiles of 16, the last column 4 wide and the last row 6 high.
+    // 100 x 70: tiles of 8, the last column 4 wide and the last row 6 high.
     const Case cases[] = {
         {"nothing", {}, {}},
-        {"one pixel", {{20, 20}}, {{16, 16, 16, 16}}},
+        {"one pixel", {{20, 20}}, {{16, 16, 8, 8}}},
+        {"two rows of one tile", {{3, 1}, {5, 6}}, {{0, 0, 8, 8}}},
         {"the corner tile, clipped", {{99, 69}}, {{96, 64, 4, 6}}},
-        {"two tiles one apart join", {{1, 1}, {40, 2}}, {{0, 0, 48, 16}}},
-        {"two tiles far apart stay two", {{1, 1}, {98, 2}}, {{0, 0, 16, 16}, {96, 0, 4, 16}}},
-        {"a column of tiles is one box", {{50, 1}, {50, 20}, {50, 40}}, {{48, 0, 16, 48}}},
-        {"a needle's diagonal", {{10, 10}, {26, 26}}, {{0, 0, 16, 16}, {16, 16, 16, 16}}},
+        {"two tiles one apart join", {{1, 1}, {20, 2}}, {{0, 0, 24, 8}}},
+        {"two tiles far apart stay two", {{1, 1}, {98, 2}}, {{0, 0, 8, 8}, {96, 0, 4, 8}}},
+        {"a column of tiles is one box", {{50, 1}, {50, 9}, {50, 17}}, {{48, 0, 8, 24}}},
+        {"a needle's diagonal", {{4, 4}, {12, 12}}, {{0, 0, 8, 8}, {8, 8, 8, 8}}},
     };
     for (const Case& c : cases) {
         base::Image before = picture(100, 70), now = before;
@@ -72,10 +73,10 @@ TEST(PixelPatches, MasksAddUpAndANewSizeChangesEverything) {
     c.pixels[39 * 40 + 39] ^= 1;
     cockpit::TileMask m = cockpit::changed_tiles(a, b);
     m.add(cockpit::changed_tiles(b, c));
-    EXPECT_EQ(cockpit::boxes_of(m, 40, 40), (std::vector<Box>{{0, 0, 16, 16}, {32, 32, 8, 8}}));
+    EXPECT_EQ(cockpit::boxes_of(m, 40, 40), (std::vector<Box>{{0, 0, 8, 8}, {32, 32, 8, 8}}));
     cockpit::TileMask all = cockpit::changed_tiles(picture(10, 10), a);
     EXPECT_EQ(cockpit::boxes_of(all, 40, 40), (std::vector<Box>{{0, 0, 40, 40}}));
-    static_assert(tile_size == 16, "the cases above count in tiles of 16");
+    static_assert(tile_size == 8, "the cases above count in tiles of 8");
 }
 
 }  // namespace

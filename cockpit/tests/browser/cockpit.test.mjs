@@ -192,7 +192,8 @@ test('in cruise, the left thrust lever dragged to the top: the lever moves, N1 r
   await page.selectOption('#state', 'cruise');
   await until(async () => (await token(163)) === 13107, 'cruise throttle');
   await until(async () => (await shown('KSV80_Thrust')) > 0, 'redrawn');
-  const atRest = await rate(3);
+  // (The two figures below are only reported: a second and a half each.)
+  const atRest = await rate(1.5);
   const lever = await canvasDigest('KSV80_Thrust');
   const n1 = [await token(643)];
   const start = await at('KSV80_Thrust', 13, 20);
@@ -212,12 +213,12 @@ test('in cruise, the left thrust lever dragged to the top: the lever moves, N1 r
   assert.ok(n1.at(-1) > n1[0] + 1, `N1 rises: ${n1.join(' ')}`);
   assert.ok(n1.filter((v, i) => i > 0 && v > n1[i - 1]).length >= 4, `over frames: ${n1.join(' ')}`);
 
-  // The lever moved up and down for three seconds.
-  const moving = await rate(3, async () => {
+  // The lever moved up and down.
+  const moving = await rate(1.5, async () => {
     const p = await at('KSV80_Thrust', 13, 5);
     await page.mouse.move(p.x, p.y);
     await page.mouse.down();
-    const end = Date.now() + 3000;
+    const end = Date.now() + 1500;
     for (let i = 0; Date.now() < end; ++i) {
       const q = await at('KSV80_Thrust', 13, 5 + (i % 40));
       await page.mouse.move(q.x, q.y);

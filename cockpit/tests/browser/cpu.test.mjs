@@ -1,19 +1,18 @@
 // How much of a core the server spends in cruise, read from its CPU time
-// (/proc/PID/stat) over a few seconds, with a client that follows the
-// frames as the page does (a long poll, then the changed boxes of each
-// changed gauge): idle, and while the left thrust lever is dragged up and
-// down. Run against the optimised server (KSV80_COCKPIT); the goals are
-// KSV80_IDLE_GOAL and KSV80_DRAG_GOAL, per cent of a core.
+// (the run time the scheduler counts for each of its threads, in
+// nanoseconds) over a few seconds, with a client that follows the frames as
+// the page does (a long poll, then the changed boxes of each changed gauge):
+// idle, and while the left thrust lever is dragged up and down. Run against
+// the optimised server (KSV80_COCKPIT); the goals are KSV80_IDLE_GOAL and
+// KSV80_DRAG_GOAL, per cent of a core.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { startServer, client, until } from './server.mjs';
 
 const seconds = Number(process.env.KSV80_CPU_SECONDS ?? 5);
 const idleGoal = Number(process.env.KSV80_IDLE_GOAL ?? 1);
 const dragGoal = Number(process.env.KSV80_DRAG_GOAL ?? 2);
-// Clock ticks a second of /proc's times: 100 on every Linux this runs on.
-const ticksPerSecond = 100;
 
 let server, api;
 before(async () => {
@@ -22,12 +21,14 @@ before(async () => {
 });
 after(async () => { await server?.stop(); });
 
-// The server's user and system time so far, in seconds.
+// The server's CPU time so far, in seconds: the first field of each thread's
+// schedstat is the time it ran, in nanoseconds (/proc/PID/stat counts in
+// clock ticks of 10 ms, too coarse for a few seconds of 1 %).
 function cpuSeconds(pid) {
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-  // The fields after the command name (which is in brackets and may hold spaces).
-  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-  return (Number(fields[11]) + Number(fields[12])) / ticksPerSecond;  // utime, stime
+  let ns = 0;
+  for (const task of readdirSync(`/proc/${pid}/task`))
+    ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+  return ns / 1e9;
 }
 
 // Follows the frames as the page does until stopped: what it fetched.

@@ -173,6 +173,8 @@ test('each page has its own pointer: a click on one ends no drag on another', as
 });
 
 test('night follows the panel lighting on every page and after a reload', async () => {
+  // On the ground, where little moves: the pages draw less beside the test.
+  await api.postJson('api/control', { state: 'cold' });
   const a = await openPage();
   const b = await openPage('&window=00');
   const night = (p) => p.evaluate(() => document.body.classList.contains('night'));

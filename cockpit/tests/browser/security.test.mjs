@@ -18,9 +18,18 @@ const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..'
 
 let server;
 let api;
+// A request head left half-sent from the start: the server closes it after
+// 10 s while the tests below are served (its test comes last, when the time
+// has mostly passed).
+let slowHead;
 before(async () => {
   server = await startServer();
   api = client(server);
+  const t = performance.now();
+  const slow = exchange(`GET / HTTP/1.1\r\n${host()}X-Slow: `, { end: false, timeoutMs: 14000 });
+  await new Promise((r) => setTimeout(r, 200));
+  const servedMeanwhile = (await api.get('api/layout')).status;
+  slowHead = slow.then((r) => ({ ...r, servedMeanwhile, seconds: (performance.now() - t) / 1000 }));
   await api.postJson('api/control', { paused: true });
 });
 after(async () => { await server?.stop(); });
@@ -282,17 +291,6 @@ test('clients that pipeline and never read hold one answer each; others are serv
   if (native) assert.ok(rssKiB(server.pid) < 1024 * 1024, 'memory stays bounded');
 });
 
-test('a request head not whole within 10 s is closed, while others are served', async () => {
-  const t = performance.now();
-  const slow = exchange(`GET / HTTP/1.1\r\n${host()}X-Slow: `, { end: false, timeoutMs: 14000 });
-  await new Promise((r) => setTimeout(r, 200));
-  assert.equal((await api.get('api/layout')).status, 200);
-  const { closed } = await slow;
-  const s = (performance.now() - t) / 1000;
-  assert.ok(closed, 'the half-sent head was closed');
-  assert.ok(s > 9 && s < 13, `closed after ${s.toFixed(1)} s`);
-});
-
 test('only the file named exactly is served, with headers that keep it out of frames', async () => {
   for (const path of ['/INDEX.HTML', '/index.html.', '/index.html%20', '/Js/main.js', '/js/MAIN.JS', '/js/main.js::$DATA', '/index.html%00'])
     assert.ok([400, 403, 404].includes((await api.get(path)).status), path);
@@ -464,4 +462,11 @@ test('on the network (--listen 0.0.0.0): the same rules, the address with a warn
     child.kill('SIGTERM');
     rmSync(config, { recursive: true, force: true });
   }
+});
+
+test('a request head not whole within 10 s is closed, while others are served', async () => {
+  const { closed, servedMeanwhile, seconds } = await slowHead;
+  assert.equal(servedMeanwhile, 200);
+  assert.ok(closed, 'the half-sent head was closed');
+  assert.ok(seconds > 9 && seconds < 13, `closed after ${seconds.toFixed(1)} s`);
 });
