@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 import { startServer, client, configFolder, serverCommand, until, snapshot } from './server.mjs';
 
 const native = !process.env.KSV80_RUNNER;
-const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
+const sourceDir = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 let server;
 let api;
