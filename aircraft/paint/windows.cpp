@@ -31,7 +31,6 @@
 #include "KSV80_Overhead_pictures.h"
 #include "aircraft_pictures.h"
 #include "frame/simulator.h"
-#include "gauges/overhead/overhead_rows.h"
 #include "host/host.h"
 #include "host/module_list.h"
 #include "tools/paint/modules.h"
@@ -137,23 +136,45 @@ Rect on_window(const PlacedGauge& g, const Part& p) {
 }
 
 // The parts of a gauge that show this picture (and, if given, read this
-// token and stand in the row of its switches whose top is ROW, in gauge
-// pixels), left to right.
+// token), left to right.
 std::vector<Rect> find_parts(const PlacedGauge& g, uint32_t picture,
-                             std::optional<uint32_t> token = {}, std::optional<int> row = {}) {
+                             std::optional<uint32_t> token = {}) {
     std::vector<Rect> out;
     for (const Part& p : g.parts)
-        if (p.picture == picture && (!token || p.token == *token) &&
-            (!row || (p.box.y >= *row && p.box.y < *row + overhead::rows::depth)))
-            out.push_back(on_window(g, p));
+        if (p.picture == picture && (!token || p.token == *token)) out.push_back(on_window(g, p));
     std::stable_sort(out.begin(), out.end(),
                      [](const Rect& a, const Rect& b) { return a.x < b.x; });
     return out;
 }
 
-std::vector<Rect> parts_in_row(const PlacedGauge& g, uint32_t picture, int row,
-                               std::optional<uint32_t> token = {}) {
-    return find_parts(g, picture, token, row);
+// The same parts by the rows they stand in, top to bottom, each left to
+// right: a row is the parts whose tops lie less than row_depth gauge pixels
+// below its first. COUNT rows or a clear error.
+std::vector<std::vector<Rect>> parts_by_row(const PlacedGauge& g, uint32_t picture, size_t count,
+                                            std::optional<uint32_t> token = {}) {
+    constexpr int row_depth = 8;
+    std::vector<const Part*> parts;
+    for (const Part& p : g.parts)
+        if (p.picture == picture && (!token || p.token == *token)) parts.push_back(&p);
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Part* a, const Part* b) { return a->box.y < b->box.y; });
+    std::vector<std::vector<Rect>> rows;
+    double top = 0;
+    for (const Part* p : parts) {
+        if (rows.empty() || p->box.y >= top + row_depth) {
+            rows.emplace_back();
+            top = p->box.y;
+        }
+        rows.back().push_back(on_window(g, *p));
+    }
+    for (std::vector<Rect>& row : rows)
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Rect& a, const Rect& b) { return a.x < b.x; });
+    if (rows.size() != count)
+        throw std::runtime_error("window pictures: " + g.module + " shows picture " +
+                                 std::to_string(picture) + " in " + std::to_string(rows.size()) +
+                                 " rows, not " + std::to_string(count));
+    return rows;
 }
 
 Rect only_part(const PlacedGauge& g, uint32_t picture, std::optional<uint32_t> token = {}) {
@@ -465,13 +486,11 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
                             blue_lamps = find_parts(g, blue_lamp);
     const std::vector<Rect> upper_knobs = find_parts(g, upper_knob);
     const Rect bus_tie = only_part(g, bus_tie_knob);
-    // Switches by the rows the panel's groups stand in.
-    namespace rows = overhead::rows;
-    const std::vector<Rect> ac_bus_switches = parts_in_row(g, toggle, rows::ac_bus);
-    const std::vector<Rect> right_switches = parts_in_row(g, toggle, rows::right);
-    const std::vector<Rect> eng_switches = parts_in_row(g, toggle, rows::engine);
-    const Rect wings_switch = parts_in_row(g, toggle, rows::wings).at(0);
-    const std::vector<Rect> bottom_toggles = parts_in_row(g, toggle, rows::bottom);
+    // The toggles by the rows the panel's groups stand in, top to bottom.
+    const std::vector<std::vector<Rect>> toggle_rows = parts_by_row(g, toggle, 5);
+    const std::vector<Rect>&ac_bus_switches = toggle_rows[0], &right_switches = toggle_rows[1],
+          &eng_switches = toggle_rows[2], &bottom_toggles = toggle_rows[4];
+    const Rect wings_switch = toggle_rows[3].at(0);
     const Rect ac_lamp_1 = only_part(g, ac_bus_1_lamp), ac_lamp_2 = only_part(g, ac_bus_2_lamp);
     const Rect ins = only_part(g, ins_lamp);
     const std::vector<Rect> pumps = find_parts(g, round_toggle),
@@ -494,13 +513,13 @@ void overhead_panel(Canvas& c, const PlacedGauge& g) {
     const Rect battery = only_part(g, long_toggle, sim::token::lower_switch_1);
     const std::vector<Rect> paddles = find_parts(g, paddle);
     const Rect xfr = only_part(g, xfr_lamp);
-    // The lower row's long toggles with no token.
-    const std::vector<Rect> lower_inop = parts_in_row(g, long_toggle, rows::lower, 0);
+    // The long toggles with no token: the lower row's.
+    const std::vector<Rect> lower_inop = parts_by_row(g, long_toggle, 1, 0)[0];
     const Rect ldg = only_part(g, rocker), ldg_light = only_part(g, ldg_lamp);
     const Rect panel_lighting = only_part(g, long_toggle, sim::token::panel_lighting),
                bottom_4 = only_part(g, long_toggle, sim::token::bottom_switch_4);
-    // Bottom switches 1 to 3, left to right.
-    const std::vector<Rect> bottom_short = parts_in_row(g, short_toggle, rows::bottom);
+    // Bottom switches 1 to 3 (the short toggles' second row), left to right.
+    const std::vector<Rect> bottom_short = parts_by_row(g, short_toggle, 2)[1];
     const Rect fasten_button = only_part(g, push_button);
     std::vector<Rect> cabin;
     for (uint32_t id : cabin_lamps) cabin.push_back(only_part(g, id));

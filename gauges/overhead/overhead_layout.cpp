@@ -4,7 +4,6 @@
 #include "frame/simulator.h"
 #include "gauges/overhead/overhead.h"
 #include "gauges/overhead/overhead_calibrations.h"
-#include "gauges/overhead/overhead_rows.h"
 
 #include "KSV80_Overhead_gauge.h"
 #include "KSV80_Overhead_pictures.h"
@@ -43,14 +42,14 @@ constinit ELEMENT_ICON right_knob_icon = frame::icon_element({
 static ELEMENT_HEADER* const right_switch_1_icon_children[] = {
     &bottom_switch_1_icon.header, &bottom_switch_5_icon.header, nullptr};
 constinit ELEMENT_ICON right_switch_1_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {313, rows::right}, .token = 0, .callback = right_switch_1_cb,
+    .picture = pic::toggle_down, .position = {313, 150}, .token = 0, .callback = right_switch_1_cb,
     .pictures = 2, .image_flags = image_flags::moving, .children = right_switch_1_icon_children});
 
 static ELEMENT_HEADER* const bottom_switch_1_icon_children[] = {
     &fasten_belts_button_icon.header, &cabin_sign_switch_icon.header,
     &no_smoking_switch_icon.header, nullptr};
 constinit ELEMENT_ICON bottom_switch_1_icon = frame::icon_element({
-    .picture = pic::short_toggle_down, .position = {10, rows::bottom + 2}, .token = 0, .callback = bottom_switch_1_cb,
+    .picture = pic::short_toggle_down, .position = {10, 397}, .token = 0, .callback = bottom_switch_1_cb,
     .pictures = 2, .image_flags = image_flags::moving, .children = bottom_switch_1_icon_children});
 
 static ELEMENT_HEADER* const fasten_belts_button_icon_children[] = {
@@ -71,7 +70,7 @@ static ELEMENT_HEADER* const bottom_switch_2_icon_children[] = {
     &lower_paddle_1_icon.header, &lower_paddle_2_icon.header, &lower_switch_3_icon.header,
     &xfr_lamp.header, nullptr};
 constinit ELEMENT_ICON bottom_switch_2_icon = frame::icon_element({
-    .picture = pic::short_toggle_down, .position = {52, rows::bottom + 6}, .token = sim::token::bottom_switch_2, .callback = nullptr,
+    .picture = pic::short_toggle_down, .position = {52, 401}, .token = sim::token::bottom_switch_2, .callback = nullptr,
     .pictures = 2,
     .image_flags = image_flags::moving, .children = bottom_switch_2_icon_children});
 
@@ -84,7 +83,7 @@ constinit ELEMENT_ICON lower_paddle_1_icon = frame::icon_element({
 static ELEMENT_HEADER* const lower_switch_1_icon_children[] = {
     &eng_1_lamp.header, &eng_2_lamp.header, &eng_3_lamp.header, &wings_lamp.header, nullptr};
 constinit ELEMENT_ICON lower_switch_1_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {123, rows::lower}, .token = sim::token::lower_switch_1, .callback = nullptr,
+    .picture = pic::long_toggle_down, .position = {123, 338}, .token = sim::token::lower_switch_1, .callback = nullptr,
     .pictures = 2,
     .image_flags = image_flags::moving, .children = lower_switch_1_icon_children});
 
@@ -98,7 +97,7 @@ constinit ELEMENT_ICON eng_1_lamp = frame::icon_element({
 static ELEMENT_HEADER* const eng_1_switch_icon_children[] = {
     &ign_button_1_icon.header, &ign_button_2_icon.header, &ign_button_3_icon.header, nullptr};
 constinit ELEMENT_ICON eng_1_switch_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {320, rows::engine}, .token = 0, .callback = eng_1_switch_cb,
+    .picture = pic::toggle_down, .position = {320, 301}, .token = 0, .callback = eng_1_switch_cb,
     .pictures = 2, .image_flags = image_flags::moving, .children = eng_1_switch_icon_children});
 
 static ELEMENT_HEADER* const ign_button_1_icon_children[] = {
@@ -160,7 +159,7 @@ constinit ELEMENT_ICON ac_bus_1_lamp = frame::icon_element({
 static ELEMENT_HEADER* const ac_bus_1_switch_icon_children[] = {
     &ac_volts_dial.header, &ac_volts_needle.header, nullptr};
 constinit ELEMENT_ICON ac_bus_1_switch_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {317, rows::ac_bus}, .token = 0, .callback = ac_bus_1_switch_cb,
+    .picture = pic::toggle_down, .position = {317, 85}, .token = 0, .callback = ac_bus_1_switch_cb,
     .pictures = 2, .image_flags = image_flags::moving, .children = ac_bus_1_switch_icon_children});
 
 constinit ELEMENT_STATIC ac_volts_dial = frame::static_element({
@@ -288,7 +287,7 @@ constinit ELEMENT_ICON guarded_switch_4_icon = frame::icon_element({
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON ac_bus_2_switch_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {401, rows::ac_bus + 1}, .token = 0, .callback = ac_bus_2_switch_cb,
+    .picture = pic::toggle_down, .position = {401, 86}, .token = 0, .callback = ac_bus_2_switch_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON ac_bus_2_lamp = frame::icon_element({
@@ -362,15 +361,15 @@ constinit ELEMENT_ICON ign_button_3_icon = frame::icon_element({
     .image_flags = image_flags::lamp});
 
 constinit ELEMENT_ICON eng_2_switch_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {357, rows::engine}, .token = 0, .callback = eng_2_switch_cb,
+    .picture = pic::toggle_down, .position = {357, 301}, .token = 0, .callback = eng_2_switch_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON eng_3_switch_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {395, rows::engine}, .token = 0, .callback = eng_3_switch_cb,
+    .picture = pic::toggle_down, .position = {395, 301}, .token = 0, .callback = eng_3_switch_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON wings_switch_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {357, rows::wings}, .token = sim::token::wings_switch, .callback = nullptr,
+    .picture = pic::toggle_down, .position = {357, 351}, .token = sim::token::wings_switch, .callback = nullptr,
     .pictures = 2,
     .image_flags = image_flags::moving});
 
@@ -390,7 +389,7 @@ constinit ELEMENT_ICON wings_lamp = frame::icon_element({
     .image_flags = image_flags::lamp, .failures = overhead_lamp_failures});
 
 constinit ELEMENT_ICON lower_switch_2_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {161, rows::lower}, .token = 0, .callback = lower_switch_2_cb,
+    .picture = pic::long_toggle_down, .position = {161, 338}, .token = 0, .callback = lower_switch_2_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON lower_paddle_2_icon = frame::icon_element({
@@ -398,7 +397,7 @@ constinit ELEMENT_ICON lower_paddle_2_icon = frame::icon_element({
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON lower_switch_3_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {274, rows::lower}, .token = 0, .callback = lower_switch_3_cb,
+    .picture = pic::long_toggle_down, .position = {274, 338}, .token = 0, .callback = lower_switch_3_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON xfr_lamp = frame::icon_element({
@@ -406,7 +405,7 @@ constinit ELEMENT_ICON xfr_lamp = frame::icon_element({
     .image_flags = image_flags::lamp, .failures = overhead_lamp_failures});
 
 constinit ELEMENT_ICON bottom_switch_3_icon = frame::icon_element({
-    .picture = pic::short_toggle_down, .position = {93, rows::bottom + 6}, .token = sim::token::bottom_switch_3, .callback = nullptr,
+    .picture = pic::short_toggle_down, .position = {93, 401}, .token = sim::token::bottom_switch_3, .callback = nullptr,
     .pictures = 2,
     .image_flags = image_flags::moving});
 
@@ -416,12 +415,12 @@ constinit ELEMENT_ICON ldg_switch_icon = frame::icon_element({
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON bottom_switch_4_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {178, rows::bottom + 3}, .token = sim::token::bottom_switch_4, .callback = nullptr,
+    .picture = pic::long_toggle_down, .position = {178, 398}, .token = sim::token::bottom_switch_4, .callback = nullptr,
     .pictures = 2,
     .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON diagram_switch_icon = frame::icon_element({
-    .picture = pic::long_toggle_down, .position = {220, rows::bottom + 3}, .token = sim::token::panel_lighting, .callback = nullptr,
+    .picture = pic::long_toggle_down, .position = {220, 398}, .token = sim::token::panel_lighting, .callback = nullptr,
     .pictures = 2,
     .image_flags = image_flags::moving});
 
@@ -438,27 +437,27 @@ constinit ELEMENT_ICON no_smoking_lamp = frame::icon_element({
     .image_flags = image_flags::lamp, .failures = overhead_lamp_failures});
 
 constinit ELEMENT_ICON cabin_sign_switch_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {308, rows::bottom + 7}, .token = 0, .callback = cabin_sign_switch_cb,
+    .picture = pic::toggle_down, .position = {308, 402}, .token = 0, .callback = cabin_sign_switch_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON no_smoking_switch_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {349, rows::bottom + 7}, .token = 0, .callback = no_smoking_switch_cb,
+    .picture = pic::toggle_down, .position = {349, 402}, .token = 0, .callback = no_smoking_switch_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON bottom_switch_5_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {389, rows::bottom}, .token = 0, .callback = bottom_switch_5_cb,
+    .picture = pic::toggle_down, .position = {389, 395}, .token = 0, .callback = bottom_switch_5_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON right_switch_2_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {337, rows::right}, .token = 0, .callback = right_switch_2_cb,
+    .picture = pic::toggle_down, .position = {337, 150}, .token = 0, .callback = right_switch_2_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON right_switch_3_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {378, rows::right}, .token = 0, .callback = right_switch_3_cb,
+    .picture = pic::toggle_down, .position = {378, 150}, .token = 0, .callback = right_switch_3_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 
 constinit ELEMENT_ICON right_switch_4_icon = frame::icon_element({
-    .picture = pic::toggle_down, .position = {402, rows::right}, .token = 0, .callback = right_switch_4_cb,
+    .picture = pic::toggle_down, .position = {402, 150}, .token = 0, .callback = right_switch_4_cb,
     .pictures = 2, .image_flags = image_flags::moving});
 // clang-format on
 }  // namespace overhead
