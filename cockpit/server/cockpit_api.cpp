@@ -217,7 +217,8 @@ std::span<const CockpitApi::Route> CockpitApi::routes() {
          "the session since the start or the last state change as a cockpit scenario "
          "(text/plain) that the bench replays to the tokens of now"},
         {"GET",  "/api/stats", [](A& a, C) { return a.stats(); }, "",
-         "frames (steps) run, their cost, what was sent, the gauges stopped by a fault"},
+         "frames (steps) run, their cost, what was sent, the window pictures made, the gauges "
+         "stopped by a fault"},
     };
     // clang-format on
     return table;
@@ -458,6 +459,7 @@ HttpResponse CockpitApi::window_png(const Query& q) {
                     image.height == picture.image.height && image.pixels == picture.image.pixels;
         if (!same) {
             std::vector<uint8_t> bytes = base::encode_png(image);
+            ++traffic_.window_pictures;
             picture.png = std::make_shared<const std::string>(bytes.begin(), bytes.end());
             picture.image = std::move(image);
         }
@@ -797,6 +799,7 @@ HttpResponse CockpitApi::stats() const {
               ? std::chrono::duration<double, std::milli>(traffic_.picture_time).count() /
                     traffic_.pictures
               : 0.0},
+         {"window_pictures", traffic_.window_pictures},
          {"bytes_sent", bytes_sent_ ? bytes_sent_() : traffic_.bytes},
          {"seq", seq_},
          {"stopped", stopped_gauges(panel_)}});

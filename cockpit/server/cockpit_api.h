@@ -91,6 +91,7 @@ public:
     // ---- What the server sent (for the figures in its log).
     struct Traffic {
         uint64_t steps = 0, requests = 0, bytes = 0, pixel_bytes = 0, pictures = 0;
+        uint64_t window_pictures = 0;  // window pictures encoded (each kept until it changes)
         std::chrono::nanoseconds step_time{0};
         std::chrono::nanoseconds picture_time{0};  // making the gauges' PNGs
     };
