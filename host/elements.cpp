@@ -441,6 +441,7 @@ void Gauge::element_list_plot(ELEMENT_HEADER* root) {
     if (!drawing_) {  // a plot of its own, outside the draw routine
         pixels_changed_ = false;
         dirty_box_ = Box{};
+        dirty_boxes_.clear();
     }
     const bool everything = !drawn_;
     drawn_ = true;
@@ -492,6 +493,8 @@ void Gauge::element_list_plot(ELEMENT_HEADER* root) {
             if (!(from_base && s.in_base) && s.look.shown && overlap(s.drawn_box, box))
                 draw_look(framebuffer_, s, box);
         dirty_box_ = union_of(dirty_box_, box);
+        if (dirty_boxes_.size() < max_dirty_boxes) dirty_boxes_.push_back(box);
+        else dirty_boxes_.assign(1, dirty_box_);
     }
     if (!dirty_.empty()) {
         pixels_changed_ = true;

@@ -17,6 +17,7 @@ Gauge::Gauge(Host& host, std::unique_ptr<LoadedModule> module, std::string label
     header_ = module_->gauge();
     if (label_.empty()) label_ = module_->name();
     dirty_.reserve(max_dirty_boxes);
+    dirty_boxes_.reserve(max_dirty_boxes);
     calls_.reserve(call_log_capacity);
 }
 
@@ -68,6 +69,7 @@ void Gauge::draw() {
             g.drawing_ = true;
             g.pixels_changed_ = false;
             g.dirty_box_ = Box{};
+            g.dirty_boxes_.clear();
         }
         ~Drawing() {
             g.drawing_ = false;

@@ -206,9 +206,13 @@ public:
     // install draws everything.
     //
     // Whether the last draw routine (or a plot made outside one) redrew any
-    // pixel, and the box holding every pixel it redrew (empty if none).
+    // pixel, the box holding every pixel it redrew (empty if none), and the
+    // boxes it redrew one by one: at most max_dirty_boxes (where its plots
+    // redrew more, the one box holding them), every pixel redrawn in one.
     bool pixels_changed() const { return pixels_changed_; }
     Box dirty_box() const { return dirty_box_; }
+    const std::vector<Box>& dirty_boxes() const { return dirty_boxes_; }
+    static constexpr size_t max_dirty_boxes = 32;
     // How many draws have redrawn pixels since the gauge was added: a reader
     // that keeps the number it last saw knows whether anything changed since.
     uint64_t pixels_version() const { return pixels_version_; }
@@ -283,7 +287,6 @@ private:
     std::vector<std::pair<const Picture*, std::unique_ptr<TurnablePicture>>> turnables_;
     // The boxes the plot under way redraws (kept apart where joining them
     // would redraw more), at most max_dirty_boxes.
-    static constexpr size_t max_dirty_boxes = 32;
     std::vector<Box> dirty_;
     // The base layer: the static elements (those in_base: each leaves it
     // when it first changes) drawn once in walk order, from which a redrawn
@@ -295,6 +298,7 @@ private:
     bool drawing_ = false;  // in the draw routine
     bool pixels_changed_ = false;
     Box dirty_box_;
+    std::vector<Box> dirty_boxes_;
     uint64_t pixels_version_ = 0;
     std::map<uint32_t, std::vector<uint8_t>> sounds_;
 };

@@ -894,13 +894,15 @@ void CockpitApi::look_for_changes() {
     for (std::size_t i = 0; i < tracks_.size(); ++i) {
         const int gauge = static_cast<int>(i);
         GaugeTrack& t = tracks_[i];
-        // Only what the panel redrew since the last look is compared: the box
-        // of its last draw when that is the only draw since, else everything.
+        // Only what the panel redrew since the last look is compared: the
+        // boxes of its last draw when that is the only draw since, else
+        // everything.
         const uint64_t version = panel_.pixels_version(gauge);
         if (version == t.seen) continue;
         const base::Image& fb = panel_.framebuffer(gauge);
-        const base::Box redrawn =
-            version == t.seen + 1 ? panel_.dirty_box(gauge) : base::box_of(fb);
+        const std::vector<base::Box> redrawn = version == t.seen + 1
+                                                   ? panel_.dirty_boxes(gauge)
+                                                   : std::vector<base::Box>{base::box_of(fb)};
         t.seen = version;
         if (fb.pixels.empty()) continue;
         TileMask tiles = take_changed_tiles(t.last, fb, redrawn);

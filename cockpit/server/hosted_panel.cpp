@@ -102,9 +102,9 @@ uint64_t HostedPanel::pixels_version(int index) const {
     return before + gauge(index).pixels_version();
 }
 
-base::Box HostedPanel::dirty_box(int index) const {
+std::vector<base::Box> HostedPanel::dirty_boxes(int index) const {
     if (static_cast<std::size_t>(index) >= panel_->gauges().size()) return {};
-    return gauge(index).dirty_box();
+    return gauge(index).dirty_boxes();
 }
 
 void HostedPanel::step() {

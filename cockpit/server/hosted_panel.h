@@ -30,7 +30,7 @@ public:
     const std::vector<GaugeInfo>& gauges() const override { return gauges_; }
     const base::Image& framebuffer(int gauge) const override;
     uint64_t pixels_version(int gauge) const override;
-    base::Box dirty_box(int gauge) const override;
+    std::vector<base::Box> dirty_boxes(int gauge) const override;
 
     void step() override;
     bool press(const std::string& pointer, int gauge, int x, int y) override;

@@ -66,11 +66,11 @@ public:
     // The gauge as its last draw left it (empty before its first draw).
     virtual const base::Image& framebuffer(int gauge) const = 0;
     // A number that grows by one with each draw that redraws pixels of the
-    // gauge (and by more when the panel is opened again), and the box of the
-    // pixels the last such draw redrew: a reader that saw the number one
-    // below knows that nothing outside the box changed since.
+    // gauge (and by more when the panel is opened again), and the boxes of
+    // the pixels the last such draw redrew: a reader that saw the number one
+    // below knows that nothing outside them changed since.
     virtual uint64_t pixels_version(int gauge) const = 0;
-    virtual base::Box dirty_box(int gauge) const = 0;
+    virtual std::vector<base::Box> dirty_boxes(int gauge) const = 0;
 
     // One step: a model step, every gauge's update, and the draw of every
     // gauge of a visible window; a held button's repeat area acts once more.

@@ -41,7 +41,8 @@ TileMask changed_tiles(const base::Image& before, const base::Image& now) {
     return m;
 }
 
-TileMask take_changed_tiles(base::Image& before, const base::Image& now, const base::Box& redrawn) {
+TileMask take_changed_tiles(base::Image& before, const base::Image& now,
+                            const std::vector<base::Box>& redrawn) {
     if (before.width != now.width || before.height != now.height) {
         TileMask m = changed_tiles(before, now);
         before = now;
@@ -51,27 +52,29 @@ TileMask take_changed_tiles(base::Image& before, const base::Image& now, const b
     m.columns = (now.width + tile_size - 1) / tile_size;
     m.rows = (now.height + tile_size - 1) / tile_size;
     m.dirty.assign(static_cast<std::size_t>(m.columns) * m.rows, 0);
-    const base::Box b = base::intersection(redrawn, base::box_of(now));
-    if (b.empty()) return m;
-    const std::size_t n = static_cast<std::size_t>(b.x1 - b.x0);
-    for (int y = b.y0; y < b.y1; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * now.width + b.x0;
-        uint32_t* a = &before.pixels[at];
-        const uint32_t* p = &now.pixels[at];
-        if (std::memcmp(a, p, n * sizeof(uint32_t)) == 0) continue;
-        // Only the changed tiles' pixels are copied (a tile found changed on
-        // a row above is copied without looking).
-        uint8_t* tiles = &m.dirty[static_cast<std::size_t>(y / tile_size) * m.columns];
-        for (int c = b.x0 / tile_size; c * tile_size < b.x1; ++c) {
-            const int from = std::max(b.x0, c * tile_size);
-            const std::size_t bytes =
-                static_cast<std::size_t>(std::min(b.x1, (c + 1) * tile_size) - from) *
-                sizeof(uint32_t);
-            uint32_t* kept = a + (from - b.x0);
-            const uint32_t* drawn = p + (from - b.x0);
-            if (!tiles[c] && std::memcmp(kept, drawn, bytes) == 0) continue;
-            tiles[c] = 1;
-            std::memcpy(kept, drawn, bytes);
+    for (const base::Box& box : redrawn) {
+        const base::Box b = base::intersection(box, base::box_of(now));
+        if (b.empty()) continue;
+        const std::size_t n = static_cast<std::size_t>(b.x1 - b.x0);
+        for (int y = b.y0; y < b.y1; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * now.width + b.x0;
+            uint32_t* a = &before.pixels[at];
+            const uint32_t* p = &now.pixels[at];
+            if (std::memcmp(a, p, n * sizeof(uint32_t)) == 0) continue;
+            // Only the changed tiles' pixels are copied (a tile found changed on
+            // a row above is copied without looking).
+            uint8_t* tiles = &m.dirty[static_cast<std::size_t>(y / tile_size) * m.columns];
+            for (int c = b.x0 / tile_size; c * tile_size < b.x1; ++c) {
+                const int from = std::max(b.x0, c * tile_size);
+                const std::size_t bytes =
+                    static_cast<std::size_t>(std::min(b.x1, (c + 1) * tile_size) - from) *
+                    sizeof(uint32_t);
+                uint32_t* kept = a + (from - b.x0);
+                const uint32_t* drawn = p + (from - b.x0);
+                if (!tiles[c] && std::memcmp(kept, drawn, bytes) == 0) continue;
+                tiles[c] = 1;
+                std::memcpy(kept, drawn, bytes);
+            }
         }
     }
     return m;

@@ -31,10 +31,11 @@ struct TileMask {
 
 // The tiles in which now differs from before; every tile if the sizes differ.
 TileMask changed_tiles(const base::Image& before, const base::Image& now);
-// The same, looking only inside REDRAWN (now's pixels outside it are known
-// to be before's), and brings before up to date: there, or all of it if the
-// sizes differ.
-TileMask take_changed_tiles(base::Image& before, const base::Image& now, const base::Box& redrawn);
+// The same, looking only inside the REDRAWN boxes (now's pixels outside them
+// are known to be before's), and brings before up to date: there, or all of
+// it if the sizes differ.
+TileMask take_changed_tiles(base::Image& before, const base::Image& now,
+                            const std::vector<base::Box>& redrawn);
 
 // The changed tiles as boxes of pixels: the runs of changed tiles along each
 // row of tiles (runs one tile apart joined), each joined with the run below

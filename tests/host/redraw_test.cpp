@@ -71,6 +71,23 @@ TEST(Redraw, OnRandomFramesOfEveryGaugeWhatIsKeptIsWhatAFullDrawingGives) {
             ASSERT_EQ(outside.count, 0)
                 << "frame " << frame << ": changed outside the dirty box at " << outside.x << ","
                 << outside.y;
+            // The boxes one by one: the old picture with their pixels taken
+            // from the new one is the new one, and the box holds them all.
+            base::Image pasted = before;
+            EXPECT_LE(g.dirty_boxes().size(), host::Gauge::max_dirty_boxes);
+            EXPECT_EQ(g.dirty_boxes().empty(), !g.pixels_changed());
+            for (const base::Box& b : g.dirty_boxes()) {
+                EXPECT_EQ(base::union_of(box, b), box) << "frame " << frame;
+                for (int y = b.y0; y < b.y1; ++y)
+                    for (int x = b.x0; x < b.x1; ++x) {
+                        const size_t at = static_cast<size_t>(y) * pasted.width + x;
+                        pasted.pixels[at] = g.framebuffer().pixels[at];
+                    }
+            }
+            Difference unboxed = pixel_difference::between(pasted, g.framebuffer());
+            ASSERT_EQ(unboxed.count, 0)
+                << "frame " << frame << ": changed outside the dirty boxes at " << unboxed.x << ","
+                << unboxed.y;
             EXPECT_EQ(g.pixels_version(), version + (g.pixels_changed() ? 1 : 0));
             frames_changed += g.pixels_changed();
             frames_partly += g.pixels_changed() && g.dirty_box() != base::box_of(g.framebuffer());

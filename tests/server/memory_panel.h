@@ -40,7 +40,7 @@ public:
     // Each step flips one pixel of one gauge: its version grows, its dirty
     // box is that pixel.
     uint64_t pixels_version(int g) const override { return versions_[g]; }
-    base::Box dirty_box(int g) const override { return dirty_[g]; }
+    std::vector<base::Box> dirty_boxes(int g) const override { return {dirty_[g]}; }
     // What each step costs, spent waiting.
     std::chrono::microseconds step_cost{0};
     uint64_t steps() const { return steps_; }

@@ -53,13 +53,19 @@ TEST(PixelPatches, OnlyChangedTilesTravelAndTheyRebuildThePicture) {
         cockpit::TileMask tiles = cockpit::changed_tiles(before, now);
         EXPECT_EQ(tiles.any(), !c.changed.empty()) << c.what;
         // Looking only in the box the changes lie in (here with a redrawn
-        // but unchanged tile between them) finds the same tiles, and the
-        // old picture taken up to date is the new one.
+        // but unchanged tile between them), or in a box for each, finds the
+        // same tiles, and the old picture taken up to date is the new one.
         base::Box redrawn;
-        for (auto [x, y] : c.changed) redrawn = base::union_of(redrawn, {x, y, x + 1, y + 1});
-        base::Image kept = before;
-        EXPECT_EQ(cockpit::take_changed_tiles(kept, now, redrawn).dirty, tiles.dirty) << c.what;
-        EXPECT_TRUE(kept.pixels == now.pixels) << c.what;
+        std::vector<base::Box> each;
+        for (auto [x, y] : c.changed) {
+            redrawn = base::union_of(redrawn, {x, y, x + 1, y + 1});
+            each.push_back({x, y, x + 1, y + 1});
+        }
+        for (const std::vector<base::Box>& looked : {std::vector<base::Box>{redrawn}, each}) {
+            base::Image kept = before;
+            EXPECT_EQ(cockpit::take_changed_tiles(kept, now, looked).dirty, tiles.dirty) << c.what;
+            EXPECT_TRUE(kept.pixels == now.pixels) << c.what;
+        }
         std::vector<Box> boxes = cockpit::boxes_of(tiles, 100, 70);
         EXPECT_EQ(boxes, c.boxes) << c.what << ": " << cockpit::boxes_text(boxes);
         EXPECT_TRUE(apply(before, cockpit::stack(now, boxes), boxes).pixels == now.pixels)
