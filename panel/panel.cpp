@@ -237,6 +237,13 @@ base::Image Panel::background(const layout::Window& window, int width, int heigh
              file.string() + " is missing; drawn in plain panel grey");
         return filled(width, height, base::panel_grey);
     }
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(file, error);
+    const std::uintmax_t bytes = error ? 0 : std::filesystem::file_size(file, error);
+    auto kept = backgrounds_.find(file.string());
+    if (!error && kept != backgrounds_.end() && kept->second.written == written &&
+        kept->second.bytes == bytes && kept->second.width == width && kept->second.height == height)
+        return kept->second.image;
+    if (kept != backgrounds_.end()) backgrounds_.erase(kept);
     try {
         picture = read_bmp(file.string());
     } catch (const std::exception& e) {
@@ -246,6 +253,7 @@ base::Image Panel::background(const layout::Window& window, int width, int heigh
     }
     base::Image out = filled(width, height, base::panel_grey);
     overlay(out, resampled(picture, width, height), 0, 0);
+    if (!error) backgrounds_[file.string()] = Background{written, bytes, width, height, out};
     return out;
 }
 

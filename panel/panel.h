@@ -5,6 +5,9 @@
 #ifndef KSV80_PANEL_PANEL_H
 #define KSV80_PANEL_PANEL_H
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,6 +84,8 @@ public:
     // the visible windows side by side, in order.
     base::Image draw_window(int window);
     // The window's picture alone (no gauge), at the size draw_window draws it.
+    // A picture file is read again only when it changed on disk (its size or
+    // the time it was written): an edited picture shows at the next draw.
     base::Image draw_background(int window);
     // The size draw_window draws the window at: its size_mm, else its
     // picture's, else room for every gauge.
@@ -108,6 +113,15 @@ private:
     bool contain_faults_ = false;
     std::vector<Stopped> stopped_;
     std::vector<std::string> warnings_;
+    // The window pictures as last read, by file, with what they were read
+    // from and the size they were drawn at.
+    struct Background {
+        std::filesystem::file_time_type written;
+        std::uintmax_t bytes = 0;
+        int width = 0, height = 0;
+        base::Image image;
+    };
+    std::map<std::string, Background> backgrounds_;
 };
 
 // Reads the layout file and makes its panel (as Panel does); throws

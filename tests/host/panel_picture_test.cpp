@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -110,6 +111,23 @@ TEST_F(PanelPicture, GaugesLandOnTheWindowPictureAtTheirPlaceAndSize) {
     ASSERT_EQ(panel->warnings().size(), 1u);
     EXPECT_EQ(panel->warnings()[0].rfind((dir / "panel.cfg").string() + ":9: warning: ", 0), 0u)
         << panel->warnings()[0];
+}
+
+// A window picture is read again only when its file changed: edited on
+// disk (the same size, written later), it shows at the next draw; removed,
+// the window is plain grey.
+TEST_F(PanelPicture, AWindowPictureEditedOnDiskShowsAtTheNextDraw) {
+    EXPECT_EQ(panel->draw_background(0).at(5, 5), base::rgba(10, 200, 30));
+    EXPECT_EQ(panel->draw_background(0).at(5, 5), base::rgba(10, 200, 30));
+    const fs::path picture = dir / "main.bmp";
+    const fs::file_time_type written = fs::last_write_time(picture);
+    write_bmp(picture, 40, 25, 0x1E0AC8);
+    fs::last_write_time(picture, written + std::chrono::seconds(1));
+    EXPECT_EQ(panel->draw_background(0).at(5, 5), base::rgba(30, 10, 200));
+    EXPECT_EQ(panel->draw_window(0).at(399, 249), base::rgba(30, 10, 200));
+    fs::remove(picture);
+    EXPECT_EQ(panel->draw_background(0).at(5, 5), base::panel_grey);
+    EXPECT_EQ(panel->warnings().size(), 1u);
 }
 
 }  // namespace
