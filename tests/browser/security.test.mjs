@@ -246,9 +246,8 @@ test('window pictures are made once, and no answer costs more than about a frame
   const again = [];
   for (let i = 0; i < 5; ++i) again.push(await time(() => api.get('api/window.png?window=00')));
   assert.equal((await api.getJson('api/stats')).window_pictures, made, 'the picture made again');
-  // The time asked again also holds the wait for a core of a busy machine.
   again.sort((a, b) => a - b);
-  assert.ok(again[2] < 150, `a window picture again: ${again.map((t) => t.toFixed(1)).join(' ')} ms`);
+  assert.ok(again[2] < 60, `a window picture again: ${again.map((t) => t.toFixed(1)).join(' ')} ms`);
 
   // Four clients looping on the window picture leave the frames running.
   const a = await api.getJson('api/stats');
