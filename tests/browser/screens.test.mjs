@@ -33,9 +33,15 @@ async function openPage(query = '', viewport = { width: 1200, height: 900 }, con
   const ctx = context || await browser.newContext({ viewport });
   const page = await ctx.newPage();
   page.on('pageerror', (e) => pageErrors.push(e.message));
+  await goTo(page, query);
+  return page;
+}
+
+// The page taken to the server's address with the query given, once it
+// shows a frame.
+async function goTo(page, query) {
   await page.goto(server.url + query);
   await until(() => page.evaluate(() => window.ksv80 && window.ksv80.frame > 0), 'first frame');
-  return page;
 }
 
 // The page point over a gauge's pixel (gx, gy).
@@ -115,27 +121,26 @@ test('a window alone fills the page, its gauges in place; a click there shows at
 });
 
 test('a gauge alone fills the page and works as on the panel', async () => {
+  // One page, taken from gauge to gauge by its address.
   const viewport = { width: 1200, height: 900 };
-  const engine = await openPage('&gauge=KSV80_Engine', viewport);
-  assert.equal(await engine.locator('[data-gauge]').count(), 1);
-  assertFills(await engine.locator('[data-gauge="KSV80_Engine"]').boundingBox(), viewport, 'the engines');
-  await until(async () => (await shown(engine, 'KSV80_Engine')) > 0, 'engines drawn');
-  await screenshot(engine, 'engine-page.png');
-  await engine.context().close();
+  const page = await openPage('&gauge=KSV80_Engine', viewport);
+  assert.equal(await page.locator('[data-gauge]').count(), 1);
+  assertFills(await page.locator('[data-gauge="KSV80_Engine"]').boundingBox(), viewport, 'the engines');
+  await until(async () => (await shown(page, 'KSV80_Engine')) > 0, 'engines drawn');
+  await screenshot(page, 'engine-page.png');
 
-  const brake = await openPage('&gauge=KSV80_PBrake', viewport);
-  assertFills(await brake.locator('[data-gauge="KSV80_PBrake"]').boundingBox(), viewport, 'the brake');
+  await goTo(page, '&gauge=KSV80_PBrake');
+  assert.equal(await page.locator('[data-gauge]').count(), 1);
+  assertFills(await page.locator('[data-gauge="KSV80_PBrake"]').boundingBox(), viewport, 'the brake');
   const set = await token(323);
-  const p = await at(brake, 'KSV80_PBrake', 50, 20);
-  await brake.mouse.click(p.x, p.y);
+  const p = await at(page, 'KSV80_PBrake', 50, 20);
+  await page.mouse.click(p.x, p.y);
   await until(async () => (await token(323)) === 1 - set, 'the brake toggled from its page');
-  await brake.context().close();
 
-  const lost = await (await browser.newContext()).newPage();
-  await lost.goto(`${server.url}&gauge=NO_SUCH`);
-  await lost.locator('#notice a').first().waitFor({ timeout: 5000 });
-  assert.match(await lost.locator('#notice').textContent(), /no gauge NO_SUCH/);
-  await lost.context().close();
+  await page.goto(`${server.url}&gauge=NO_SUCH`);
+  await page.locator('#notice a').first().waitFor({ timeout: 5000 });
+  assert.match(await page.locator('#notice').textContent(), /no gauge NO_SUCH/);
+  await page.context().close();
 });
 
 test('each page has its own pointer: a click on one ends no drag on another', async () => {
