@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -291,14 +292,25 @@ void Runner::write_trace(std::string_view line) {
     for (const host::SoundCall& c : host_->sound().log()) sounds.push_back(c.text());
     // FNV-1a over the picture's size and pixels.
     const base::Image& picture = this->picture();
-    uint64_t digest = 0xCBF29CE484222325ull;
-    auto mix = [&](uint32_t word) {
-        for (int b = 0; b < 4; ++b)
-            digest = (digest ^ ((word >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
-    };
-    mix(static_cast<uint32_t>(picture.width));
-    mix(static_cast<uint32_t>(picture.height));
-    for (uint32_t p : picture.pixels) mix(p);
+    const bool same =
+        traced_ && picture.width == traced_picture_.width &&
+        picture.height == traced_picture_.height &&
+        (picture.pixels.empty() || std::memcmp(picture.pixels.data(), traced_picture_.pixels.data(),
+                                               picture.pixels.size() * sizeof(uint32_t)) == 0);
+    if (!same) {
+        uint64_t digest = 0xCBF29CE484222325ull;
+        auto mix = [&](uint32_t word) {
+            for (int b = 0; b < 4; ++b)
+                digest = (digest ^ ((word >> (8 * b)) & 0xFF)) * 0x100000001B3ull;
+        };
+        mix(static_cast<uint32_t>(picture.width));
+        mix(static_cast<uint32_t>(picture.height));
+        for (uint32_t p : picture.pixels) mix(p);
+        traced_picture_ = picture;
+        traced_digest_ = digest;
+        traced_ = true;
+    }
+    const uint64_t digest = traced_digest_;
     char hex[24];
     std::snprintf(hex, sizeof hex, "%016llX", static_cast<unsigned long long>(digest));
     t << "  events " << join(events) << "\n  sounds " << join(sounds) << "\n  picture "

@@ -135,6 +135,12 @@ private:
     std::ostream& out_;
     ModuleLoader loader_;
     std::ostream* trace_ = nullptr;
+    // The picture the last trace line's digest was taken of, and the digest:
+    // a line whose picture has the same pixels gives it again without the
+    // hash, which costs many times a comparison.
+    base::Image traced_picture_;
+    uint64_t traced_digest_ = 0;
+    bool traced_ = false;
     std::unique_ptr<host::Host> host_;
     std::unique_ptr<panels::Panel> panel_;  // while a panel runs
     std::string file_;

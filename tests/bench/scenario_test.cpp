@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "bench/scenario.h"
 #include "fixture_gauge.h"
@@ -313,6 +315,34 @@ TEST(Scenario, RenderWritesThePictureAsDrawn) {
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
     // The IHDR: 20 x 10, the background's size.
     EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\0\x14\0\0\0\x0a", 8));
+}
+
+// The trace's picture line after every line: the same digest while the
+// pixels stay, another when they change, the first again when they change
+// back (a digest kept from an earlier line is only reused for equal pixels).
+TEST(Scenario, TheTraceDigestFollowsThePixels) {
+    std::ostringstream out, trace;
+    bench::Runner runner({}, out);
+    runner.set_loader(fixture::loader());
+    runner.set_trace(&trace);
+    bench::Status status = runner.run_text(
+        "t.scn",
+        std::string(start) + "frame\nframe\nset 100 12.3\nframe\nframe\nset 100 0\nframe\n");
+    ASSERT_EQ(status, bench::Status::passed) << out.str();
+    std::vector<std::string> digests;
+    std::istringstream lines(trace.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  picture ", 0) == 0) digests.push_back(line.substr(10));
+    // Before install the picture is empty: FNV-1a of its two zero sizes.
+    ASSERT_EQ(digests.size(), 10u) << trace.str();
+    EXPECT_EQ(digests[0], "0x0 A8C7F832281A39C5");
+    const std::string drawn = digests[3], changed = digests[6], back = digests[9];
+    EXPECT_NE(drawn, digests[2]);  // the first frame draws the gauge
+    EXPECT_EQ(digests[4], drawn);  // a frame that changes nothing
+    EXPECT_EQ(digests[5], drawn);  // a token set, not yet drawn
+    EXPECT_NE(changed, drawn);     // the readout's text changed
+    EXPECT_EQ(digests[7], changed);
+    EXPECT_EQ(back, drawn);  // and back
 }
 
 TEST(Scenario, AFileThatCannotBeRead) {
